@@ -1,0 +1,180 @@
+// The window-system and GL-context operations the framework and the
+// components call, named for what they do. platform/x11/ implements them on
+// Xlib and GLX; nothing above this header sees an X11 or GLX type.
+//
+// Handles are plain integers, 0 meaning "none". Errors that the caller must
+// see (no display, a window the server refused) raise platform::Error with a
+// message that starts with the subsystem ("X11: ...", "GLX: ..."); the GL
+// operations report failure by their result, as their callers expect.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+using WindowId = uint64_t;
+using DCHandle = uintptr_t;       // a window's drawable, valid for the window's life
+using RCHandle = uintptr_t;       // a GL rendering context
+using PaletteHandle = uintptr_t;  // a colormap built for an indexed screen
+
+// ---- Pixel formats ---------------------------------------------------------
+
+constexpr uint32_t pfDoubleBuffer = 0x01;
+constexpr uint32_t pfStereo = 0x02;
+constexpr uint32_t pfDrawToWindow = 0x04;
+constexpr uint32_t pfDrawToBitmap = 0x08;
+constexpr uint32_t pfSupportGDI = 0x10;
+constexpr uint32_t pfSupportOpenGL = 0x20;
+constexpr uint32_t pfGenericFormat = 0x40;
+constexpr uint32_t pfNeedPalette = 0x80;
+constexpr uint32_t pfNeedSystemPalette = 0x100;
+constexpr uint8_t pfTypeRGBA = 0;
+constexpr uint8_t pfTypeColorIndex = 1;
+constexpr uint8_t pfMainPlane = 0;
+
+// What a pixel format offers, or what a caller asks for. Format 1 is the
+// screen's default visual; formats 2.. are the screen's other visuals.
+struct PixelFormatDescriptor {
+  uint16_t size = 40;
+  uint16_t version = 1;
+  uint32_t flags = 0;
+  uint8_t pixelType = pfTypeRGBA;
+  uint8_t colorBits = 0;
+  uint8_t redBits = 0, redShift = 0;
+  uint8_t greenBits = 0, greenShift = 0;
+  uint8_t blueBits = 0, blueShift = 0;
+  uint8_t alphaBits = 0, alphaShift = 0;
+  uint8_t accumBits = 0, accumRedBits = 0, accumGreenBits = 0, accumBlueBits = 0, accumAlphaBits = 0;
+  uint8_t depthBits = 0;
+  uint8_t stencilBits = 0;
+  uint8_t auxBuffers = 0;
+  uint8_t layerType = pfMainPlane;
+  uint8_t reserved = 0;
+  uint32_t layerMask = 0, visibleMask = 0, damageMask = 0;
+  bool operator==(const PixelFormatDescriptor&) const = default;
+};
+
+// ---- Connection ----------------------------------------------------------------
+
+// Opens the connection to the display named by DISPLAY; raises Error
+// ("X11: cannot open display ...") when there is none.
+void Open();
+void Close();
+bool IsOpen();
+std::string DisplayName();
+void Flush();
+
+// ---- Windows -------------------------------------------------------------------
+
+constexpr uint32_t wsChild = 0x40000000;
+constexpr uint32_t wsVisible = 0x10000000;
+constexpr uint32_t wsClipSiblings = 0x04000000;
+constexpr uint32_t wsClipChildren = 0x02000000;
+constexpr uint32_t csOwnDC = 0x0020;
+
+struct WindowParams {
+  WindowId parent = 0;  // 0: a top-level window
+  int x = 0, y = 0, width = 1, height = 1;
+  std::string caption;
+  uint32_t style = 0;
+  uint32_t classStyle = 0;
+  // When set, the window is created with the visual that ChoosePixelFormat
+  // picks for this request, so that a GL context can draw into it.
+  std::optional<PixelFormatDescriptor> pixelFormat;
+  // A background colour (0xRRGGBB) that the server paints exposed areas
+  // with; without one the window has no background and nothing is erased.
+  std::optional<uint32_t> background;
+};
+
+WindowId CreateWindow(const WindowParams& params);
+void DestroyWindow(WindowId window);
+bool IsWindow(WindowId window);
+void ShowWindow(WindowId window, bool visible);
+void SetWindowBounds(WindowId window, int x, int y, int width, int height);
+void SetWindowTitle(WindowId window, const std::string& title);
+uint32_t GetWindowStyle(WindowId window);
+void SetWindowStyle(WindowId window, uint32_t style);
+int DestroyedWindowCount();  // windows destroyed since Open, for checks
+
+// ---- Events --------------------------------------------------------------------
+
+enum class EventType {
+  expose,           // x, y, width, height: an area to repaint
+  configure,        // x, y, width, height: a top-level window's new bounds
+  closeRequest,     // the window manager asks a top-level window to close
+  buttonDown,       // button (0 left, 1 right, 2 middle), x, y, shift
+  buttonUp,
+  motion,           // x, y, shift
+  focusIn,
+  focusOut,
+  colormapChanged,  // the window's colormap was installed, uninstalled or replaced
+};
+
+constexpr uint32_t shiftShift = 1u << 0, shiftAlt = 1u << 1, shiftCtrl = 1u << 2,
+                   shiftLeft = 1u << 3, shiftRight = 1u << 4, shiftMiddle = 1u << 5;
+
+struct Event {
+  EventType type = EventType::expose;
+  WindowId window = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  int button = 0;
+  uint32_t shift = 0;
+  bool installed = false;  // ColormapChanged: the colormap is now installed
+};
+
+// True when an event is waiting, in the client's queue or on the connection.
+bool EventsPending();
+// Takes the next waiting event without blocking; false when there is none.
+// Events that the framework does not use are consumed silently.
+bool NextEvent(Event& event);
+// Blocks until the connection has input or timeoutMicroseconds passed
+// (negative: no limit).
+void WaitForEvents(int64_t timeoutMicroseconds);
+
+// ---- GL drawing -------------------------------------------------------------------
+
+DCHandle GetDC(WindowId window);
+void ReleaseDC(WindowId window, DCHandle dc);
+// Describes format index of the screen that dc draws on (dc 0: the default
+// screen); returns the number of formats, 0 when the index does not exist.
+int DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out);
+// The closest GL-capable format to the request, 0 when the screen has none.
+int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request);
+// Fixes the format of dc's window; a window's visual cannot change after it
+// is created, so this succeeds only for the format it was created with.
+bool SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& request);
+RCHandle CreateContext(DCHandle dc);
+bool DeleteContext(RCHandle rc);
+// Binds rc to dc's window; MakeCurrent(0, 0) unbinds.
+bool MakeCurrent(DCHandle dc, RCHandle rc);
+RCHandle GetCurrentContext();
+bool SwapBuffers(DCHandle dc);
+
+// ---- Palettes -----------------------------------------------------------------------
+
+struct PaletteEntry {
+  uint8_t red = 0, green = 0, blue = 0, flags = 0;
+  bool operator==(const PaletteEntry&) const = default;
+};
+
+PaletteHandle CreatePalette(const std::vector<PaletteEntry>& entries);
+bool DeletePalette(PaletteHandle palette);
+bool SelectPalette(DCHandle dc, PaletteHandle palette, bool background);
+int RealizePalette(DCHandle dc);
+
+// ---- Floating point -------------------------------------------------------------------
+
+// Loads the x87 control word and masks the SSE exceptions to match.
+void SetFloatControlWord(uint16_t word);
+uint16_t GetFloatControlWord();
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// State shared by the X11 and GLX files of the platform layer: the display
+// connection, the atoms, and a record per window we created.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <map>
+#include <string>
+
+namespace platform::x11 {
+
+struct WindowRecord {
+  Window window = 0;
+  Window parent = 0;
+  bool topLevel = false;
+  uint32_t style = 0;
+  uint32_t classStyle = 0;
+  VisualID visual = 0;     // the visual the window was created with
+  int pixelFormat = 0;     // format index of that visual (0 when not a GL format)
+  int setFormat = 0;       // format fixed by SetPixelFormat
+  Colormap ownColormap = 0;  // a colormap we made for a non-default visual
+};
+
+struct State {
+  Display* display = nullptr;
+  int screen = 0;
+  std::string name;
+  Atom wmProtocols = 0;
+  Atom wmDeleteWindow = 0;
+  std::map<Window, WindowRecord> windows;
+  int destroyedWindows = 0;
+};
+
+State& x11_State();
+Display* x11_Display();  // raises Error when the display is not open
+WindowRecord* x11_FindWindow(Window window);
+
+// Error trapping: X protocol errors raised by requests between Begin and End
+// are recorded instead of ending the program; End returns the first error code.
+void x11_BeginErrorTrap();
+int x11_EndErrorTrap();
+
+// GLX side: the visual for a format index of the default screen, or null.
+const XVisualInfo* glx_VisualForFormat(int format);
+bool glx_Available();
+void glx_Reset();  // forget cached visuals when the display closes
+
+}  // namespace platform::x11

@@ -1,0 +1,156 @@
+// X11 windows: creation with the visual a GL pixel format needs, destruction,
+// bounds, title and the style bits the framework keeps per window.
+//
+// Windows have no background (background "None"), so nothing is erased before
+// a paint and resizing does not flicker. Top-level windows take part in the
+// WM_DELETE_WINDOW protocol so that a close request reaches the form.
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/x11/x11_internal.h"
+
+namespace platform {
+using namespace x11;
+
+namespace {
+constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask |
+                              PointerMotionMask | FocusChangeMask | ColormapChangeMask;
+constexpr long kTopLevelEvents = kChildEvents | StructureNotifyMask;
+}  // namespace
+
+WindowId CreateWindow(const WindowParams& params) {
+  Display* display = x11_Display();
+  State& state = x11_State();
+  Window parent = params.parent ? Window(params.parent) : RootWindow(display, state.screen);
+  if (params.parent && !x11_FindWindow(parent)) throw Error("X11: parent window does not exist");
+
+  WindowRecord record;
+  record.parent = parent;
+  record.topLevel = params.parent == 0;
+  record.style = params.style;
+  record.classStyle = params.classStyle;
+
+  XSetWindowAttributes attrs{};
+  attrs.background_pixmap = None;
+  attrs.border_pixel = 0;
+  attrs.event_mask = record.topLevel ? kTopLevelEvents : kChildEvents;
+  attrs.bit_gravity = NorthWestGravity;
+  unsigned long mask = CWBackPixmap | CWBorderPixel | CWEventMask | CWBitGravity;
+  if (params.background && !params.pixelFormat) {
+    Colormap cmap = DefaultColormap(display, state.screen);
+    XColor c{};
+    c.red = uint16_t(((*params.background >> 16) & 0xFF) * 257);
+    c.green = uint16_t(((*params.background >> 8) & 0xFF) * 257);
+    c.blue = uint16_t((*params.background & 0xFF) * 257);
+    if (XAllocColor(display, cmap, &c)) {
+      attrs.background_pixel = c.pixel;
+      mask = (mask & ~CWBackPixmap) | CWBackPixel;
+    }
+  }
+
+  Visual* visual = CopyFromParent;
+  int depth = CopyFromParent;
+  if (params.pixelFormat) {
+    int format = ChoosePixelFormat(0, *params.pixelFormat);
+    if (const XVisualInfo* vi = format ? glx_VisualForFormat(format) : nullptr) {
+      visual = vi->visual;
+      depth = vi->depth;
+      record.pixelFormat = format;
+      record.visual = vi->visualid;
+      if (vi->visualid != XVisualIDFromVisual(DefaultVisual(display, state.screen))) {
+        record.ownColormap = XCreateColormap(display, parent, vi->visual, AllocNone);
+        attrs.colormap = record.ownColormap;
+        mask |= CWColormap;
+      }
+    }
+  }
+  if (!record.visual) {
+    XWindowAttributes pa;
+    if (XGetWindowAttributes(display, parent, &pa)) record.visual = XVisualIDFromVisual(pa.visual);
+  }
+
+  x11_BeginErrorTrap();
+  Window window = XCreateWindow(display, parent, params.x, params.y, unsigned(std::max(1, params.width)),
+                                unsigned(std::max(1, params.height)), 0, depth, InputOutput, visual, mask,
+                                &attrs);
+  int error = x11_EndErrorTrap();
+  if (error || !window) {
+    if (record.ownColormap) XFreeColormap(display, record.ownColormap);
+    throw Error("X11: cannot create window (error " + std::to_string(error) + ")");
+  }
+  record.window = window;
+  if (record.topLevel) {
+    XSetWMProtocols(display, window, &state.wmDeleteWindow, 1);
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = params.x;
+    hints.y = params.y;
+    hints.width = params.width;
+    hints.height = params.height;
+    XSetWMNormalHints(display, window, &hints);
+  }
+  if (!params.caption.empty() || record.topLevel) XStoreName(display, window, params.caption.c_str());
+  state.windows[window] = record;
+  if (params.style & wsVisible) XMapWindow(display, window);
+  return WindowId(window);
+}
+
+void DestroyWindow(WindowId id) {
+  State& state = x11_State();
+  if (!state.display) return;
+  WindowRecord* record = x11_FindWindow(Window(id));
+  if (!record) return;
+  // Child windows of ours go with it: forget their records too.
+  std::vector<Window> gone{record->window};
+  for (size_t i = 0; i < gone.size(); ++i)
+    for (auto& [w, r] : state.windows)
+      if (r.parent == gone[i]) gone.push_back(w);
+  XDestroyWindow(state.display, Window(id));
+  for (Window w : gone) {
+    WindowRecord* r = x11_FindWindow(w);
+    if (r->ownColormap) XFreeColormap(state.display, r->ownColormap);
+    state.windows.erase(w);
+    ++state.destroyedWindows;
+  }
+}
+
+bool IsWindow(WindowId id) { return x11_FindWindow(Window(id)) != nullptr; }
+
+void ShowWindow(WindowId id, bool visible) {
+  WindowRecord* record = x11_FindWindow(Window(id));
+  if (!record) return;
+  if (visible) XMapWindow(x11_Display(), record->window);
+  else XUnmapWindow(x11_Display(), record->window);
+}
+
+void SetWindowBounds(WindowId id, int x, int y, int width, int height) {
+  WindowRecord* record = x11_FindWindow(Window(id));
+  if (!record) return;
+  XMoveResizeWindow(x11_Display(), record->window, x, y, unsigned(std::max(1, width)),
+                    unsigned(std::max(1, height)));
+}
+
+void SetWindowTitle(WindowId id, const std::string& title) {
+  WindowRecord* record = x11_FindWindow(Window(id));
+  if (!record) return;
+  Display* display = x11_Display();
+  XStoreName(display, record->window, title.c_str());
+  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  XChangeProperty(display, record->window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
+}
+
+uint32_t GetWindowStyle(WindowId id) {
+  WindowRecord* record = x11_FindWindow(Window(id));
+  return record ? record->style : 0;
+}
+
+// X always clips a window's drawing by its children and siblings, so the
+// clipping styles are kept for callers but need no request to the server.
+void SetWindowStyle(WindowId id, uint32_t style) {
+  if (WindowRecord* record = x11_FindWindow(Window(id))) record->style = style;
+}
+
+}  // namespace platform
