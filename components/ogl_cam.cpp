@@ -1,0 +1,68 @@
+#include "components/ogl_cam.h"
+
+#include "framework/props.h"
+
+const TClassInfo& TOGLCamera::StaticClass() {
+  using C = TOGLCamera;
+  static const TPropInfo props[] = {
+      props::Object<C, &C::Position>("Position"),
+      props::Object<C, &C::Rotation>("Rotation"),
+      props::Float<C, &C::ViewNear, &C::SetViewNear>("ViewNear"),
+      props::Float<C, &C::ViewFar, &C::SetViewFar>("ViewFar"),
+      props::Float<C, &C::ViewAngle, &C::SetViewAngle>("ViewAngle"),
+  };
+  static const TClassInfo info{"TOGLCamera", &TOGLComponent::StaticClass(), props, {}, {},
+                               [](TComponent* owner) -> TComponent* { return new TOGLCamera(owner); }};
+  return info;
+}
+
+TOGLCamera::TOGLCamera(TComponent* owner)
+    : TOGLComponent(owner), position_(std::make_unique<TOGLPosition>()),
+      rotation_(std::make_unique<TOGLRotation>()) {
+  // Set before the handlers are wired: construction announces nothing.
+  position_->SetX(0.0f);
+  position_->SetY(0.2f);
+  position_->SetZ(2.0f);
+  position_->SetOnChange(TNotifyEvent::Bind<&TOGLCamera::PropertyChanged>(this));
+  rotation_->SetOnChange(TNotifyEvent::Bind<&TOGLCamera::PropertyChanged>(this));
+}
+
+TOGLCamera::~TOGLCamera() = default;
+
+void TOGLCamera::SetViewNear(Single value) {
+  if (value == viewNear_ || !(value > 0)) return;
+  viewNear_ = value;
+  Changed();
+}
+
+void TOGLCamera::SetViewFar(Single value) {
+  if (value == viewFar_ || value != value) return;
+  viewFar_ = value;
+  Changed();
+}
+
+void TOGLCamera::SetViewAngle(Single value) {
+  if (value == viewAngle_ || !(value >= 0 && value <= 180)) return;
+  viewAngle_ = value;
+  Changed();
+}
+
+// The target keeps its own change handler: it never points at the source's
+// view, which may be gone later.
+void TOGLCamera::Assign(TPersistent* source) {
+  auto* c = dynamic_cast<TOGLCamera*>(source);
+  if (!c) return;
+  position_->Assign(c->position_.get());
+  rotation_->Assign(c->rotation_.get());
+  viewNear_ = c->viewNear_;
+  viewFar_ = c->viewFar_;
+  viewAngle_ = c->viewAngle_;
+  Changed();
+}
+
+void TOGLCamera::DefineProperties(TFiler& filer) {
+  TOGLComponent::DefineProperties(filer);
+  DefineFloat(filer, "ViewNear", viewNear_);
+  DefineFloat(filer, "ViewFar", viewFar_);
+  DefineFloat(filer, "ViewAngle", viewAngle_);
+}

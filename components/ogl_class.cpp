@@ -1,0 +1,221 @@
+#include "components/ogl_class.h"
+
+#include "framework/props.h"
+
+namespace {
+const char* const kFogModeNames[] = {"fmLinear", "fmExp", "fmExp2"};
+const char* const kQualityNames[] = {"quFastest", "quNicest", "quDontCare"};
+const char* const kPolygonModeNames[] = {"pmPoint", "pmLine", "pmFill"};
+const char* const kCullFaceNames[] = {"cfNone", "cfFront", "cfBack"};
+const char* const kShadeModelNames[] = {"smFlat", "smSmooth"};
+
+// Singles differ only when ordered and unequal: a NaN on either side counts
+// as equal, so a setter never stores a NaN.
+bool Differs(Single a, Single b) { return a < b || a > b; }
+
+// Stores value in field and announces when they differ.
+template <class V, class Owner, class Changed>
+void Store(Owner* owner, V& field, std::type_identity_t<V> value, Changed changed) {
+  bool differs;
+  if constexpr (std::is_same_v<V, Single>) differs = Differs(field, value);
+  else differs = field != value;
+  if (!differs) return;
+  field = value;
+  (owner->*changed)();
+}
+}  // namespace
+
+const TEnumInfo kFogModeInfo{"TFogMode", kFogModeNames};
+const TEnumInfo kQualityInfo{"TQuality", kQualityNames};
+const TEnumInfo kPolygonModeInfo{"TPolygonMode", kPolygonModeNames};
+const TEnumInfo kCullFaceInfo{"TCullFace", kCullFaceNames};
+const TEnumInfo kShadeModelInfo{"TShadeModel", kShadeModelNames};
+
+void ColorToGL(TColor color, TGLColorArray out) {
+  // long double is the 80-bit extended format on x86-64.
+  static const long double kInv255 = 1.0L / 255.0L;
+  uint32_t c = uint32_t(color);
+  out[0] = Single((c & 0xFF) * kInv255);
+  out[1] = Single(((c >> 8) & 0xFF) * kInv255);
+  out[2] = Single(((c >> 16) & 0xFF) * kInv255);
+  out[3] = 1.0f;
+}
+
+void DefineFloat(TFiler& filer, const char* name, Single& field) {
+  filer.DefineProperty(
+      name, [&field](TReader& r) { field = Single(r.ReadFloat()); },
+      [&field](TWriter& w) { w.WriteFloat(field); }, true);
+}
+
+// ---- TOGLProperty -----------------------------------------------------------
+
+const TClassInfo& TOGLProperty::StaticClass() {
+  static const TClassInfo info{"TOGLProperty", &TPersistent::StaticClass(), {}};
+  return info;
+}
+
+void TOGLProperty::Changed() { onChange_(this); }
+
+// ---- TOGLVector -------------------------------------------------------------
+
+const TClassInfo& TOGLVector::StaticClass() {
+  static const TPropInfo props[] = {
+      props::Float<TOGLVector, &TOGLVector::X, &TOGLVector::SetX>("X"),
+      props::Float<TOGLVector, &TOGLVector::Y, &TOGLVector::SetY>("Y"),
+      props::Float<TOGLVector, &TOGLVector::Z, &TOGLVector::SetZ>("Z"),
+  };
+  static const TClassInfo info{"TOGLVector", &TOGLProperty::StaticClass(), props};
+  return info;
+}
+
+const TClassInfo& TOGLPosition::StaticClass() {
+  static const TClassInfo info{"TOGLPosition", &TOGLVector::StaticClass(), {}};
+  return info;
+}
+
+const TClassInfo& TOGLRotation::StaticClass() {
+  static const TClassInfo info{"TOGLRotation", &TOGLVector::StaticClass(), {}};
+  return info;
+}
+
+void TOGLVector::SetX(Single value) { Store(this, x_, value, &TOGLVector::Changed); }
+void TOGLVector::SetY(Single value) { Store(this, y_, value, &TOGLVector::Changed); }
+void TOGLVector::SetZ(Single value) { Store(this, z_, value, &TOGLVector::Changed); }
+
+void TOGLVector::Assign(TPersistent* source) {
+  auto* v = dynamic_cast<TOGLVector*>(source);
+  if (!v) return;
+  x_ = v->x_;
+  y_ = v->y_;
+  z_ = v->z_;
+  Changed();
+}
+
+// The ancestor registers no entries, so the inherited call is left out.
+void TOGLVector::DefineProperties(TFiler& filer) {
+  DefineFloat(filer, "X", x_);
+  DefineFloat(filer, "Y", y_);
+  DefineFloat(filer, "Z", z_);
+}
+
+// ---- TOGLColor --------------------------------------------------------------
+
+const TClassInfo& TOGLColor::StaticClass() {
+  static const TPropInfo props[] = {
+      props::Color<TOGLColor, &TOGLColor::Color, &TOGLColor::SetColor>("Color", clBlack),
+  };
+  static const TClassInfo info{"TOGLColor", &TOGLProperty::StaticClass(), props};
+  return info;
+}
+
+TOGLColor::TOGLColor() { SetColor(clBlack); }
+
+void TOGLColor::SetColor(TColor value) { Store(this, color_, value, &TOGLColor::Changed); }
+
+void TOGLColor::Assign(TPersistent* source) {
+  auto* c = dynamic_cast<TOGLColor*>(source);
+  if (!c) return;
+  color_ = c->color_;
+  Changed();
+}
+
+// ---- TOGLCoordinates --------------------------------------------------------
+
+const TClassInfo& TOGLCoordinates::StaticClass() {
+  using C = TOGLCoordinates;
+  static const TPropInfo props[] = {
+      props::Bool<C, &C::Visible, &C::SetVisible>("Visible"),
+      props::Float<C, &C::Length, &C::SetLength>("Length"),
+      props::Color<C, &C::ColorX, &C::SetColorX>("ColorX"),
+      props::Color<C, &C::ColorY, &C::SetColorY>("ColorY"),
+      props::Color<C, &C::ColorZ, &C::SetColorZ>("ColorZ"),
+  };
+  static const TClassInfo info{"TOGLCoordinates", &TOGLProperty::StaticClass(), props};
+  return info;
+}
+
+void TOGLCoordinates::SetVisible(bool value) { Store(this, visible_, value, &TOGLCoordinates::Changed); }
+void TOGLCoordinates::SetLength(Single value) { Store(this, length_, value, &TOGLCoordinates::Changed); }
+void TOGLCoordinates::SetColorX(TColor value) { Store(this, colorX_, value, &TOGLCoordinates::Changed); }
+void TOGLCoordinates::SetColorY(TColor value) { Store(this, colorY_, value, &TOGLCoordinates::Changed); }
+void TOGLCoordinates::SetColorZ(TColor value) { Store(this, colorZ_, value, &TOGLCoordinates::Changed); }
+
+void TOGLCoordinates::Assign(TPersistent* source) {
+  auto* c = dynamic_cast<TOGLCoordinates*>(source);
+  if (!c) return;
+  visible_ = c->visible_;
+  length_ = c->length_;
+  colorX_ = c->colorX_;
+  colorY_ = c->colorY_;
+  colorZ_ = c->colorZ_;
+  Changed();
+}
+
+void TOGLCoordinates::DefineProperties(TFiler& filer) {
+  TOGLProperty::DefineProperties(filer);
+  DefineFloat(filer, "Length", length_);
+}
+
+// ---- TOGLFog ----------------------------------------------------------------
+
+const TClassInfo& TOGLFog::StaticClass() {
+  using F = TOGLFog;
+  static const TPropInfo props[] = {
+      props::Bool<F, &F::Enabled, &F::SetEnabled>("Enabled", false),
+      props::Enum<F, &F::Mode, &F::SetMode>("Mode", kFogModeInfo, fmExp),
+      props::Float<F, &F::Density, &F::SetDensity>("Density"),
+      props::Float<F, &F::StartDepth, &F::SetStartDepth>("StartDepth"),
+      props::Float<F, &F::EndDepth, &F::SetEndDepth>("EndDepth"),
+      props::Object<F, &F::Color>("Color"),
+      props::Enum<F, &F::Quality, &F::SetQuality>("Quality", kQualityInfo, quDontCare),
+  };
+  static const TClassInfo info{"TOGLFog", &TOGLProperty::StaticClass(), props};
+  return info;
+}
+
+TOGLFog::TOGLFog() : color_(std::make_unique<TOGLColor>()) { color_->SetColor(clWhite); }
+
+TOGLFog::~TOGLFog() = default;
+
+void TOGLFog::SetEnabled(bool value) { Store(this, enabled_, value, &TOGLFog::Changed); }
+void TOGLFog::SetMode(TFogMode value) { Store(this, mode_, value, &TOGLFog::Changed); }
+void TOGLFog::SetDensity(Single value) { Store(this, density_, value, &TOGLFog::Changed); }
+void TOGLFog::SetStartDepth(Single value) { Store(this, startDepth_, value, &TOGLFog::Changed); }
+void TOGLFog::SetEndDepth(Single value) { Store(this, endDepth_, value, &TOGLFog::Changed); }
+void TOGLFog::SetQuality(TQuality value) { Store(this, quality_, value, &TOGLFog::Changed); }
+
+void TOGLFog::SetColor(TOGLColor* value) {
+  if (color_) color_->Assign(value);
+  Changed();
+}
+
+void TOGLFog::Assign(TPersistent* source) {
+  auto* f = dynamic_cast<TOGLFog*>(source);
+  if (!f) return;
+  enabled_ = f->enabled_;
+  mode_ = f->mode_;
+  density_ = f->density_;
+  startDepth_ = f->startDepth_;
+  endDepth_ = f->endDepth_;
+  quality_ = f->quality_;
+  color_->Assign(f->color_.get());
+  Changed();
+}
+
+void TOGLFog::DefineProperties(TFiler& filer) {
+  TOGLProperty::DefineProperties(filer);
+  DefineFloat(filer, "Density", density_);
+  DefineFloat(filer, "StartDepth", startDepth_);
+  DefineFloat(filer, "EndDepth", endDepth_);
+}
+
+// ---- TOGLComponent ----------------------------------------------------------
+
+const TClassInfo& TOGLComponent::StaticClass() {
+  static const TClassInfo info{"TOGLComponent", &TComponent::StaticClass(), {}};
+  return info;
+}
+
+void TOGLComponent::Changed() { onChange_(this); }
+
+void TOGLComponent::PropertyChanged(TObject*) { Changed(); }

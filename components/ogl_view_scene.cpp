@@ -1,0 +1,181 @@
+// TOGLView's scene pass: the camera into viewport and matrices, every render
+// setting into GL state, the coordinate axes, default lights, material and
+// colour, then the application's OnPaint. Nothing is remembered between
+// frames: the whole state is applied again, in the same order, every frame.
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "components/ogl_view.h"
+
+namespace {
+// GL values of the enumerations; 0 for a stored value outside its range,
+// for which the pass issues no call.
+GLenum QualityToGL(TQuality q) {
+  switch (q) {
+    case quFastest: return GL_FASTEST;
+    case quNicest: return GL_NICEST;
+    case quDontCare: return GL_DONT_CARE;
+  }
+  return 0;
+}
+GLenum PolygonModeToGL(TPolygonMode m) {
+  switch (m) {
+    case pmPoint: return GL_POINT;
+    case pmLine: return GL_LINE;
+    case pmFill: return GL_FILL;
+  }
+  return 0;
+}
+GLenum ShadeModelToGL(TShadeModel m) {
+  switch (m) {
+    case smFlat: return GL_FLAT;
+    case smSmooth: return GL_SMOOTH;
+  }
+  return 0;
+}
+GLenum FogModeToGL(TFogMode m) {
+  switch (m) {
+    case fmLinear: return GL_LINEAR;
+    case fmExp: return GL_EXP;
+    case fmExp2: return GL_EXP2;
+  }
+  return 0;
+}
+
+void EnableIf(GLenum cap, bool on) {
+  if (on) glEnable(cap);
+  else glDisable(cap);
+}
+}  // namespace
+
+void TOGLView::ScenePass() {
+  ApplyCamera();
+
+  switch (cullFace_) {
+    case cfNone:
+      glDisable(GL_CULL_FACE);
+      break;
+    case cfFront:
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_FRONT);
+      break;
+    case cfBack:
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      break;
+  }
+  if (GLenum q = QualityToGL(perspectiveCorrection_)) glHint(GL_PERSPECTIVE_CORRECTION_HINT, q);
+  if (GLenum m = PolygonModeToGL(polygonMode_)) glPolygonMode(GL_FRONT_AND_BACK, m);
+  if (GLenum m = ShadeModelToGL(shadeModel_)) glShadeModel(m);
+  EnableIf(GL_POINT_SMOOTH, antialiasing_);
+  EnableIf(GL_LINE_SMOOTH, antialiasing_);
+  EnableIf(GL_POLYGON_SMOOTH, antialiasing_);
+  EnableIf(GL_DITHER, dithering_);
+
+  TGLColorArray ambient;
+  colorAmbient_->GetGLColor(ambient);
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  EnableIf(GL_LIGHTING, lighting_);
+
+  if (fog_->Enabled()) {
+    glEnable(GL_FOG);
+    if (GLenum m = FogModeToGL(fog_->Mode())) glFogi(GL_FOG_MODE, GLint(m));
+    glFogf(GL_FOG_DENSITY, fog_->Density());
+    glFogf(GL_FOG_START, fog_->StartDepth());
+    glFogf(GL_FOG_END, fog_->EndDepth());
+    TGLColorArray fogColor;
+    fog_->Color()->GetGLColor(fogColor);
+    glFogfv(GL_FOG_COLOR, fogColor);
+    if (GLenum q = QualityToGL(fog_->Quality())) glHint(GL_FOG_HINT, q);
+  } else {
+    glDisable(GL_FOG);
+  }
+
+  glMatrixMode(GL_MODELVIEW);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  DrawCoordinates();
+  EnableLights();
+  SetDefaultMaterial();
+  SetDefaultColor();
+  EnableIf(GL_LIGHTING, lighting_);
+
+  onPaint_(this);
+}
+
+// The turn goes onto the projection matrix after the perspective, so the
+// model-view matrix holds only the translation and lighting and fog
+// distances do not see the turn.
+void TOGLView::ApplyCamera() {
+  glViewport(0, 0, ClientWidth(), ClientHeight());
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  // Divided in extended precision (long double on x86-64), then rounded; a
+  // zero height gives an infinite or NaN aspect, not an error, with the
+  // floating-point exceptions masked.
+  Single aspect = Single(static_cast<long double>(ClientWidth()) / static_cast<long double>(ClientHeight()));
+  gluPerspective(double(camera_->ViewAngle()), double(aspect), double(camera_->ViewNear()),
+                 double(camera_->ViewFar()));
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  TOGLPosition* p = camera_->Position();
+  glTranslatef(p->X() * -1.0f, p->Y() * -1.0f, p->Z() * -1.0f);
+  glMatrixMode(GL_PROJECTION);
+  TOGLRotation* r = camera_->Rotation();
+  glRotatef(r->Z(), 0, 0, 1);
+  glRotatef(r->X(), 1, 0, 0);
+  glRotatef(r->Y(), 0, 1, 0);
+}
+
+void TOGLView::DrawCoordinates() {
+  if (!coordinates_ || !coordinates_->Visible()) return;
+  glPushMatrix();
+  glLineWidth(1.0f);
+  glDisable(GL_LINE_STIPPLE);
+  glBegin(GL_LINES);
+  DrawAxes(coordinates_->Length());
+  glEnd();
+  glEnable(GL_LINE_STIPPLE);
+  glLineStipple(10, 0x5555);
+  glBegin(GL_LINES);
+  DrawAxes(-coordinates_->Length());
+  glEnd();
+  glDisable(GL_LINE_STIPPLE);
+  glPopMatrix();
+}
+
+void TOGLView::DrawAxes(Single length) {
+  auto color = [](TColor c) {
+    uint32_t v = uint32_t(c);
+    // Each byte over 255, in extended precision, rounded to Single.
+    glColor3f(Single((v & 0xFF) / 255.0L), Single(((v >> 8) & 0xFF) / 255.0L),
+              Single(((v >> 16) & 0xFF) / 255.0L));
+  };
+  color(coordinates_->ColorX());
+  glVertex3f(0, 0, 0);
+  glVertex3f(length, 0, 0);
+  color(coordinates_->ColorY());
+  glVertex3f(0, 0, 0);
+  glVertex3f(0, length, 0);
+  color(coordinates_->ColorZ());
+  glVertex3f(0, 0, 0);
+  glVertex3f(0, 0, length);
+}
+
+void TOGLView::EnableLights() {
+  for (int i = 0; i < 8; ++i) glEnable(GLenum(GL_LIGHT0 + i));
+}
+
+void TOGLView::SetDefaultMaterial() {
+  static const GLfloat ambient[] = {0.2f, 0.2f, 0.2f, 1.0f};
+  static const GLfloat diffuse[] = {0.8f, 0.8f, 0.8f, 1.0f};
+  static const GLfloat specular[] = {0.0f, 0.0f, 0.0f, 1.0f};
+  static const GLfloat emission[] = {0.0f, 0.0f, 0.0f, 1.0f};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+  glMateriali(GL_FRONT_AND_BACK, GL_SHININESS, 0);
+}
+
+void TOGLView::SetDefaultColor() { glColor4f(1, 1, 1, 1); }

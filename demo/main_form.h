@@ -1,0 +1,35 @@
+// The demo's main form: a view showing a golden cube, lit by one light,
+// turning about the vertical axis one degree per timer tick.
+#pragma once
+
+#include "components/ogl_cam.h"
+#include "components/ogl_view.h"
+#include "framework/extctrls.h"
+#include "framework/forms.h"
+
+class TForm1 : public TForm {
+  FW_CLASS(TForm1)
+ public:
+  explicit TForm1(TComponent* owner);
+
+  // Published fields.
+  TOGLView* GL1 = nullptr;
+  TOGLCamera* Camera1 = nullptr;
+  TTimer* Timer1 = nullptr;
+
+  // Published handlers.
+  void FormCreate(TObject* sender);
+  void Timer1Timer(TObject* sender);
+  void GL1Paint(TObject* sender);
+
+ private:
+  void BuildComponents();
+};
+
+// The cube's turn in whole degrees; 45 after FormCreate, never 360.
+extern int32_t Angle;
+
+void SetupLighting();
+void DrawCube();
+
+extern TForm1* Form1;
