@@ -1,0 +1,43 @@
+// Child processes for tests: start a program with an environment, wait for
+// it with a time limit, and collect its exit status and stderr.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+  bool exited = false;     // ended by itself with an exit code
+  int exitCode = -1;
+  int signal = 0;          // the signal that ended it, if any
+  bool timedOut = false;   // still running at the limit (then killed)
+  std::string stderrText;
+};
+
+class ChildProcess {
+ public:
+  // Starts argv[0] with the current environment changed by env (a value of
+  // nullopt unsets the variable).
+  ChildProcess(const std::vector<std::string>& argv,
+               const std::map<std::string, std::optional<std::string>>& env = {});
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  bool Running();
+  void Signal(int sig);
+  // Waits up to timeoutMs; kills the process when it is still running.
+  ProcessResult Wait(int timeoutMs);
+
+ private:
+  pid_t pid_ = -1;
+  int stderrFd_ = -1;
+  std::string stderr_;
+  bool reaped_ = false;
+  int status_ = 0;
+  void Drain();
+};
