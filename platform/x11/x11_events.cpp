@@ -55,6 +55,13 @@ bool Translate(const XEvent& xe, Event& ev) {
       ev.type = EventType::configure;
       ev.x = xe.xconfigure.x;
       ev.y = xe.xconfigure.y;
+      // A real event under a reparenting window manager is relative to its
+      // frame; the form's position is in screen coordinates.
+      if (!xe.xconfigure.send_event) {
+        Window child;
+        XTranslateCoordinates(state.display, xe.xconfigure.window, DefaultRootWindow(state.display), 0, 0,
+                              &ev.x, &ev.y, &child);
+      }
       ev.width = xe.xconfigure.width;
       ev.height = xe.xconfigure.height;
       return true;
