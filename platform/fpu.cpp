@@ -26,7 +26,10 @@ uint16_t GetFloatControlWord() {
 #if defined(__x86_64__) || defined(__i386__)
   uint16_t word;
   asm volatile("fnstcw %0" : "=m"(word));
-  return word;
+  // Bit 6 is reserved and reads as 1 on current processors: report only the
+  // defined bits (masks 0-5, precision, rounding, infinity control), so the
+  // word reads back as it was loaded.
+  return word & 0x1F3F;
 #else
   return 0;
 #endif
