@@ -122,6 +122,7 @@ class TOGLView : public TCustomControl {
 
 // The 256 entries of the palette for a pixel format's channel layout: each
 // channel spread over 0..255 (rounded to nearest, ties to even); the exact
-// 3-3-2 layout gets the twelve system colours at their fixed indices; a
-// depth other than 8 bits leaves every entry zero.
+// 3-3-2 layout gets the twelve system colours at their fixed indices. For a
+// depth other than 8 bits no entry is computed: all stay zero but for those
+// system colours.
 std::vector<platform::PaletteEntry> BuildPaletteEntries(const platform::PixelFormatDescriptor& pfd);
