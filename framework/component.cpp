@@ -121,9 +121,9 @@ void TComponent::Loaded() { state_.Exclude(csLoading); }
 
 void TComponent::DefineProperties(TFiler& filer) {
   filer.DefineProperty(
-      "Left", [this](TReader& r) { designLeft_ = int16_t(r.ReadInteger()); },
+      "Left", [this](TReader& r) { designLeft_ = int16_t(r.ReadBoundedInteger(-32768, 32767)); },
       [this](TWriter& w) { w.WriteInteger(designLeft_); }, designLeft_ != 0);
   filer.DefineProperty(
-      "Top", [this](TReader& r) { designTop_ = int16_t(r.ReadInteger()); },
+      "Top", [this](TReader& r) { designTop_ = int16_t(r.ReadBoundedInteger(-32768, 32767)); },
       [this](TWriter& w) { w.WriteInteger(designTop_); }, designTop_ != 0);
 }
