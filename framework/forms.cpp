@@ -1,7 +1,11 @@
 #include "framework/forms.h"
 
+#include <cctype>
+
+#include "framework/binary_reader.h"
 #include "framework/message_loop.h"
 #include "framework/props.h"
+#include "framework/resources.h"
 #include "framework/sysutils.h"
 
 TApplication* Application = nullptr;
@@ -79,6 +83,12 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() { platform::Open(); }
+
+void TApplication::ReadFormDefinition(TForm* form) {
+  std::string name = form->ClassName();
+  for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+  if (auto definition = FindResource(name)) ReadComponentStream(*definition, form);
+}
 
 void TApplication::FormCreated(TForm* form) {
   if (!mainForm_) mainForm_ = form;

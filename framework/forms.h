@@ -56,12 +56,23 @@ class TApplication : public TComponent {
 
   // Opens the display; raises an exception naming it when it cannot.
   void Initialize();
-  // Creates a form owned by the application, stores it in ref, runs its
-  // OnCreate; the first form created is the main form.
+  // Creates a form owned by the application and stores it in ref: the
+  // constructor runs, then the form's stored definition, the resource named
+  // after its class in capitals ("TFORM1"), is read into it when there is
+  // one (children, settings, fields, events, references), then OnCreate runs.
+  // The first form created is the main form. A bad definition frees the form,
+  // leaves ref null and raises EReadError.
   template <class T>
   void CreateForm(T*& ref) {
     T* form = new T(this);
     ref = form;
+    try {
+      ReadFormDefinition(form);
+    } catch (...) {
+      ref = nullptr;
+      delete form;
+      throw;
+    }
     FormCreated(form);
   }
   // Shows the main form and runs the message loop until Terminate.
@@ -76,6 +87,7 @@ class TApplication : public TComponent {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
+  static void ReadFormDefinition(TForm* form);
   void FormCreated(TForm* form);
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;

@@ -1,7 +1,8 @@
 // TPersistent: objects that can be assigned from one another and stored as
 // nested properties; TFiler: what DefineProperties registers custom stored
-// entries with. The concrete stream reader and writer derive from TReader and
-// TWriter.
+// entries with; TReader and TWriter: what a custom entry's routines read and
+// write its value with. The binary form stream's reader and writer
+// (TBinaryReader, TBinaryWriter) derive from TReader and TWriter.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +27,13 @@ class TFiler {
 
 class TReader : public TFiler {
  public:
+  // A float; an integer value is accepted in its place.
   virtual long double ReadFloat() = 0;
   virtual int32_t ReadInteger() = 0;
+  // ReadInteger, refusing a value outside min..max through ReadError.
+  int32_t ReadBoundedInteger(int32_t min, int32_t max);
+  // Raises EReadError; a stream reader adds where the value was.
+  [[noreturn]] virtual void ReadError(const std::string& what);
 };
 
 class TWriter : public TFiler {

@@ -1,0 +1,150 @@
+#include "framework/binary_writer.h"
+
+#include "framework/component.h"
+#include "framework/controls.h"
+#include "framework/graphics.h"
+
+void TBinaryWriter::Fail(const std::string& path, const std::string& what) const {
+  throw EWriteError(objectPath_ + "." + path + ": " + what);
+}
+
+void TBinaryWriter::WriteRootComponent(TComponent* root) {
+  root_ = root;
+  out_.WriteSignature();
+  WriteComponent(root);
+}
+
+void TBinaryWriter::WriteComponent(TComponent* component) {
+  std::string outerPath = objectPath_;
+  const std::string& name = component->Name();
+  std::string here = name.empty() ? std::string("<") + component->ClassName() + ">" : name;
+  objectPath_ = outerPath.empty() ? here : outerPath + "." + here;
+  out_.WriteShortString(component->ClassName());
+  out_.WriteShortString(name);
+  WriteProperties(component, "");
+  out_.WriteByte(0);
+  WriteChildren(component);
+  out_.WriteByte(0);
+  objectPath_ = outerPath;
+}
+
+// The root's children are the components it owns, except controls that have
+// another parent; a windowed control's children are the root's controls
+// placed on it. Both in creation order.
+void TBinaryWriter::WriteChildren(TComponent* component) {
+  auto* parent = dynamic_cast<TWinControl*>(component);
+  if (component != root_ && !parent) return;
+  for (int i = 0; i < root_->ComponentCount(); ++i) {
+    TComponent* c = root_->Components(i);
+    auto* control = dynamic_cast<TControl*>(c);
+    TWinControl* cParent = control ? control->Parent() : nullptr;
+    bool underRoot = !cParent || cParent == root_;
+    if (component == root_ ? underRoot : cParent == parent) WriteComponent(c);
+  }
+}
+
+void TBinaryWriter::WriteProperties(TPersistent* object, const std::string& prefix) {
+  for (const TPropInfo* p : object->ClassType().AllProps()) WriteProperty(object, *p, prefix);
+  std::string outerPrefix = prefix_;
+  prefix_ = prefix;
+  object->DefineProperties(*this);
+  prefix_ = outerPrefix;
+}
+
+void TBinaryWriter::WriteProperty(TPersistent* object, const TPropInfo& p, const std::string& prefix) {
+  std::string path = prefix + p.name;
+  switch (p.kind) {
+    case TPropKind::Integer:
+    case TPropKind::Boolean:
+    case TPropKind::Enum:
+    case TPropKind::Color:
+    case TPropKind::Set: {
+      int64_t v = p.getOrd(object);
+      if (p.defaultValue && *p.defaultValue == v) return;
+      out_.WriteShortString(path);
+      if (p.kind == TPropKind::Integer) {
+        out_.WriteInteger(int32_t(v));
+      } else if (p.kind == TPropKind::Boolean) {
+        out_.WriteKind(v ? TValueKind::True : TValueKind::False);
+      } else if (p.kind == TPropKind::Enum) {
+        const char* name = p.enumInfo->Name(v);
+        if (!name) Fail(path, "ordinal " + std::to_string(v) + " has no name in " + p.enumInfo->typeName);
+        out_.WriteIdent(name);
+      } else if (p.kind == TPropKind::Color) {
+        if (const char* name = ColorToIdent(TColor(v))) out_.WriteIdent(name);
+        else out_.WriteInteger(int32_t(v));
+      } else {
+        out_.WriteKind(TValueKind::Set);
+        for (int bit = 0; bit < 32; ++bit) {
+          if (!((uint64_t(v) >> bit) & 1)) continue;
+          const char* name = p.enumInfo->Name(bit);
+          if (!name) Fail(path, "set element " + std::to_string(bit) + " has no name in " + p.enumInfo->typeName);
+          out_.WriteShortString(name);
+        }
+        out_.WriteByte(0);
+      }
+      return;
+    }
+    case TPropKind::Single: {
+      float v = p.getFloat(object);
+      if (v == 0) return;
+      out_.WriteShortString(path);
+      out_.WriteExtended(TExtended80::FromSingle(v));
+      return;
+    }
+    case TPropKind::String:
+      out_.WriteShortString(path);
+      out_.WriteString(p.getStr(object));
+      return;
+    case TPropKind::Object:
+      if (TPersistent* sub = p.getObject(object)) WriteProperties(sub, path + ".");
+      return;
+    case TPropKind::Component: {
+      TComponent* c = p.getComponent(object);
+      if (!c) return;
+      std::string name;
+      if (c == root_ || c->Owner() == root_) name = c->Name();
+      else Fail(path, "refers to a component that is not on this form");
+      if (name.empty()) Fail(path, "refers to a component without a name");
+      out_.WriteShortString(path);
+      out_.WriteIdent(name);
+      return;
+    }
+    case TPropKind::Event: {
+      TMethod m = p.getMethod(object);
+      if (!m) return;
+      const TMethodInfo* info = m.data == root_ ? root_->ClassType().FindMethodByCode(m.code) : nullptr;
+      if (!info) Fail(path, std::string("the handler is not a published method of ") + root_->ClassName());
+      out_.WriteShortString(path);
+      out_.WriteIdent(info->name);
+      return;
+    }
+  }
+}
+
+void TBinaryWriter::DefineProperty(const std::string& name, TReaderProc, TWriterProc write, bool hasData) {
+  if (!hasData) return;
+  std::string path = prefix_ + name;
+  out_.WriteShortString(path);
+  int before = valuesWritten_;
+  if (write) write(*this);
+  if (valuesWritten_ != before + 1)
+    Fail(path, "the entry's routine wrote " + std::to_string(valuesWritten_ - before) + " values, not one");
+}
+
+void TBinaryWriter::WriteFloat(long double value) {
+  out_.WriteExtended(TExtended80::FromLongDouble(value));
+  ++valuesWritten_;
+}
+
+void TBinaryWriter::WriteInteger(int32_t value) {
+  out_.WriteInteger(value);
+  ++valuesWritten_;
+}
+
+std::vector<uint8_t> WriteComponentStream(TComponent* root) {
+  std::vector<uint8_t> bytes;
+  TBinaryWriter writer(bytes);
+  writer.WriteRootComponent(root);
+  return bytes;
+}

@@ -1,0 +1,50 @@
+// The 80-bit extended float of the form stream, as its bit pattern: a 64-bit
+// mantissa with an explicit integer bit and a 16-bit sign-and-exponent
+// (exponent bias 16383). Conversions to and from Single are done on the bits,
+// so they are exact (widening) and correctly rounded (narrowing) on any CPU.
+// The decimal text of a value is the shortest that reads back to the same
+// bits; patterns that decimal cannot carry use a hex form.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct TExtended80 {
+  uint64_t mantissa = 0;      // bit 63 is the explicit integer bit
+  uint16_t signExponent = 0;  // bit 15 sign, bits 0-14 biased exponent
+
+  static constexpr int kBias = 16383;
+  static constexpr uint16_t kMaxExponent = 0x7FFF;
+
+  bool Negative() const { return (signExponent & 0x8000) != 0; }
+  uint16_t Exponent() const { return signExponent & 0x7FFF; }
+  bool IsNaN() const;
+  bool IsInfinite() const;
+  bool operator==(const TExtended80&) const = default;
+
+  // The ten stream bytes: mantissa little-endian, then sign-and-exponent.
+  std::array<uint8_t, 10> Bytes() const;
+  static TExtended80 FromBytes(const uint8_t* bytes);
+
+  // Exact: every Single is an extended value. NaN payloads are kept.
+  static TExtended80 FromSingle(float value);
+  // Rounded to nearest, ties to even; overflow gives an infinity, underflow
+  // a subnormal or zero; a NaN stays a (quiet) NaN with its payload's top bits.
+  float ToSingle() const;
+
+  // Through the C++ long double, the 80-bit x87 format on x86-64: exact there.
+  // A NaN long double becomes the quiet NaN pattern with its sign.
+  static TExtended80 FromLongDouble(long double value);
+  long double ToLongDouble() const;
+};
+
+// Shortest decimal text (always with a '.' or an exponent) that reads back to
+// the same bits; "$SSSS:MMMMMMMMMMMMMMMM" (sign-exponent and mantissa in hex)
+// for infinities, NaNs and patterns that no decimal reproduces.
+std::string FormatExtended(TExtended80 value);
+// Reads either form; nullopt when text is neither. Decimal text is rounded to
+// nearest.
+std::optional<TExtended80> ParseExtended(std::string_view text);

@@ -1,0 +1,19 @@
+// Named binary resources linked into the program, such as form definitions
+// ("TFORM1"). A generated source registers its bytes at start-up with a
+// TResourceRegistration; names are compared without regard to case.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Registers data (which must outlive the program's use of it) under name,
+// replacing an earlier resource of that name.
+void RegisterResource(std::string_view name, std::span<const uint8_t> data);
+std::optional<std::span<const uint8_t>> FindResource(std::string_view name);
+
+struct TResourceRegistration {
+  TResourceRegistration(const char* name, std::span<const uint8_t> data) { RegisterResource(name, data); }
+};
