@@ -1,0 +1,40 @@
+// The text form of a form stream, for people (review, diffs, debugging), and
+// its conversion to and from the binary stream without looking at classes:
+// every value carries its kind, so any well-formed stream converts.
+//
+//   object Form1: TForm1          a record: "object Name: Class" (or
+//     Left = 291                  "object Class" without a name), one
+//     Caption = 'Form1'           "Name = value" line per entry in stream
+//     object Timer1: TTimer       order, child records, "end"; two spaces
+//       Interval = 10             per level
+//     end
+//   end
+//
+// Values: integers in decimal (or $hex); floats always with a '.' or an
+// exponent, the shortest text that reads back to the same 80-bit value, or
+// "$SSSS:MMMMMMMMMMMMMMMM" (sign-exponent and mantissa in hex) for patterns
+// decimal cannot carry; strings in single quotes with '' for a quote and #N
+// for characters outside printable ASCII ('a'#13#10'b'); identifiers bare;
+// False, True, nil; sets [a, b]; lists ( values ); binary data {hex bytes};
+// collections < item [order] entries end ... >.
+//
+// Binary to text to binary gives the same bytes for a stream whose integers
+// are in their smallest kind and whose strings are short where they fit (every
+// stream TBinaryWriter makes); values are kept exactly in any case. A value
+// that text cannot show as it is (an identifier spelled False, True or nil, a
+// name that is not an identifier) is an error, never a silent change.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// True when data starts with the binary stream's signature "TPF0".
+bool HasFormSignature(std::span<const uint8_t> data);
+
+// Raise EStreamReadError naming the byte offset in the input (and the object
+// path where there is one) for anything malformed.
+std::string FormBinaryToText(std::span<const uint8_t> binary);
+std::vector<uint8_t> FormTextToBinary(std::string_view text);

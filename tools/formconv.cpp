@@ -1,0 +1,112 @@
+// formconv: converts a form stream between its binary and its text form.
+//   formconv [--to text|binary] INPUT [OUTPUT]
+// The direction follows the input's signature ("TPF0": binary to text) unless
+// --to names the output form. INPUT or OUTPUT "-" (or OUTPUT absent) is the
+// standard stream. Exit 0 on success, 1 on bad input or an I/O failure (one
+// line "formconv: FILE: byte N: what is wrong"), 2 on wrong usage.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/stream_values.h"
+#include "framework/text_form.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: formconv [--to text|binary] INPUT [OUTPUT]\n";
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "formconv: %s\n%s", problem.c_str(), kUsage);
+  return 2;
+}
+
+int Failure(const std::string& file, const std::string& what) {
+  std::fprintf(stderr, "formconv: %s: %s\n", file.c_str(), what.c_str());
+  return 1;
+}
+
+bool ReadAll(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
+  FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = std::string("cannot open: ") + std::strerror(errno);
+    return false;
+  }
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+  bool ok = !std::ferror(f);
+  if (!ok) error = std::string("cannot read: ") + std::strerror(errno);
+  if (f != stdin) std::fclose(f);
+  return ok;
+}
+
+bool WriteAll(const std::string& path, const void* data, size_t size, std::string& error) {
+  FILE* f = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
+  if (!f) {
+    error = std::string("cannot create: ") + std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(data, 1, size, f) == size;
+  ok = (f == stdout ? std::fflush(f) == 0 : std::fclose(f) == 0) && ok;
+  if (!ok) error = std::string("cannot write: ") + std::strerror(errno);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<bool> toText;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--to" || arg.rfind("--to=", 0) == 0) {
+      std::string value;
+      if (arg == "--to") {
+        if (++i >= argc) return Usage("--to needs 'text' or 'binary'");
+        value = argv[i];
+      } else {
+        value = arg.substr(5);
+      }
+      if (value == "text") toText = true;
+      else if (value == "binary") toText = false;
+      else return Usage("--to takes 'text' or 'binary', not '" + value + "'");
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Usage("unknown option " + arg);
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.empty() || files.size() > 2) return Usage(files.empty() ? "no input file" : "too many files");
+  const std::string& input = files[0];
+  std::string output = files.size() == 2 ? files[1] : "-";
+  std::string inputName = input == "-" ? "<stdin>" : input;
+
+  std::vector<uint8_t> data;
+  std::string error;
+  if (!ReadAll(input, data, error)) return Failure(inputName, error);
+
+  bool binaryToText = toText.value_or(HasFormSignature(data));
+  std::string text;
+  std::vector<uint8_t> binary;
+  try {
+    if (binaryToText) text = FormBinaryToText(data);
+    else binary = FormTextToBinary({reinterpret_cast<const char*>(data.data()), data.size()});
+  } catch (const EStreamReadError& e) {
+    std::string what = e.Where().empty() ? e.What() : e.Where() + ": " + e.What();
+    return Failure(inputName, "byte " + std::to_string(e.Offset()) + ": " + what);
+  } catch (const std::exception& e) {
+    return Failure(inputName, e.what());
+  }
+
+  std::string outputName = output == "-" ? "<stdout>" : output;
+  bool ok = binaryToText ? WriteAll(output, text.data(), text.size(), error)
+                         : WriteAll(output, binary.data(), binary.size(), error);
+  return ok ? 0 : Failure(outputName, error);
+}
