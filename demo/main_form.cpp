@@ -3,9 +3,22 @@
 #include <GL/gl.h>
 
 #include "framework/props.h"
+#include "framework/resources.h"
+
+// The definition compiled from main_form.txt at build time.
+extern const uint8_t kForm1Definition[];
+extern const size_t kForm1Definition_size;
 
 int32_t Angle = 0;
 TForm1* Form1 = nullptr;
+
+// The form's definition, found by its class name; the classes it names.
+static const TResourceRegistration kForm1Resource("TFORM1", {kForm1Definition, kForm1Definition_size});
+static const bool kClassesRegistered = [] {
+  RegisterClass(TOGLView::StaticClass());
+  RegisterClass(TOGLCamera::StaticClass());
+  return true;
+}();
 
 namespace {
 const GLfloat LightAmbient[] = {0.5f, 0.5f, 0.5f, 1.0f};
@@ -31,56 +44,9 @@ const TClassInfo& TForm1::StaticClass() {
   return info;
 }
 
-TForm1::TForm1(TComponent* owner) : TForm(owner) { BuildComponents(); }
-
-// The form's settings, made in code until the form is read from its stored
-// definition.
-void TForm1::BuildComponents() {
-  SetName("Form1");
-  SetBounds(291, 170, 416, 367);
-  SetCaption("Form1");
-  Font()->SetColor(clWindowText);
-  Font()->SetHeight(-13);
-  Font()->SetName("MS Sans Serif");
-  SetPixelsPerInch(120);
-  SetTextHeight(16);
-  SetOnCreate(TNotifyEvent::Bind<&TForm1::FormCreate>(this));
-
-  GL1 = new TOGLView(this);
-  GL1->SetName("GL1");
-  GL1->SetParent(this);
-  GL1->SetBounds(8, 8, 290, 290);
-  GL1->ColorAmbient()->SetColor(clWhite);
-  GL1->SetBackgroundColor(clGreen);
-  GL1->Coordinates()->SetVisible(false);
-  GL1->Coordinates()->SetLength(30);
-  GL1->Fog()->SetDensity(1);
-  GL1->Fog()->SetStartDepth(0);
-  GL1->Fog()->SetEndDepth(1);
-  GL1->SetLighting(false);
-  GL1->SetOnPaint(TNotifyEvent::Bind<&TForm1::GL1Paint>(this));
-  GL1->SetTabOrder(0);
-
-  Camera1 = new TOGLCamera(this);
-  Camera1->SetName("Camera1");
-  Camera1->Position()->SetX(0);
-  Camera1->Position()->SetY(20);
-  Camera1->Position()->SetZ(60);
-  Camera1->Rotation()->SetX(15);
-  Camera1->SetViewNear(0.1f);
-  Camera1->SetViewFar(100);
-  Camera1->SetViewAngle(40);
-  Camera1->SetDesignLeft(328);
-  Camera1->SetDesignTop(48);
-
-  Timer1 = new TTimer(this);
-  Timer1->SetName("Timer1");
-  Timer1->SetInterval(10);
-  Timer1->SetOnTimer(TNotifyEvent::Bind<&TForm1::Timer1Timer>(this));
-  Timer1->SetDesignLeft(327);
-
-  GL1->SetCamera(Camera1);
-}
+// The components and their settings come from the form's definition,
+// main_form.txt, read by Application.CreateForm.
+TForm1::TForm1(TComponent* owner) : TForm(owner) {}
 
 void TForm1::FormCreate(TObject*) { Angle = 45; }
 

@@ -1,5 +1,7 @@
 // The demo's main form: a view showing a golden cube, lit by one light,
-// turning about the vertical axis one degree per timer tick.
+// turning about the vertical axis one degree per timer tick. Its components
+// and settings are its stored definition (main_form.txt, embedded as the
+// resource "TFORM1"), which Application.CreateForm reads.
 #pragma once
 
 #include "components/ogl_cam.h"
@@ -21,9 +23,6 @@ class TForm1 : public TForm {
   void FormCreate(TObject* sender);
   void Timer1Timer(TObject* sender);
   void GL1Paint(TObject* sender);
-
- private:
-  void BuildComponents();
 };
 
 // The cube's turn in whole degrees; 45 after FormCreate, never 360.
