@@ -18,7 +18,9 @@ XvfbServer::XvfbServer(std::vector<std::string> args) {
   pid_ = fork();
   if (pid_ == 0) {
     close(fds[0]);
-    std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp"};
+    // -noreset: without it the server resets whenever its last client
+    // leaves and refuses new clients meanwhile.
+    std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
