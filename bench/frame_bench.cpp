@@ -1,0 +1,155 @@
+// Frame benchmark: one whole frame of a 290 x 290 view with the demo's
+// settings (background clGreen, ambient clWhite, camera at (0, 20, 60) turned
+// (15, 0, 0), near 0.1, far 100, angle 40, an empty OnPaint) drawn by
+// TOGLView::RenderScene, against a plain function that issues the same GL
+// calls, bind and swap in the same context; both in one run, then the ratio
+// of their median (or only) real times per frame.
+// Needs a display with GLX: run under scripts/with-display.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "components/ogl_cam.h"
+#include "components/ogl_view.h"
+#include "framework/forms.h"
+#include "framework/system.h"
+
+namespace {
+
+constexpr int kSize = 290;
+
+class EmptyPaint : public TObject {
+ public:
+  void Paint(TObject*) {}
+};
+
+TOGLView* g_view = nullptr;
+
+// The demo's frame written out as plain GL calls: what RenderScene issues
+// for the view above.
+void RawFrame(platform::DCHandle dc, platform::RCHandle rc) {
+  platform::MakeCurrent(dc, rc);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glClearColor(0, 128 / 255.0f, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glViewport(0, 0, kSize, kSize);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(40.0, 1.0, double(0.1f), 100.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslatef(-0.0f, -20, -60);
+  glMatrixMode(GL_PROJECTION);
+  glRotatef(0, 0, 0, 1);
+  glRotatef(15, 1, 0, 0);
+  glRotatef(0, 0, 1, 0);
+  glDisable(GL_CULL_FACE);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_DONT_CARE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glShadeModel(GL_SMOOTH);
+  glDisable(GL_POINT_SMOOTH);
+  glDisable(GL_LINE_SMOOTH);
+  glDisable(GL_POLYGON_SMOOTH);
+  glEnable(GL_DITHER);
+  static const GLfloat white[] = {1, 1, 1, 1};
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_FOG);
+  glMatrixMode(GL_MODELVIEW);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  for (int i = 0; i < 8; ++i) glEnable(GLenum(GL_LIGHT0 + i));
+  static const GLfloat ambient[] = {0.2f, 0.2f, 0.2f, 1};
+  static const GLfloat diffuse[] = {0.8f, 0.8f, 0.8f, 1};
+  static const GLfloat black[] = {0, 0, 0, 1};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+  glMateriali(GL_FRONT_AND_BACK, GL_SHININESS, 0);
+  glColor4f(1, 1, 1, 1);
+  glDisable(GL_LIGHTING);
+  platform::SwapBuffers(dc);
+  platform::MakeCurrent(0, 0);
+}
+
+void BM_RenderScene(benchmark::State& state) {
+  for (auto _ : state) g_view->RenderScene();
+}
+BENCHMARK(BM_RenderScene)->UseRealTime();
+
+void BM_RawGLFrame(benchmark::State& state) {
+  for (auto _ : state) RawFrame(g_view->DC(), g_view->RC());
+}
+BENCHMARK(BM_RawGLFrame)->UseRealTime();
+
+// Keeps the real time per iteration of each benchmark, the median when
+// repetitions give one.
+class TimesReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      const std::string& name = r.run_name.function_name;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        times[name] = r.GetAdjustedRealTime();
+        medians[name] = true;
+      } else if (r.run_type == Run::RT_Iteration && !medians[name]) {
+        times[name] = r.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+  std::map<std::string, bool> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  TApplication app;
+  Set8087CW(kDefault8087CW);
+  try {
+    app.Initialize();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "frame_bench: %s\n", e.what());
+    return 1;
+  }
+  TForm* form = new TForm(&app);
+  form->SetBounds(0, 0, 306, 306);
+  EmptyPaint paint;
+  g_view = new TOGLView(form);
+  g_view->SetParent(form);
+  g_view->SetBounds(8, 8, kSize, kSize);
+  g_view->ColorAmbient()->SetColor(clWhite);
+  g_view->SetBackgroundColor(clGreen);
+  g_view->SetOnPaint(TNotifyEvent::Bind<&EmptyPaint::Paint>(&paint));
+  TOGLCamera* camera = new TOGLCamera(form);
+  camera->Position()->SetY(20);
+  camera->Position()->SetZ(60);
+  camera->Rotation()->SetX(15);
+  camera->SetViewNear(0.1f);
+  camera->SetViewFar(100);
+  camera->SetViewAngle(40);
+  g_view->SetCamera(camera);
+  form->Show();
+  app.ProcessMessages();
+  if (!g_view->IsContextValid()) {
+    std::fprintf(stderr, "frame_bench: the view has no GL context on %s\n", platform::DisplayName().c_str());
+    return 1;
+  }
+
+  TimesReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto view = reporter.times.find("BM_RenderScene"), raw = reporter.times.find("BM_RawGLFrame");
+  if (view != reporter.times.end() && raw != reporter.times.end() && raw->second > 0)
+    std::printf("RenderScene / raw GL frame: %.3f\n", view->second / raw->second);
+  benchmark::Shutdown();
+  return 0;
+}

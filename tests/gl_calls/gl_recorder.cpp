@@ -1,0 +1,338 @@
+// The __wrap_ side of the GL call recorder: each wrapper records its call and
+// forwards to __real_, the driver's own entry point. The list of wrapped
+// names in CMakeLists.txt and the wrappers here must match; a test there
+// checks that the components reference no GL entry point left unwrapped.
+#include "tests/gl_calls/gl_recorder.h"
+
+#include <GL/glu.h>
+#include <GL/glx.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace glrec {
+namespace {
+std::vector<Call> g_calls;
+std::vector<DrawState> g_draws;
+
+uint64_t FloatBits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+uint64_t DoubleBits(double d) {
+  uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  return u;
+}
+float BitsFloat(uint64_t bits) {
+  uint32_t u = uint32_t(bits);
+  float f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
+double BitsDouble(uint64_t bits) {
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+void Record(const char* name, std::vector<Arg> args) { g_calls.push_back(Call{name, std::move(args)}); }
+
+void Append(std::vector<Arg>& args, const GLfloat* values, int count) {
+  for (int i = 0; i < count; ++i) args.push_back(F(values[i]));
+}
+
+int LightModelCount(GLenum pname) { return pname == GL_LIGHT_MODEL_AMBIENT ? 4 : 1; }
+int FogCount(GLenum pname) { return pname == GL_FOG_COLOR ? 4 : 1; }
+int MaterialCount(GLenum pname) {
+  if (pname == GL_SHININESS) return 1;
+  if (pname == GL_COLOR_INDEXES) return 3;
+  return 4;
+}
+int LightCount(GLenum pname) {
+  switch (pname) {
+    case GL_AMBIENT:
+    case GL_DIFFUSE:
+    case GL_SPECULAR:
+    case GL_POSITION:
+      return 4;
+    case GL_SPOT_DIRECTION:
+      return 3;
+    default:
+      return 1;
+  }
+}
+}  // namespace
+
+bool Arg::operator==(const Arg& other) const {
+  if (kind != other.kind) return false;
+  if (kind == kFloat && std::isnan(BitsFloat(bits)) && std::isnan(BitsFloat(other.bits))) return true;
+  if (kind == kDouble && std::isnan(BitsDouble(bits)) && std::isnan(BitsDouble(other.bits))) return true;
+  return bits == other.bits;
+}
+
+std::string Arg::ToString() const {
+  char buf[64];
+  switch (kind) {
+    case kEnum:
+      return EnumName(GLenum(bits));
+    case kInt:
+      std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(int64_t(bits)));
+      return buf;
+    case kFloat:
+      std::snprintf(buf, sizeof buf, "%.9gf", double(BitsFloat(bits)));
+      return buf;
+    case kDouble:
+      std::snprintf(buf, sizeof buf, "%.17g", BitsDouble(bits));
+      return buf;
+    case kBool:
+      return bits ? "true" : "false";
+  }
+  return "?";
+}
+
+std::string Call::ToString() const {
+  std::string s = name + "(";
+  for (size_t i = 0; i < args.size(); ++i) s += (i ? ", " : "") + args[i].ToString();
+  return s + ")";
+}
+
+Arg E(GLenum value) { return {Arg::kEnum, value}; }
+Arg I(int64_t value) { return {Arg::kInt, uint64_t(value)}; }
+Arg F(float value) { return {Arg::kFloat, FloatBits(value)}; }
+Arg D(double value) { return {Arg::kDouble, DoubleBits(value)}; }
+Arg B(bool value) { return {Arg::kBool, value ? 1u : 0u}; }
+
+void Clear() {
+  g_calls.clear();
+  g_draws.clear();
+}
+const std::vector<Call>& Calls() { return g_calls; }
+const std::vector<DrawState>& Draws() { return g_draws; }
+void Mark(const char* name) { Record(name, {}); }
+
+std::string EnumName(GLenum value) {
+  static const std::map<GLenum, const char*> names = {
+#define N(e) {e, #e}
+      N(GL_POINTS), N(GL_LINES), N(GL_LINE_STRIP), N(GL_TRIANGLES), N(GL_QUADS), N(GL_POLYGON),
+      N(GL_FRONT), N(GL_BACK), N(GL_FRONT_AND_BACK), N(GL_POINT_SMOOTH), N(GL_LINE_SMOOTH),
+      N(GL_LINE_STIPPLE), N(GL_POLYGON_SMOOTH), N(GL_CULL_FACE), N(GL_LIGHTING), N(GL_LIGHT_MODEL_AMBIENT),
+      N(GL_COLOR_MATERIAL), N(GL_FOG), N(GL_FOG_DENSITY), N(GL_FOG_START), N(GL_FOG_END), N(GL_FOG_MODE),
+      N(GL_FOG_COLOR), N(GL_DEPTH_TEST), N(GL_DITHER), N(GL_PERSPECTIVE_CORRECTION_HINT), N(GL_FOG_HINT),
+      N(GL_DONT_CARE), N(GL_FASTEST), N(GL_NICEST), N(GL_AMBIENT), N(GL_DIFFUSE), N(GL_SPECULAR),
+      N(GL_POSITION), N(GL_EMISSION), N(GL_SHININESS), N(GL_MODELVIEW), N(GL_PROJECTION), N(GL_POINT),
+      N(GL_LINE), N(GL_FILL), N(GL_FLAT), N(GL_SMOOTH), N(GL_EXP), N(GL_EXP2), N(GL_LINEAR),
+      N(GL_LIGHT0), N(GL_LIGHT1), N(GL_LIGHT2), N(GL_LIGHT3), N(GL_LIGHT4), N(GL_LIGHT5), N(GL_LIGHT6),
+      N(GL_LIGHT7),
+#undef N
+  };
+  auto it = names.find(value);
+  if (it != names.end()) return it->second;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%04X", value);
+  return buf;
+}
+
+}  // namespace glrec
+
+using glrec::B;
+using glrec::D;
+using glrec::E;
+using glrec::F;
+using glrec::I;
+using glrec::Record;
+
+extern "C" {
+void __real_glClear(GLbitfield);
+void __real_glClearColor(GLclampf, GLclampf, GLclampf, GLclampf);
+void __real_glViewport(GLint, GLint, GLsizei, GLsizei);
+void __real_glMatrixMode(GLenum);
+void __real_glLoadIdentity();
+void __real_gluPerspective(GLdouble, GLdouble, GLdouble, GLdouble);
+void __real_glTranslatef(GLfloat, GLfloat, GLfloat);
+void __real_glRotatef(GLfloat, GLfloat, GLfloat, GLfloat);
+void __real_glEnable(GLenum);
+void __real_glDisable(GLenum);
+void __real_glCullFace(GLenum);
+void __real_glHint(GLenum, GLenum);
+void __real_glPolygonMode(GLenum, GLenum);
+void __real_glShadeModel(GLenum);
+void __real_glLightModelfv(GLenum, const GLfloat*);
+void __real_glFogi(GLenum, GLint);
+void __real_glFogf(GLenum, GLfloat);
+void __real_glFogfv(GLenum, const GLfloat*);
+void __real_glPushMatrix();
+void __real_glPopMatrix();
+void __real_glLineWidth(GLfloat);
+void __real_glLineStipple(GLint, GLushort);
+void __real_glBegin(GLenum);
+void __real_glEnd();
+void __real_glColor3f(GLfloat, GLfloat, GLfloat);
+void __real_glColor4f(GLfloat, GLfloat, GLfloat, GLfloat);
+void __real_glVertex3f(GLfloat, GLfloat, GLfloat);
+void __real_glNormal3f(GLfloat, GLfloat, GLfloat);
+void __real_glMaterialfv(GLenum, GLenum, const GLfloat*);
+void __real_glMateriali(GLenum, GLenum, GLint);
+void __real_glLightfv(GLenum, GLenum, const GLfloat*);
+Bool __real_glXMakeCurrent(Display*, GLXDrawable, GLXContext);
+void __real_glXSwapBuffers(Display*, GLXDrawable);
+
+void __wrap_glClear(GLbitfield mask) {
+  Record("glClear", {I(mask)});
+  __real_glClear(mask);
+}
+void __wrap_glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
+  Record("glClearColor", {F(r), F(g), F(b), F(a)});
+  __real_glClearColor(r, g, b, a);
+}
+void __wrap_glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
+  Record("glViewport", {I(x), I(y), I(w), I(h)});
+  __real_glViewport(x, y, w, h);
+}
+void __wrap_glMatrixMode(GLenum mode) {
+  Record("glMatrixMode", {E(mode)});
+  __real_glMatrixMode(mode);
+}
+void __wrap_glLoadIdentity() {
+  Record("glLoadIdentity", {});
+  __real_glLoadIdentity();
+}
+void __wrap_gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
+  Record("gluPerspective", {D(fovy), D(aspect), D(zNear), D(zFar)});
+  __real_gluPerspective(fovy, aspect, zNear, zFar);
+}
+void __wrap_glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+  Record("glTranslatef", {F(x), F(y), F(z)});
+  __real_glTranslatef(x, y, z);
+}
+void __wrap_glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
+  Record("glRotatef", {F(angle), F(x), F(y), F(z)});
+  __real_glRotatef(angle, x, y, z);
+}
+void __wrap_glEnable(GLenum cap) {
+  Record("glEnable", {E(cap)});
+  __real_glEnable(cap);
+}
+void __wrap_glDisable(GLenum cap) {
+  Record("glDisable", {E(cap)});
+  __real_glDisable(cap);
+}
+void __wrap_glCullFace(GLenum mode) {
+  Record("glCullFace", {E(mode)});
+  __real_glCullFace(mode);
+}
+void __wrap_glHint(GLenum target, GLenum mode) {
+  Record("glHint", {E(target), E(mode)});
+  __real_glHint(target, mode);
+}
+void __wrap_glPolygonMode(GLenum face, GLenum mode) {
+  Record("glPolygonMode", {E(face), E(mode)});
+  __real_glPolygonMode(face, mode);
+}
+void __wrap_glShadeModel(GLenum mode) {
+  Record("glShadeModel", {E(mode)});
+  __real_glShadeModel(mode);
+}
+void __wrap_glLightModelfv(GLenum pname, const GLfloat* params) {
+  std::vector<glrec::Arg> args{E(pname)};
+  glrec::Append(args, params, glrec::LightModelCount(pname));
+  Record("glLightModelfv", std::move(args));
+  __real_glLightModelfv(pname, params);
+}
+void __wrap_glFogi(GLenum pname, GLint param) {
+  // The fog mode is an enumeration passed as an integer.
+  Record("glFogi", {E(pname), pname == GL_FOG_MODE ? E(GLenum(param)) : I(param)});
+  __real_glFogi(pname, param);
+}
+void __wrap_glFogf(GLenum pname, GLfloat param) {
+  Record("glFogf", {E(pname), F(param)});
+  __real_glFogf(pname, param);
+}
+void __wrap_glFogfv(GLenum pname, const GLfloat* params) {
+  std::vector<glrec::Arg> args{E(pname)};
+  glrec::Append(args, params, glrec::FogCount(pname));
+  Record("glFogfv", std::move(args));
+  __real_glFogfv(pname, params);
+}
+void __wrap_glPushMatrix() {
+  Record("glPushMatrix", {});
+  __real_glPushMatrix();
+}
+void __wrap_glPopMatrix() {
+  Record("glPopMatrix", {});
+  __real_glPopMatrix();
+}
+void __wrap_glLineWidth(GLfloat width) {
+  Record("glLineWidth", {F(width)});
+  __real_glLineWidth(width);
+}
+void __wrap_glLineStipple(GLint factor, GLushort pattern) {
+  Record("glLineStipple", {I(factor), I(pattern)});
+  __real_glLineStipple(factor, pattern);
+}
+void __wrap_glBegin(GLenum mode) {
+  Record("glBegin", {E(mode)});
+  // State queries are not allowed between glBegin and glEnd: take them first.
+  glrec::DrawState s;
+  s.mode = mode;
+  s.lighting = glIsEnabled(GL_LIGHTING);
+  s.depthTest = glIsEnabled(GL_DEPTH_TEST);
+  s.lineStipple = glIsEnabled(GL_LINE_STIPPLE);
+  glGetIntegerv(GL_LINE_STIPPLE_REPEAT, &s.stippleRepeat);
+  glGetIntegerv(GL_LINE_STIPPLE_PATTERN, &s.stipplePattern);
+  glGetFloatv(GL_LINE_WIDTH, &s.lineWidth);
+  glGetIntegerv(GL_MATRIX_MODE, &s.matrixMode);
+  glGetFloatv(GL_MODELVIEW_MATRIX, s.modelview);
+  glrec::g_draws.push_back(s);
+  __real_glBegin(mode);
+}
+void __wrap_glEnd() {
+  Record("glEnd", {});
+  __real_glEnd();
+}
+void __wrap_glColor3f(GLfloat r, GLfloat g, GLfloat b) {
+  Record("glColor3f", {F(r), F(g), F(b)});
+  __real_glColor3f(r, g, b);
+}
+void __wrap_glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+  Record("glColor4f", {F(r), F(g), F(b), F(a)});
+  __real_glColor4f(r, g, b, a);
+}
+void __wrap_glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+  Record("glVertex3f", {F(x), F(y), F(z)});
+  __real_glVertex3f(x, y, z);
+}
+void __wrap_glNormal3f(GLfloat x, GLfloat y, GLfloat z) {
+  Record("glNormal3f", {F(x), F(y), F(z)});
+  __real_glNormal3f(x, y, z);
+}
+void __wrap_glMaterialfv(GLenum face, GLenum pname, const GLfloat* params) {
+  std::vector<glrec::Arg> args{E(face), E(pname)};
+  glrec::Append(args, params, glrec::MaterialCount(pname));
+  Record("glMaterialfv", std::move(args));
+  __real_glMaterialfv(face, pname, params);
+}
+void __wrap_glMateriali(GLenum face, GLenum pname, GLint param) {
+  Record("glMateriali", {E(face), E(pname), I(param)});
+  __real_glMateriali(face, pname, param);
+}
+void __wrap_glLightfv(GLenum light, GLenum pname, const GLfloat* params) {
+  std::vector<glrec::Arg> args{E(light), E(pname)};
+  glrec::Append(args, params, glrec::LightCount(pname));
+  Record("glLightfv", std::move(args));
+  __real_glLightfv(light, pname, params);
+}
+// The platform's bind and swap, recorded with the window they address
+// (0 when unbinding) so a frame's sequence shows its start and its end.
+Bool __wrap_glXMakeCurrent(Display* display, GLXDrawable drawable, GLXContext context) {
+  Record("glXMakeCurrent", {I(int64_t(drawable)), B(context != nullptr)});
+  return __real_glXMakeCurrent(display, drawable, context);
+}
+void __wrap_glXSwapBuffers(Display* display, GLXDrawable drawable) {
+  Record("glXSwapBuffers", {I(int64_t(drawable))});
+  __real_glXSwapBuffers(display, drawable);
+}
+}  // extern "C"
