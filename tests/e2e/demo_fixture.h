@@ -1,0 +1,67 @@
+// The cube-demo process under a private Xvfb, looked at from outside through
+// a connection of the test's own: its windows found by title and tree, the
+// view's pixels read back with XGetImage, a window-manager close request sent
+// as a ClientMessage. Needs CUBE_DEMO_PATH and the Xvfb binary.
+#pragma once
+
+// gtest before Xlib: Xlib's macros (None, Bool) break gtest's headers.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+#include "tests/support/xvfb_server.h"
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+struct Capture {
+  int width = 0, height = 0;
+  std::vector<Rgb> pixels;  // row by row
+  Rgb At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+class DemoUnderX {
+ public:
+  // Starts a private Xvfb and cube-demo on it; prefix (for example a
+  // Valgrind command line) runs in front of the demo.
+  explicit DemoUnderX(std::vector<std::string> prefix = {},
+                      std::map<std::string, std::optional<std::string>> env = {});
+  ~DemoUnderX();
+
+  // Waits until the top-level "Form1" window and its child view are mapped.
+  bool WaitForWindows(int timeoutMs);
+  // Waits until the view shows a frame: all four corners background green.
+  bool WaitForFrame(int timeoutMs);
+  // Waits until the view's picture differs from before.
+  std::optional<Capture> WaitForChange(const Capture& before, int timeoutMs);
+
+  std::optional<Capture> CaptureWindow(Window window);
+  void RequestClose();  // WM_DELETE_WINDOW, as a window manager sends it
+
+  Display* XDisplay() const { return display_; }
+  Window Form() const { return form_; }
+  Window View() const { return view_; }
+  ChildProcess& Process() { return *process_; }
+
+ private:
+  XvfbServer server_;
+  std::unique_ptr<ChildProcess> process_;
+  Display* display_ = nullptr;
+  Window form_ = 0;
+  Window view_ = 0;
+};
+
+constexpr Rgb kBackgroundGreen{0, 128, 0};
+
+// The title of a window (WM_NAME), empty when it has none.
+std::string WindowTitle(Display* display, Window window);
+std::vector<Window> ChildWindows(Display* display, Window window);
