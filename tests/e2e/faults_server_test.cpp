@@ -1,0 +1,72 @@
+// cube-demo on private X servers: a normal one (it draws, and a window
+// manager's close request ends it with 0), one without GLX (the window opens,
+// the view stays blank, the program runs on and closes with 0), and one that
+// dies under the running demo (a clear message, a non-zero exit, no hang).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/faults_demo.h"
+
+namespace {
+
+using faults::DemoOnServer;
+using faults::kGreen;
+
+void ExpectClosesWithZero(DemoOnServer& d) {
+  ASSERT_TRUE(d.probe.SendCloseRequest(d.form));
+  ProcessResult r = d.demo.Wait(faults::kEndMs);
+  EXPECT_FALSE(r.timedOut) << "the close request did not end the demo";
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+}
+
+TEST(FaultsServer, CloseRequestEndsTheDemoWithZero) {
+  DemoOnServer d;
+  ASSERT_TRUE(d.WaitForWindows()) << d.demo.Wait(0).stderrText;
+  // It draws: the view's corner shows the background.
+  EXPECT_EQ(d.probe.WaitForPixel(d.view, 4, 4, kGreen, faults::kStartMs), kGreen);
+  ExpectClosesWithZero(d);
+  EXPECT_EQ(d.demo.Wait(0).stderrText, "");
+}
+
+TEST(FaultsServer, WithoutGlxTheWindowOpensAndTheViewStaysBlank) {
+  DemoOnServer d({"-extension", "GLX", "-screen", "0", "1024x768x24"});
+  ASSERT_TRUE(d.probe.Ok());
+  int opcode = 0, event = 0, error = 0;
+  ASSERT_FALSE(XQueryExtension(d.probe.Dpy(), "GLX", &opcode, &event, &error));
+  ASSERT_TRUE(d.WaitForWindows()) << d.demo.Wait(0).stderrText;
+
+  // The timer asks for a repaint every 10 ms; a view that drew would show
+  // green within a few of them. Look at it over a second or so.
+  for (int i = 0; i < 10; ++i) {
+    for (auto [x, y] : {std::pair{4, 4}, std::pair{145, 145}, std::pair{285, 285}}) {
+      std::optional<Rgb> c = d.probe.PixelAt(d.view, x, y);
+      ASSERT_TRUE(c.has_value());
+      EXPECT_NE(*c, kGreen) << "at " << x << ", " << y;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(d.demo.Running()) << "the demo ended without GLX";
+  ExpectClosesWithZero(d);
+}
+
+TEST(FaultsServer, LostConnectionEndsTheDemoWithAMessage) {
+  DemoOnServer d;
+  ASSERT_TRUE(d.WaitForWindows()) << d.demo.Wait(0).stderrText;
+  ASSERT_EQ(d.probe.WaitForPixel(d.view, 4, 4, kGreen, faults::kStartMs), kGreen);
+  std::string display = d.server.Display();
+  d.probe.Disconnect();
+  d.server.Kill();
+
+  ProcessResult r = d.demo.Wait(faults::kEndMs);
+  EXPECT_FALSE(r.timedOut) << "the demo hung after losing its server";
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_TRUE(r.exited);
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.stderrText.find("X11: connection to display " + display + " lost"), std::string::npos)
+      << r.stderrText;
+}
+
+}  // namespace

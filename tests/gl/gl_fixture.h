@@ -1,0 +1,161 @@
+// Set-up for GL tests on a real X server: an application (display opened,
+// floating-point exceptions masked), a form and an OpenGL view on it that
+// counts its paints and frames, and helpers that drive the message loop until
+// something has happened.
+// Include it after the other headers of a test: it brings in Xlib.
+//
+// Needs: DISPLAY naming a reachable X server with GLX (scripts/with-display
+// provides one); for a special server start an XvfbServer and a
+// ScopedDisplay before constructing GLScene.
+#pragma once
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "components/ogl_cam.h"
+#include "components/ogl_view.h"
+#include "framework/forms.h"
+#include "framework/message_loop.h"
+#include "framework/system.h"
+#include "tests/support/x_probe.h"  // last: Xlib's macros
+
+// A view that counts the loop's paints of its window and its frames.
+class TCountingView : public TOGLView {
+ public:
+  using TOGLView::TOGLView;
+  int paints = 0;  // Paint calls
+  int frames = 0;  // RenderScene calls
+  void RenderScene() override {
+    ++frames;
+    TOGLView::RenderScene();
+  }
+  // The window-creation parameters the view asks for (its pixel format).
+  TCreateParams Params() {
+    TCreateParams p;
+    CreateParams(p);
+    return p;
+  }
+
+ protected:
+  void Paint() override {
+    ++paints;
+    TOGLView::Paint();
+  }
+};
+
+// An OnPaint handler that counts its calls and reads back, while the frame
+// is being drawn, the colour of the back buffer at one point (GL coordinates:
+// origin bottom left) and the projection matrix.
+class TPaintProbe : public TObject {
+ public:
+  int calls = 0;
+  int x = 0, y = 0;
+  GLubyte rgb[3] = {0, 0, 0};
+  GLfloat projection[16] = {};
+  // Run after the read-back, to draw into the frame.
+  std::function<void()> draw;
+
+  void Paint(TObject*) {
+    ++calls;
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    if (draw) draw();
+  }
+  TNotifyEvent Handler() { return TNotifyEvent::Bind<&TPaintProbe::Paint>(this); }
+};
+
+// Fills the whole viewport with one colour, whatever the matrices hold.
+inline void FillViewport(GLfloat r, GLfloat g, GLfloat b) {
+  glPushAttrib(GL_ENABLE_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glColor3f(r, g, b);
+  glRectf(-1, -1, 1, 1);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopAttrib();
+}
+
+class GLScene {
+ public:
+  // A form of 200x150 holding a view of viewWidth x viewHeight at (8, 8);
+  // neither window exists yet and the form is not shown.
+  explicit GLScene(int viewWidth = 64, int viewHeight = 48) {
+    Set8087CW(kDefault8087CW);
+    app_ = std::make_unique<TApplication>();
+    app_->Initialize();
+    form = new TForm(app_.get());
+    form->SetBounds(0, 0, 200, 150);
+    form->SetCaption("GLScene");
+    view = new TCountingView(form);
+    view->SetParent(form);
+    view->SetBounds(8, 8, viewWidth, viewHeight);
+  }
+  ~GLScene() { app_.reset(); }  // frees the form, its components and the display
+  GLScene(const GLScene&) = delete;
+  GLScene& operator=(const GLScene&) = delete;
+
+  // A camera owned by the form, looking down -Z from (0, 0, 5).
+  TOGLCamera* NewCamera() {
+    auto* camera = new TOGLCamera(form);
+    camera->Position()->SetY(0);
+    camera->Position()->SetZ(5);
+    return camera;
+  }
+
+  // Runs loop passes (without blocking) until done() or timeoutMs pass.
+  bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= until) return false;
+      message_loop::Pass(false);
+      if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  // Runs count passes without blocking, a millisecond apart.
+  void Pump(int count) {
+    for (int i = 0; i < count; ++i) {
+      message_loop::Pass(false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  // Asks the view for a repaint and runs the loop until it has painted.
+  bool Paint() {
+    int before = view->paints;
+    view->InvalidateView();
+    return PumpUntil([&] { return view->paints > before; });
+  }
+
+  // Shows the form and waits until the view's window is on screen and has
+  // been painted once.
+  bool Show() {
+    form->Show();
+    int before = view->paints;
+    return PumpUntil([&] { return view->paints > before; });
+  }
+
+  TForm* form = nullptr;
+  TCountingView* view = nullptr;
+
+ private:
+  std::unique_ptr<TApplication> app_;
+};

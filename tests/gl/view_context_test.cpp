@@ -1,0 +1,122 @@
+// The view's rendering context on a real X server: made when the window is
+// made (not in design mode), bound only while a frame is drawn, and replaced
+// when the window is re-created, with the old context gone from the server
+// and the next frame drawn with the same settings.
+#include "tests/gl/gl_fixture.h"
+
+#include <GL/glx.h>
+
+namespace {
+
+// The server-side XID of a GLX context (GLX_EXT_import_context).
+XID ContextXID(platform::RCHandle rc) {
+  using Fn = GLXContextID (*)(const GLXContext);
+  static Fn fn = reinterpret_cast<Fn>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXGetContextIDEXT")));
+  return fn && rc ? fn(reinterpret_cast<GLXContext>(rc)) : 0;
+}
+
+TEST(ViewContext, CreatedWithTheWindowAndBoundOnlyDuringAFrame) {
+  GLScene scene;
+  TCountingView* view = scene.view;
+  EXPECT_FALSE(view->IsContextValid());
+  EXPECT_EQ(view->DC(), 0u);
+  EXPECT_EQ(view->RC(), 0u);
+
+  platform::WindowId window = view->Handle();
+  ASSERT_TRUE(view->IsContextValid());
+  EXPECT_EQ(view->DC(), platform::DCHandle(window));
+  EXPECT_FALSE(view->IsContextCurrent());
+
+  TPaintProbe probe;
+  bool currentInPaint = false;
+  probe.draw = [&] { currentInPaint = view->IsContextCurrent(); };
+  view->SetOnPaint(probe.Handler());
+  view->SetCamera(scene.NewCamera());
+  ASSERT_TRUE(scene.Paint());
+  EXPECT_EQ(probe.calls, 1);
+  EXPECT_TRUE(currentInPaint);
+  EXPECT_FALSE(view->IsContextCurrent());
+  EXPECT_EQ(platform::GetCurrentContext(), 0u);
+}
+
+TEST(ViewContext, NoneInDesignModeAndPaintDrawsNothing) {
+  GLScene scene;
+  TCountingView* view = scene.view;
+  view->SetDesigning(true);
+  TPaintProbe probe;
+  view->SetOnPaint(probe.Handler());
+  view->SetCamera(scene.NewCamera());  // asks for a repaint: makes the window
+
+  ASSERT_TRUE(view->HandleAllocated());
+  EXPECT_FALSE(view->IsContextValid());
+  EXPECT_EQ(view->DC(), 0u);
+  ASSERT_TRUE(scene.Show());
+  ASSERT_TRUE(scene.Paint());
+  EXPECT_GE(view->paints, 2);
+  EXPECT_EQ(view->frames, 0);
+  EXPECT_EQ(probe.calls, 0);
+
+  // Re-creating the window in design mode makes no context either.
+  view->RecreateWnd();
+  ASSERT_TRUE(scene.Paint());
+  EXPECT_FALSE(view->IsContextValid());
+  EXPECT_EQ(view->frames, 0);
+}
+
+TEST(ViewContext, RecreateWndReplacesTheContextAndKeepsTheSettings) {
+  XProbe x(platform::DisplayName());
+  ASSERT_TRUE(x.Ok());
+  GLScene scene;
+  TCountingView* view = scene.view;
+  view->SetBackgroundColor(clBlue);
+  view->SetCullFace(cfFront);
+  TPaintProbe probe;
+  probe.x = 10;
+  probe.y = 10;
+  GLint cull[2] = {};
+  probe.draw = [&] {
+    cull[0] = glIsEnabled(GL_CULL_FACE);
+    glGetIntegerv(GL_CULL_FACE_MODE, &cull[1]);
+  };
+  view->SetOnPaint(probe.Handler());
+  view->SetCamera(scene.NewCamera());
+  ASSERT_TRUE(scene.Paint());
+
+  platform::WindowId oldWindow = view->Handle();
+  XID oldContext = ContextXID(view->RC());
+  ASSERT_NE(oldContext, 0u);
+  ASSERT_TRUE(x.GlxContextExists(oldContext));
+  int framesBefore = view->frames;
+
+  view->RecreateWnd();
+
+  ASSERT_TRUE(view->HandleAllocated());
+  EXPECT_NE(view->Handle(), oldWindow);
+  platform::Flush();
+  EXPECT_TRUE(WaitFor([&] { return !x.WindowExists(Window(oldWindow)); }));
+  ASSERT_TRUE(view->IsContextValid());
+  EXPECT_EQ(view->DC(), platform::DCHandle(view->Handle()));
+  XID newContext = ContextXID(view->RC());
+  EXPECT_NE(newContext, oldContext);
+  EXPECT_TRUE(x.GlxContextExists(newContext));
+  platform::Flush();
+  EXPECT_TRUE(WaitFor([&] { return !x.GlxContextExists(oldContext); })) << "the old context was not released";
+
+  // The re-created window asks for its own repaint; its frame draws with the
+  // settings the view kept.
+  EXPECT_TRUE(view->HasUpdateRegion());
+  probe.rgb[0] = probe.rgb[1] = probe.rgb[2] = 7;
+  cull[0] = cull[1] = 0;
+  ASSERT_TRUE(scene.PumpUntil([&] { return view->frames > framesBefore; }));
+  EXPECT_EQ(probe.calls, 2);
+  EXPECT_EQ((Rgb{probe.rgb[0], probe.rgb[1], probe.rgb[2]}), (Rgb{0, 0, 255}));
+  EXPECT_EQ(cull[0], GL_TRUE);
+  EXPECT_EQ(cull[1], GL_FRONT);
+
+  // Destroying the view releases the last context.
+  delete view;
+  platform::Flush();
+  EXPECT_TRUE(WaitFor([&] { return !x.GlxContextExists(newContext); }));
+}
+
+}  // namespace

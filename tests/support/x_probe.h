@@ -1,0 +1,239 @@
+// XProbe: a test's own Xlib connection to a display, for looking at the
+// server from outside the code under test: find a top-level window by title,
+// read a window's pixel as the screen shows it, send a window manager's close
+// request, ask whether a window, colormap or GLX context still exists, read
+// a colormap back.
+//
+// Needs: libX11 and the GLX protocol header. X errors caused by the probe's
+// own requests are caught and reported as results; errors of any other
+// connection in the process go on to the handler that was installed before.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xlibint.h>
+#include <X11/Xutil.h>
+#include <GL/glxproto.h>
+// Xlibint.h's helper macros would break C++ code that follows.
+#undef min
+#undef max
+#undef Data
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+  return os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
+}
+
+// Polls done() every 10 ms until it holds or timeoutMs pass. What another
+// connection sent reaches the server a moment later than the probe's own
+// requests, so changes seen from outside are waited for.
+inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+class XProbe {
+ public:
+  explicit XProbe(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+  ~XProbe() {
+    if (display_) XCloseDisplay(display_);
+  }
+  XProbe(const XProbe&) = delete;
+  XProbe& operator=(const XProbe&) = delete;
+
+  bool Ok() const { return display_ != nullptr; }
+  // Closes the connection; call it before the server goes away, since Xlib
+  // ends the process when a connection breaks.
+  void Disconnect() {
+    if (display_) XCloseDisplay(display_);
+    display_ = nullptr;
+  }
+  Display* Dpy() const { return display_; }
+
+  // The first top-level window (a child of the root) with this title, or 0.
+  Window FindTopLevel(const std::string& title) {
+    Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    Trap trap(display_);
+    if (XQueryTree(display_, root, &root, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display_, children[i], &name) && name) {
+          if (title == name) found = children[i];
+          XFree(name);
+        }
+      }
+      if (children) XFree(children);
+    }
+    return trap.Error() ? 0 : found;
+  }
+
+  // Waits up to timeoutMs for a top-level window with this title.
+  Window WaitForTopLevel(const std::string& title, int timeoutMs) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+      if (Window w = FindTopLevel(title)) return w;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < until);
+    return 0;
+  }
+
+  std::vector<Window> Children(Window window) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> out;
+    Trap trap(display_);
+    if (XQueryTree(display_, window, &root, &parent, &children, &count)) {
+      out.assign(children, children + count);
+      if (children) XFree(children);
+    }
+    return trap.Error() ? std::vector<Window>{} : out;
+  }
+
+  // The window's attributes, or nullopt when it does not exist.
+  std::optional<XWindowAttributes> Attributes(Window window) {
+    XWindowAttributes a;
+    Trap trap(display_);
+    Status ok = XGetWindowAttributes(display_, window, &a);
+    if (trap.Error() || !ok) return std::nullopt;
+    return a;
+  }
+
+  bool WindowExists(Window window) { return Attributes(window).has_value(); }
+
+  bool Viewable(Window window) {
+    auto a = Attributes(window);
+    return a && a->map_state == IsViewable;
+  }
+
+  // The colour the screen shows at (x, y) of a viewable window, looked up in
+  // the window's colormap; nullopt when the window cannot be read.
+  std::optional<Rgb> PixelAt(Window window, int x, int y) {
+    Trap trap(display_);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display_, window, &a) || a.map_state != IsViewable) return std::nullopt;
+    XImage* image = XGetImage(display_, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return std::nullopt;
+    XColor c{};
+    c.pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    XQueryColors(display_, a.colormap, &c, 1);
+    if (trap.Error()) return std::nullopt;
+    return Rgb{uint8_t(c.red >> 8), uint8_t(c.green >> 8), uint8_t(c.blue >> 8)};
+  }
+
+  // Polls the pixel until it equals want or timeoutMs pass; returns the last
+  // value read. The code under test draws through its own connection, so a
+  // frame it has flushed reaches the screen a moment later.
+  std::optional<Rgb> WaitForPixel(Window window, int x, int y, Rgb want, int timeoutMs) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::optional<Rgb> got;
+    do {
+      got = PixelAt(window, x, y);
+      if (got == want) return got;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < until);
+    return got;
+  }
+
+  // Sends the close request a window manager sends (WM_DELETE_WINDOW) to
+  // the client that created the window.
+  bool SendCloseRequest(Window window) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    Trap trap(display_);
+    Status ok = XSendEvent(display_, window, False, NoEventMask, &ev);
+    return ok && !trap.Error();
+  }
+
+  // The colormap's first count entries (8 bits a channel), or nullopt when
+  // the server does not know the colormap (it was freed).
+  std::optional<std::vector<Rgb>> QueryColors(Colormap colormap, int count) {
+    std::vector<XColor> colors(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) colors[size_t(i)].pixel = (unsigned long)i;
+    Trap trap(display_);
+    XQueryColors(display_, colormap, colors.data(), count);
+    if (trap.Error()) return std::nullopt;
+    std::vector<Rgb> out;
+    for (const XColor& c : colors) out.push_back({uint8_t(c.red >> 8), uint8_t(c.green >> 8), uint8_t(c.blue >> 8)});
+    return out;
+  }
+
+  // Whether the server holds a GLX context with this XID (asked with the
+  // GLXIsDirect request, which fails with GLXBadContext for an unknown one).
+  bool GlxContextExists(XID context) {
+    int major = 0, firstEvent = 0, firstError = 0;
+    if (!XQueryExtension(display_, "GLX", &major, &firstEvent, &firstError)) return false;
+    Trap trap(display_);
+    Display* dpy = display_;  // the name the request macros use
+    LockDisplay(dpy);
+    xGLXIsDirectReq* req;
+    GetReq(GLXIsDirect, req);
+    req->reqType = uint8_t(major);
+    req->glxCode = X_GLXIsDirect;
+    req->context = uint32_t(context);
+    xGLXIsDirectReply reply;
+    Status ok = _XReply(dpy, reinterpret_cast<xReply*>(&reply), 0, False);
+    UnlockDisplay(dpy);
+    SyncHandle();
+    return ok && !trap.Error();
+  }
+
+ private:
+  // Catches the X errors of this connection between construction and Error().
+  class Trap {
+   public:
+    explicit Trap(Display* display) : display_(display) {
+      XSync(display_, False);
+      owner_ = display_;
+      error_ = 0;
+      previous_ = XSetErrorHandler(&Trap::Handler);
+    }
+    ~Trap() {
+      XSync(display_, False);
+      XSetErrorHandler(previous_);
+      owner_ = nullptr;
+    }
+    int Error() {
+      XSync(display_, False);
+      return error_;
+    }
+
+   private:
+    static int Handler(Display* display, XErrorEvent* event) {
+      if (display == owner_) {
+        if (!error_) error_ = event->error_code;
+        return 0;
+      }
+      return previous_ ? previous_(display, event) : 0;
+    }
+    Display* display_;
+    static inline Display* owner_ = nullptr;
+    static inline int error_ = 0;
+    static inline XErrorHandler previous_ = nullptr;
+  };
+
+  Display* display_;
+};
