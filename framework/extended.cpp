@@ -205,11 +205,21 @@ std::string FormatExtended(TExtended80 value) {
   long double v = value.ToLongDouble();
   // Unnormal and pseudo-denormal patterns have no decimal of their own.
   if (!(TExtended80::FromLongDouble(v) == value)) return HexForm(value);
+  // Correctly rounded output with more digits is never further away, so the
+  // digit counts that read back form a range ending at 21 (always enough for
+  // a 64-bit mantissa): search for its start.
   char buf[64];
-  for (int digits = 1; digits <= 21; ++digits) {
+  auto readsBack = [&](int digits) {
     std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, v);
-    if (TExtended80::FromLongDouble(std::strtold(buf, nullptr)) == value) break;
+    return TExtended80::FromLongDouble(std::strtold(buf, nullptr)) == value;
+  };
+  int low = 1, high = 21;
+  while (low < high) {
+    int mid = (low + high) / 2;
+    if (readsBack(mid)) high = mid;
+    else low = mid + 1;
   }
+  readsBack(low);
   return Layout(SplitScientific(buf));
 }
 

@@ -1,0 +1,67 @@
+// Helpers for the form-stream tests: the demo's embedded definition, a TForm1
+// that reads it without a display, streams from text, and the entries of a
+// written stream as text lines.
+//
+// THeadlessForm1 is a TForm1 in every respect the reader sees (class,
+// fields, methods) but is not a top-level window, so the view's repaint
+// requests while it is read find no window to make: no X server is needed.
+// THeadlessForm is the same for a plain TForm.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo/main_form.h"
+#include "framework/binary_reader.h"
+#include "framework/binary_writer.h"
+#include "framework/resources.h"
+#include "framework/text_form.h"
+
+class THeadlessForm1 : public TForm1 {
+ public:
+  THeadlessForm1() : TForm1(nullptr) {}
+
+ protected:
+  bool IsTopLevel() const override { return false; }
+};
+
+class THeadlessForm : public TForm {
+ public:
+  THeadlessForm() : TForm(nullptr) {}
+
+ protected:
+  bool IsTopLevel() const override { return false; }
+};
+
+inline std::span<const uint8_t> DemoDefinition() {
+  auto data = FindResource("TFORM1");
+  EXPECT_TRUE(data.has_value()) << "the demo's definition is not linked in";
+  return data ? *data : std::span<const uint8_t>{};
+}
+
+inline std::vector<uint8_t> Binary(const std::string& text) { return FormTextToBinary(text); }
+
+// The "Name = value" lines of a stream's text form, without indentation, and
+// without the object/end lines.
+inline std::vector<std::string> EntryLines(std::span<const uint8_t> stream) {
+  std::istringstream text(FormBinaryToText(stream));
+  std::vector<std::string> out;
+  for (std::string line; std::getline(text, line);) {
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.rfind("object ", 0) == 0 || line == "end") continue;
+    out.push_back(line);
+  }
+  return out;
+}
+
+// How many entries of the stream are named name.
+inline int EntryCount(const std::vector<std::string>& lines, const std::string& name) {
+  int n = 0;
+  for (const std::string& l : lines)
+    if (l.rfind(name + " = ", 0) == 0) ++n;
+  return n;
+}
