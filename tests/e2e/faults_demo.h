@@ -16,6 +16,10 @@
 
 namespace faults {
 
+using xprobe::Rgb;
+using xprobe::WaitFor;
+using xprobe::XProbe;
+
 // Limits for a slow machine and a sanitizer build; reaching one is a failure,
 // never a measurement.
 constexpr int kStartMs = 30000;

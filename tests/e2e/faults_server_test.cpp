@@ -4,13 +4,18 @@
 // dies under the running demo (a clear message, a non-zero exit, no hang).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "tests/e2e/faults_demo.h"
 
 namespace {
 
 using faults::DemoOnServer;
+using faults::Rgb;
 using faults::kGreen;
 
 void ExpectClosesWithZero(DemoOnServer& d) {

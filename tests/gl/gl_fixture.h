@@ -2,8 +2,6 @@
 // floating-point exceptions masked), a form and an OpenGL view on it that
 // counts its paints and frames, and helpers that drive the message loop until
 // something has happened.
-// Include it after the other headers of a test: it brings in Xlib.
-//
 // Needs: DISPLAY naming a reachable X server with GLX (scripts/with-display
 // provides one); for a special server start an XvfbServer and a
 // ScopedDisplay before constructing GLScene.
@@ -15,14 +13,17 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "components/ogl_cam.h"
 #include "components/ogl_view.h"
 #include "framework/forms.h"
 #include "framework/message_loop.h"
 #include "framework/system.h"
-#include "tests/support/x_probe.h"  // last: Xlib's macros
+#include "tests/support/xvfb_server.h"
 
 // A view that counts the loop's paints of its window and its frames.
 class TCountingView : public TOGLView {
@@ -91,6 +92,16 @@ inline void FillViewport(GLfloat r, GLfloat g, GLfloat b) {
   glMatrixMode(GL_MODELVIEW);
   glPopAttrib();
 }
+
+// A private X server that is the display for its lifetime, for tests that
+// look at the screen from outside: on a server shared by tests running in
+// parallel, other tests' windows overlap and expose this one's.
+struct PrivateDisplay {
+  explicit PrivateDisplay(std::vector<std::string> args = {"-screen", "0", "1024x768x24"})
+      : server(std::move(args)), display(server.Display()) {}
+  XvfbServer server;
+  ScopedDisplay display;
+};
 
 class GLScene {
  public:

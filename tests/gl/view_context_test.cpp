@@ -6,7 +6,13 @@
 
 #include <GL/glx.h>
 
+#include "tests/support/x_probe.h"  // last: Xlib's macros
+
 namespace {
+
+using xprobe::Rgb;
+using xprobe::XProbe;
+using xprobe::WaitFor;
 
 // The server-side XID of a GLX context (GLX_EXT_import_context).
 XID ContextXID(platform::RCHandle rc) {

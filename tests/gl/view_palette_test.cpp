@@ -4,9 +4,13 @@
 // window and frees it with the window. There is no GL visual, so no context
 // is made, nothing is drawn and no X error is printed.
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/xvfb_server.h"
+#include "tests/support/x_probe.h"  // last: Xlib's macros
 
 namespace {
+
+using xprobe::Rgb;
+using xprobe::XProbe;
+using xprobe::WaitFor;
 
 std::vector<Rgb> ToRgb(const std::vector<platform::PaletteEntry>& entries) {
   std::vector<Rgb> out;

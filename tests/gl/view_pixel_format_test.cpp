@@ -3,9 +3,12 @@
 // (inside the frame and from the screen), on a TrueColor and on a DirectColor
 // default visual.
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/xvfb_server.h"
+#include "tests/support/x_probe.h"  // last: Xlib's macros
 
 namespace {
+
+using xprobe::Rgb;
+using xprobe::XProbe;
 
 // The view in a shown form clears to clGreen; the back buffer inside the
 // frame and the window on screen both hold exactly (0, 128, 0).
@@ -45,6 +48,7 @@ void ExpectGreenFrame(GLScene& scene) {
 }
 
 TEST(ViewPixelFormat, TrueColourScreenAsksFor24BitRGBAWithoutPalette) {
+  PrivateDisplay server;
   GLScene scene;
   platform::PixelFormatDescriptor first;
   ASSERT_GT(platform::DescribePixelFormat(0, 1, &first), 0);
@@ -70,12 +74,9 @@ TEST(ViewPixelFormat, TrueColourScreenAsksFor24BitRGBAWithoutPalette) {
 }
 
 TEST(ViewPixelFormat, DirectColorDefaultVisualDrawsTrueColours) {
-  XvfbServer server({"-screen", "0", "1024x768x24", "-cc", "5"});
-  ASSERT_TRUE(server.Running());
-  ScopedDisplay display(server.Display());
-  // Kept open: a server whose last client leaves resets and turns new
-  // clients away for a moment.
-  XProbe x(server.Display());
+  PrivateDisplay server({"-screen", "0", "1024x768x24", "-cc", "5"});
+  ASSERT_TRUE(server.server.Running());
+  XProbe x(server.server.Display());
   ASSERT_TRUE(x.Ok());
   ASSERT_EQ(DefaultVisual(x.Dpy(), DefaultScreen(x.Dpy()))->c_class, DirectColor);
   GLScene scene;

@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "tests/gl/gl_fixture.h"
+#include "tests/support/x_probe.h"  // last: Xlib's macros
 
 namespace {
+
+using xprobe::Rgb;
+using xprobe::XProbe;
 
 struct PlainSetter {
   std::string name;
@@ -111,6 +115,9 @@ TEST(ViewRepaint, ManyRequestsBeforeAPassGiveOneFrame) {
 }
 
 TEST(ViewRepaint, CameraSetToNilGivesFramesOfBackgroundOnly) {
+  PrivateDisplay server;
+  XProbe x(server.server.Display());
+  ASSERT_TRUE(x.Ok());
   GLScene scene;
   TCountingView* view = scene.view;
   view->SetBackgroundColor(clGreen);
@@ -120,7 +127,6 @@ TEST(ViewRepaint, CameraSetToNilGivesFramesOfBackgroundOnly) {
   view->SetCamera(scene.NewCamera());
   ASSERT_TRUE(scene.Show());
   ASSERT_TRUE(scene.Paint());
-  XProbe x(platform::DisplayName());
   Window window = Window(view->Handle());
   EXPECT_EQ(x.WaitForPixel(window, 32, 24, Rgb{255, 0, 0}, 5000), (Rgb{255, 0, 0}));
 

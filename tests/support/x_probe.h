@@ -27,6 +27,8 @@
 #undef max
 #undef Data
 
+namespace xprobe {
+
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
   bool operator==(const Rgb&) const = default;
@@ -237,3 +239,5 @@ class XProbe {
 
   Display* display_;
 };
+
+}  // namespace xprobe
