@@ -1,0 +1,130 @@
+// Application.CreateForm with stored definitions: the resource named after
+// the form's class is read (children, fields, events, references) before
+// OnCreate runs; a bad definition frees the form and leaves nothing behind;
+// a form without a definition is used as its constructor made it. Forms here
+// hold no controls, so no display is needed.
+#include <gtest/gtest.h>
+
+#include "framework/extctrls.h"
+#include "framework/forms.h"
+#include "framework/message_loop.h"
+#include "framework/props.h"
+#include "stream_fixture.h"
+
+namespace {
+
+class TTimerForm : public TForm {
+  FW_CLASS(TTimerForm)
+ public:
+  explicit TTimerForm(TComponent* owner) : TForm(owner) {}
+  TTimer* Clock = nullptr;
+  // What FormCreate found when it ran.
+  bool sawClock = false, clockLoaded = false, clockRunning = false;
+  std::string caption;
+  void FormCreate(TObject*) {
+    sawClock = Clock != nullptr;
+    clockLoaded = Clock && !Clock->ComponentState().Contains(csLoading);
+    clockRunning = Clock && message_loop::TimerActive(Clock);
+    caption = Caption();
+  }
+  void ClockTick(TObject*) {}
+};
+
+const TClassInfo& TTimerForm::StaticClass() {
+  static const TFieldInfo fields[] = {props::FieldOf<TTimerForm, &TTimerForm::Clock>("Clock")};
+  static const TMethodInfo methods[] = {
+      props::MethodOf<TNotifyEvent, TTimerForm, &TTimerForm::FormCreate>("FormCreate"),
+      props::MethodOf<TNotifyEvent, TTimerForm, &TTimerForm::ClockTick>("ClockTick"),
+  };
+  static const TClassInfo info{"TTimerForm", &TForm::StaticClass(), {}, fields, methods};
+  return info;
+}
+
+// Same class shape, with a definition that names a method it lacks.
+class TBrokenForm : public TTimerForm {
+  FW_CLASS(TBrokenForm)
+ public:
+  using TTimerForm::TTimerForm;
+};
+const TClassInfo& TBrokenForm::StaticClass() {
+  static const TClassInfo info{"TBrokenForm", &TTimerForm::StaticClass(), {}};
+  return info;
+}
+
+class TCodeForm : public TTimerForm {
+  FW_CLASS(TCodeForm)
+ public:
+  explicit TCodeForm(TComponent* owner) : TTimerForm(owner) {
+    SetCaption("made in code");
+    SetOnCreate(TNotifyEvent::Bind<&TTimerForm::FormCreate>(this));
+  }
+};
+const TClassInfo& TCodeForm::StaticClass() {
+  static const TClassInfo info{"TCodeForm", &TTimerForm::StaticClass(), {}};
+  return info;
+}
+
+const std::vector<uint8_t> kTimerFormDefinition = FormTextToBinary(
+    "object TimerForm: TTimerForm\n"
+    "  Caption = 'Timers'\n"
+    "  OnCreate = FormCreate\n"
+    "  object Clock: TTimer\n"
+    "    Interval = 25\n"
+    "    OnTimer = ClockTick\n"
+    "  end\n"
+    "end\n");
+const std::vector<uint8_t> kBrokenFormDefinition = FormTextToBinary(
+    "object BrokenForm: TBrokenForm\n"
+    "  OnCreate = FormCreate\n"
+    "  object Clock: TTimer\n"
+    "    OnTimer = ClockTock\n"
+    "  end\n"
+    "end\n");
+const TResourceRegistration kTimerFormResource("TTIMERFORM", kTimerFormDefinition);
+const TResourceRegistration kBrokenFormResource("TBROKENFORM", kBrokenFormDefinition);
+
+}  // namespace
+
+TEST(StreamCreateForm, ReadsTheDefinitionBeforeOnCreate) {
+  TApplication app;
+  TTimerForm* form = nullptr;
+  app.CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(app.MainForm(), form);
+  EXPECT_EQ(form->Name(), "TimerForm");
+  ASSERT_NE(form->Clock, nullptr);
+  EXPECT_EQ(form->Clock->Interval(), 25);
+  EXPECT_TRUE(form->sawClock);
+  EXPECT_TRUE(form->clockLoaded);
+  EXPECT_TRUE(form->clockRunning);
+  EXPECT_EQ(form->caption, "Timers");
+}
+
+TEST(StreamCreateForm, ABadDefinitionFreesTheFormAndRaises) {
+  TApplication app;
+  TBrokenForm* form = nullptr;
+  try {
+    app.CreateForm(form);
+    FAIL() << "created";
+  } catch (const EReadError& e) {
+    EXPECT_NE(std::string(e.what()).find("BrokenForm.Clock.OnTimer: unknown method ClockTock of TBrokenForm"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(form, nullptr);
+  EXPECT_EQ(app.ComponentCount(), 0);
+  EXPECT_EQ(app.MainForm(), nullptr);
+  // The application goes on: the next form becomes the main form.
+  TTimerForm* good = nullptr;
+  app.CreateForm(good);
+  EXPECT_EQ(app.MainForm(), good);
+}
+
+TEST(StreamCreateForm, AFormWithoutADefinitionIsUsedAsItsConstructorMadeIt) {
+  TApplication app;
+  TCodeForm* form = nullptr;
+  app.CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->caption, "made in code");
+  EXPECT_EQ(form->ComponentCount(), 0);
+}
