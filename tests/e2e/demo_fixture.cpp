@@ -69,13 +69,6 @@ DemoUnderX::DemoUnderX(std::vector<std::string> prefix,
   }
   prefix.push_back(CUBE_DEMO_PATH);
   env["DISPLAY"] = server_.Display();
-#if defined(__SANITIZE_ADDRESS__)
-  // LeakSanitizer checks after the display has closed, when the GL driver is
-  // unloaded: it then counts the driver's own blocks, which it can no longer
-  // attribute, as leaks of the program. Memory errors still end the demo
-  // with a report; leaks are checked by the Valgrind run of a normal build.
-  env.try_emplace("ASAN_OPTIONS", "detect_leaks=0");
-#endif
   process_ = std::make_unique<ChildProcess>(prefix, env);
 }
 

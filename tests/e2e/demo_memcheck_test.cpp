@@ -1,12 +1,10 @@
 // cube-demo runs for a few seconds under a memory checker, closes on a
 // window-manager request, and ends with no memory error and no leak.
-// In a normal build it runs under Valgrind's memcheck (skipped when valgrind
-// is not installed), with the suppressions in demo_memcheck.supp for noise
-// outside the program; memcheck keeps the unloaded GL driver's symbols, so
-// the driver's own blocks can be told from ours. In a sanitizer build the
-// demo carries AddressSanitizer and UndefinedBehaviorSanitizer itself and
-// must end without a report; LeakSanitizer is off there (see
-// demo_fixture.cpp), the normal build's memcheck run covers leaks.
+// In a sanitizer build the demo carries AddressSanitizer, UndefinedBehavior-
+// Sanitizer and LeakSanitizer itself (the platform layer keeps the GL driver
+// loaded for LeakSanitizer's check at exit). In a normal build it runs under
+// Valgrind's memcheck (skipped when valgrind is not installed), with the
+// suppressions in demo_memcheck.supp for noise outside the program.
 #include <unistd.h>
 
 #include <filesystem>
@@ -38,7 +36,7 @@ ProcessResult RunAndClose(DemoUnderX& demo, int startMs, int exitMs) {
 
 TEST(DemoMemcheck, NoMemoryErrorAndNoLeakAtExit) {
   if (kSanitized) {
-    DemoUnderX demo({}, {{"ASAN_OPTIONS", "detect_leaks=0:halt_on_error=1"},
+    DemoUnderX demo({}, {{"ASAN_OPTIONS", "detect_leaks=1:halt_on_error=1"},
                          {"UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1"}});
     ProcessResult r = RunAndClose(demo, 30000, 60000);
     EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.stderrText;
