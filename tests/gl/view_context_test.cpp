@@ -69,60 +69,80 @@ TEST(ViewContext, NoneInDesignModeAndPaintDrawsNothing) {
   EXPECT_EQ(view->frames, 0);
 }
 
-TEST(ViewContext, RecreateWndReplacesTheContextAndKeepsTheSettings) {
+// Ways the framework destroys the view's window and makes it again.
+struct Recreation {
+  const char* name;
+  void (*run)(GLScene&);
+  bool asksForRepaint;  // the re-created view requests its own frame
+};
+const Recreation kRecreations[] = {
+    {"view RecreateWnd", [](GLScene& s) { s.view->RecreateWnd(); }, true},
+    {"form RecreateWnd", [](GLScene& s) { s.form->RecreateWnd(); }, false},
+    {"new parent",
+     [](GLScene& s) {
+       auto* other = new TForm(s.form);
+       other->HandleNeeded();
+       s.view->SetParent(other);
+     },
+     false},
+};
+
+TEST(ViewContext, RecreatedWindowReplacesTheContextAndKeepsTheSettings) {
   XProbe x(platform::DisplayName());
   ASSERT_TRUE(x.Ok());
-  GLScene scene;
-  TCountingView* view = scene.view;
-  view->SetBackgroundColor(clBlue);
-  view->SetCullFace(cfFront);
-  TPaintProbe probe;
-  probe.x = 10;
-  probe.y = 10;
-  GLint cull[2] = {};
-  probe.draw = [&] {
-    cull[0] = glIsEnabled(GL_CULL_FACE);
-    glGetIntegerv(GL_CULL_FACE_MODE, &cull[1]);
-  };
-  view->SetOnPaint(probe.Handler());
-  view->SetCamera(scene.NewCamera());
-  ASSERT_TRUE(scene.Paint());
+  for (const Recreation& r : kRecreations) {
+    SCOPED_TRACE(r.name);
+    GLScene scene;
+    TCountingView* view = scene.view;
+    view->SetBackgroundColor(clBlue);
+    view->SetCullFace(cfFront);
+    TPaintProbe probe;
+    probe.x = 10;
+    probe.y = 10;
+    GLint cull[2] = {};
+    probe.draw = [&] {
+      cull[0] = glIsEnabled(GL_CULL_FACE);
+      glGetIntegerv(GL_CULL_FACE_MODE, &cull[1]);
+    };
+    view->SetOnPaint(probe.Handler());
+    view->SetCamera(scene.NewCamera());
+    ASSERT_TRUE(scene.Paint());
 
-  platform::WindowId oldWindow = view->Handle();
-  XID oldContext = ContextXID(view->RC());
-  ASSERT_NE(oldContext, 0u);
-  ASSERT_TRUE(x.GlxContextExists(oldContext));
-  int framesBefore = view->frames;
+    platform::WindowId oldWindow = view->Handle();
+    XID oldContext = ContextXID(view->RC());
+    ASSERT_NE(oldContext, 0u);
+    ASSERT_TRUE(x.GlxContextExists(oldContext));
+    int framesBefore = view->frames;
 
-  view->RecreateWnd();
+    r.run(scene);
 
-  ASSERT_TRUE(view->HandleAllocated());
-  EXPECT_NE(view->Handle(), oldWindow);
-  platform::Flush();
-  EXPECT_TRUE(WaitFor([&] { return !x.WindowExists(Window(oldWindow)); }));
-  ASSERT_TRUE(view->IsContextValid());
-  EXPECT_EQ(view->DC(), platform::DCHandle(view->Handle()));
-  XID newContext = ContextXID(view->RC());
-  EXPECT_NE(newContext, oldContext);
-  EXPECT_TRUE(x.GlxContextExists(newContext));
-  platform::Flush();
-  EXPECT_TRUE(WaitFor([&] { return !x.GlxContextExists(oldContext); })) << "the old context was not released";
+    ASSERT_TRUE(view->HandleAllocated());
+    EXPECT_NE(view->Handle(), oldWindow);
+    ASSERT_TRUE(view->IsContextValid());
+    EXPECT_EQ(view->DC(), platform::DCHandle(view->Handle()));
+    XID newContext = ContextXID(view->RC());
+    EXPECT_NE(newContext, oldContext);
+    EXPECT_TRUE(x.GlxContextExists(newContext));
+    platform::Flush();
+    EXPECT_TRUE(WaitFor([&] { return !x.WindowExists(Window(oldWindow)); }));
+    EXPECT_TRUE(WaitFor([&] { return !x.GlxContextExists(oldContext); })) << "the old context was not released";
 
-  // The re-created window asks for its own repaint; its frame draws with the
-  // settings the view kept.
-  EXPECT_TRUE(view->HasUpdateRegion());
-  probe.rgb[0] = probe.rgb[1] = probe.rgb[2] = 7;
-  cull[0] = cull[1] = 0;
-  ASSERT_TRUE(scene.PumpUntil([&] { return view->frames > framesBefore; }));
-  EXPECT_EQ(probe.calls, 2);
-  EXPECT_EQ((Rgb{probe.rgb[0], probe.rgb[1], probe.rgb[2]}), (Rgb{0, 0, 255}));
-  EXPECT_EQ(cull[0], GL_TRUE);
-  EXPECT_EQ(cull[1], GL_FRONT);
+    // The next frame draws with the settings the view kept.
+    if (r.asksForRepaint) EXPECT_TRUE(view->HasUpdateRegion());
+    else view->InvalidateView();
+    probe.rgb[0] = probe.rgb[1] = probe.rgb[2] = 7;
+    cull[0] = cull[1] = 0;
+    ASSERT_TRUE(scene.PumpUntil([&] { return view->frames > framesBefore; }));
+    EXPECT_EQ(probe.calls, 2);
+    EXPECT_EQ((Rgb{probe.rgb[0], probe.rgb[1], probe.rgb[2]}), (Rgb{0, 0, 255}));
+    EXPECT_EQ(cull[0], GL_TRUE);
+    EXPECT_EQ(cull[1], GL_FRONT);
 
-  // Destroying the view releases the last context.
-  delete view;
-  platform::Flush();
-  EXPECT_TRUE(WaitFor([&] { return !x.GlxContextExists(newContext); }));
+    // Destroying the view releases the last context.
+    delete view;
+    platform::Flush();
+    EXPECT_TRUE(WaitFor([&] { return !x.GlxContextExists(newContext); }));
+  }
 }
 
 }  // namespace
