@@ -1,0 +1,44 @@
+# Run with cmake -P: BUILD_DIR (a built tree of this project), EXAMPLE_DIR,
+# WORK_DIR (emptied first), CONFIG, CXX_COMPILER. Fails with the step's
+# output when installing, configuring, building or running goes wrong.
+function(run_step what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}\n${err}")
+  endif()
+  set(step_output "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+if(NOT CONFIG)
+  set(CONFIG RelWithDebInfo)
+endif()
+set(prefix ${WORK_DIR}/prefix)
+set(build ${WORK_DIR}/build)
+file(REMOVE_RECURSE ${WORK_DIR})
+
+run_step("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
+foreach(f lib/cmake/oglview/oglviewConfig.cmake include/components/ogl_view.h include/platform/platform.h)
+  if(NOT EXISTS ${prefix}/${f})
+    message(FATAL_ERROR "the install has no ${f}")
+  endif()
+endforeach()
+
+# Only the fresh prefix may provide the package.
+run_step("configuring the example" ${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${build}
+  -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+file(STRINGS ${build}/CMakeCache.txt found REGEX "^oglview_DIR:")
+if(NOT found STREQUAL "oglview_DIR:PATH=${prefix}/lib/cmake/oglview")
+  message(FATAL_ERROR "the example found the package elsewhere: ${found}")
+endif()
+run_step("building the example" ${CMAKE_COMMAND} --build ${build} --config ${CONFIG})
+
+if(NOT DEFINED ENV{DISPLAY})
+  message(FATAL_ERROR "running the example needs DISPLAY (use scripts/with-display)")
+endif()
+set(ENV{OGLVIEW_EXAMPLE_FRAMES} 10)
+run_step("running the example" ${build}/spinning-triangle)
+if(NOT step_output MATCHES "spinning-triangle: 10 frames")
+  message(FATAL_ERROR "the example did not draw its 10 frames:\n${step_output}")
+endif()
+message(STATUS "${step_output}")
