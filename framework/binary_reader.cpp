@@ -79,7 +79,7 @@ void TBinaryReader::ReadRoot(TComponent* root) {
   NameComponent(root, name, nameAt);
   ReadEntries(root);
   ReadChildren(root, 1);
-  if (!in_.AtEnd()) Fail(in_.Offset(), std::to_string(in_.Remaining()) + " bytes after the end of the root record");
+  if (!in_.AtEnd()) Fail(in_.Offset(), "unexpected data after the end of the root record");
   objectPath_ = name.empty() ? className : name;
   ResolveFixups();
   for (TComponent* c : loaded_) {

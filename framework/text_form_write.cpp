@@ -59,7 +59,7 @@ class BinaryToText {
       in_.ReadSignature();
       Record(0);
       if (!in_.AtEnd())
-        Fail(in_.Offset(), std::to_string(in_.Remaining()) + " bytes after the end of the root record");
+        Fail(in_.Offset(), "unexpected data after the end of the root record");
     } catch (const EStreamReadError& e) {
       // The value layer does not know the place; it is still recorded here.
       if (e.Where().empty() && !Where().empty()) throw EStreamReadError(e.Offset(), Where(), e.What());

@@ -1,0 +1,135 @@
+// The formconv program itself, run as a process: both directions, the
+// direction from the signature or from --to, standard input and output,
+// exit codes 0, 1 and 2, and the one-line error.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "stream_fixture.h"
+#include "tests/support/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FormconvTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tool_ = fs::read_symlink("/proc/self/exe").parent_path() / "formconv";
+    ASSERT_TRUE(fs::exists(tool_)) << tool_;
+    std::string pattern = (fs::temp_directory_path() / "formconv-test.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    std::span<const uint8_t> demo = DemoDefinition();
+    Write("demo.bin", std::string(demo.begin(), demo.end()));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  void Write(const std::string& name, const std::string& data) const {
+    std::ofstream(Path(name), std::ios::binary) << data;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream f(Path(name), std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  ProcessResult Run(std::vector<std::string> args) const {
+    args.insert(args.begin(), tool_.string());
+    ChildProcess p(args);
+    return p.Wait(60000);
+  }
+  // Through a shell, for standard input and output.
+  ProcessResult Shell(const std::string& command) const {
+    ChildProcess p({"/bin/sh", "-c", "cd '" + dir_.string() + "' && '" + tool_.string() + "' " + command});
+    return p.Wait(60000);
+  }
+  static void ExpectExit(const ProcessResult& r, int code) {
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, code) << r.stderrText;
+  }
+
+  fs::path tool_;
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(FormconvTool, ConvertsBothWaysByteForByte) {
+  ProcessResult toText = Run({Path("demo.bin"), Path("demo.txt")});
+  ExpectExit(toText, 0);
+  EXPECT_EQ(toText.stderrText, "");
+  EXPECT_EQ(Read("demo.txt"), FormBinaryToText(DemoDefinition()));
+
+  ProcessResult toBinary = Run({Path("demo.txt"), Path("again.bin")});
+  ExpectExit(toBinary, 0);
+  EXPECT_EQ(Read("again.bin"), Read("demo.bin"));
+  EXPECT_EQ(Read("again.bin").size(), 1066u);
+}
+
+TEST_F(FormconvTool, StandardStreamsAndExplicitDirection) {
+  ExpectExit(Shell("demo.bin > out1.txt"), 0);
+  ExpectExit(Shell("--to text - - < demo.bin > out2.txt"), 0);
+  ExpectExit(Shell("--to=binary - < out1.txt > out3.bin"), 0);
+  EXPECT_EQ(Read("out1.txt"), FormBinaryToText(DemoDefinition()));
+  EXPECT_EQ(Read("out2.txt"), Read("out1.txt"));
+  EXPECT_EQ(Read("out3.bin"), Read("demo.bin"));
+}
+
+TEST_F(FormconvTool, BadInputIsOneLineWithFileAndByte) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> extraArgs;
+    std::string input;
+    std::string line;  // after "formconv: FILE: "
+  };
+  std::string demo = Read("demo.bin");
+  const Case cases[] = {
+      {"truncated binary", {}, demo.substr(0, 600), "byte 591: Form1.GL1: length byte 12 of a property name runs past the end (8 bytes left)"},
+      {"text with a missing '='", {}, "object Form1: TForm1\n  Left 291\nend\n",
+       "byte 28: Form1: expected '=' after Left, found a number"},
+      {"text forced to text", {"--to", "text"}, "object Form1: TForm1\nend\n",
+       "byte 0: not a form stream: the signature \"TPF0\" is missing"},
+      {"binary forced to binary", {"--to", "binary"}, demo,
+       "byte 0: a form text starts with 'object', found 'TPF0'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("bad", c.input);
+    std::vector<std::string> args = c.extraArgs;
+    args.push_back(Path("bad"));
+    args.push_back(Path("out"));
+    ProcessResult r = Run(args);
+    ExpectExit(r, 1);
+    EXPECT_EQ(r.stderrText, "formconv: " + Path("bad") + ": " + c.line + "\n");
+    EXPECT_FALSE(fs::exists(Path("out")));  // nothing half-written
+  }
+  ProcessResult missing = Run({Path("nowhere.bin")});
+  ExpectExit(missing, 1);
+  EXPECT_EQ(missing.stderrText, "formconv: " + Path("nowhere.bin") + ": cannot open: No such file or directory\n");
+  ProcessResult unwritable = Run({Path("demo.bin"), dir_.string()});
+  ExpectExit(unwritable, 1);
+  EXPECT_TRUE(std::regex_match(unwritable.stderrText, std::regex("formconv: .*: cannot create: .*\n")))
+      << unwritable.stderrText;
+}
+
+TEST_F(FormconvTool, WrongUsageExitsWithTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--to"},
+      {"--to", "xml", Path("demo.bin")},
+      {"--verbose", Path("demo.bin")},
+      {Path("demo.bin"), Path("a"), Path("b")},
+  };
+  for (const auto& args : cases) {
+    ProcessResult r = Run(args);
+    ExpectExit(r, 2);
+    EXPECT_NE(r.stderrText.find("usage: formconv [--to text|binary] INPUT [OUTPUT]"), std::string::npos)
+        << r.stderrText;
+  }
+}
