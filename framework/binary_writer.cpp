@@ -1,5 +1,7 @@
 #include "framework/binary_writer.h"
 
+#include <memory>
+
 #include "framework/component.h"
 #include "framework/controls.h"
 #include "framework/graphics.h"
@@ -21,7 +23,10 @@ void TBinaryWriter::WriteComponent(TComponent* component) {
   objectPath_ = outerPath.empty() ? here : outerPath + "." + here;
   out_.WriteShortString(component->ClassName());
   out_.WriteShortString(name);
-  WriteProperties(component, "");
+  // A new instance shows what the reader will start from.
+  const TClassInfo& info = component->ClassType();
+  std::unique_ptr<TComponent> fresh(info.create ? info.create(nullptr) : nullptr);
+  WriteProperties(component, fresh.get(), "");
   out_.WriteByte(0);
   WriteChildren(component);
   out_.WriteByte(0);
@@ -43,15 +48,16 @@ void TBinaryWriter::WriteChildren(TComponent* component) {
   }
 }
 
-void TBinaryWriter::WriteProperties(TPersistent* object, const std::string& prefix) {
-  for (const TPropInfo* p : object->ClassType().AllProps()) WriteProperty(object, *p, prefix);
+void TBinaryWriter::WriteProperties(TPersistent* object, const TPersistent* fresh, const std::string& prefix) {
+  for (const TPropInfo* p : object->ClassType().AllProps()) WriteProperty(object, fresh, *p, prefix);
   std::string outerPrefix = prefix_;
   prefix_ = prefix;
   object->DefineProperties(*this);
   prefix_ = outerPrefix;
 }
 
-void TBinaryWriter::WriteProperty(TPersistent* object, const TPropInfo& p, const std::string& prefix) {
+void TBinaryWriter::WriteProperty(TPersistent* object, const TPersistent* fresh, const TPropInfo& p,
+                                  const std::string& prefix) {
   std::string path = prefix + p.name;
   switch (p.kind) {
     case TPropKind::Integer:
@@ -60,7 +66,10 @@ void TBinaryWriter::WriteProperty(TPersistent* object, const TPropInfo& p, const
     case TPropKind::Color:
     case TPropKind::Set: {
       int64_t v = p.getOrd(object);
-      if (p.defaultValue && *p.defaultValue == v) return;
+      // Left out at its declared default, unless a new instance holds
+      // another value (a view's ambient colour starts at 0x333333, not at
+      // the colour class's default black): reading must restore it.
+      if (p.defaultValue && *p.defaultValue == v && (!fresh || p.getOrd(fresh) == v)) return;
       out_.WriteShortString(path);
       if (p.kind == TPropKind::Integer) {
         out_.WriteInteger(int32_t(v));
@@ -97,7 +106,7 @@ void TBinaryWriter::WriteProperty(TPersistent* object, const TPropInfo& p, const
       out_.WriteString(p.getStr(object));
       return;
     case TPropKind::Object:
-      if (TPersistent* sub = p.getObject(object)) WriteProperties(sub, path + ".");
+      if (TPersistent* sub = p.getObject(object)) WriteProperties(sub, fresh ? p.getObject(fresh) : nullptr, path + ".");
       return;
     case TPropKind::Component: {
       TComponent* c = p.getComponent(object);

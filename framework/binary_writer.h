@@ -4,7 +4,8 @@
 //
 // For each object: its published properties, ancestors' first, in
 // declaration order (ordinal properties unless they equal their declared
-// default, floats unless 0, settings objects as their own entries under
+// default, and a newly constructed instance holds that value too; floats
+// unless 0; settings objects as their own entries under
 // "Name.", component references and events as identifiers, empty ones left
 // out), then its custom entries in registration order, then its children.
 // A float is written as an Extended, an integer in the smallest kind, a
@@ -39,8 +40,10 @@ class TBinaryWriter : public TWriter {
  private:
   void WriteComponent(TComponent* component);
   void WriteChildren(TComponent* component);
-  void WriteProperties(TPersistent* object, const std::string& prefix);
-  void WriteProperty(TPersistent* object, const TPropInfo& prop, const std::string& prefix);
+  // fresh: the same object of a newly constructed component, or null.
+  void WriteProperties(TPersistent* object, const TPersistent* fresh, const std::string& prefix);
+  void WriteProperty(TPersistent* object, const TPersistent* fresh, const TPropInfo& prop,
+                     const std::string& prefix);
   [[noreturn]] void Fail(const std::string& path, const std::string& what) const;
 
   TStreamOut out_;
