@@ -1,0 +1,359 @@
+// framerate-driver: runs cube-demo and raw-cube side by side on the current
+// X display, each with the swap-stamp library preloaded, for the same time;
+// closes both with a WM_DELETE_WINDOW request and prints, for each, frames
+// per second, median and 99th-percentile frame interval, time from start to
+// the first frame, CPU time (user + system) per frame, peak resident memory,
+// and the ratios cube-demo / raw against the targets. Then runs cube-demo
+// alone for a longer time and reports how its resident memory grew after the
+// first second.
+//
+// Start-up is also measured alone: each program is launched by itself
+// several times, in turns, until its first frame, and the median is printed,
+// since one launch beside the other program is a noisy figure.
+//
+// Usage: framerate-driver --demo PATH --raw PATH --shim PATH
+//                         [--seconds 10] [--soak-seconds 60] [--startup-runs 7]
+// Needs: DISPLAY (bench/framerate/run provides one).
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A window can go away between listing and querying it; that is no failure.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+int64_t NowNs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+struct Sample {
+  int64_t t;         // ns, monotonic
+  double cpuSec;     // user + system of all threads so far
+  double mainCpuSec; // user + system of the main thread (the program's own loop)
+  long rssKiB;
+};
+
+struct Run {
+  Run(std::string n, std::string t, std::string p) : name(std::move(n)), title(std::move(t)), path(std::move(p)) {}
+  std::string name;
+  std::string title;  // of its top-level window
+  std::string path;
+  std::string stampFile;
+  pid_t pid = -1;
+  int64_t start = 0;
+  bool reaped = false;
+  int status = 0;
+  rusage usage{};
+  std::vector<Sample> samples;
+  std::vector<int64_t> stamps;
+};
+
+// utime + stime in seconds from a /proc .../stat file.
+std::optional<double> ReadCpu(const std::string& path) {
+  std::ifstream stat(path);
+  std::string line;
+  if (!std::getline(stat, line)) return std::nullopt;
+  // Fields after the command name, which is in parentheses and may hold spaces.
+  std::istringstream rest(line.substr(line.rfind(')') + 2));
+  std::vector<std::string> f;
+  for (std::string s; rest >> s;) f.push_back(s);
+  if (f.size() < 13) return std::nullopt;
+  return (std::stod(f[11]) + std::stod(f[12])) / double(sysconf(_SC_CLK_TCK));
+}
+
+std::optional<Sample> ReadProc(pid_t pid) {
+  std::string dir = "/proc/" + std::to_string(pid);
+  auto all = ReadCpu(dir + "/stat");
+  auto main = ReadCpu(dir + "/task/" + std::to_string(pid) + "/stat");
+  if (!all || !main) return std::nullopt;
+  Sample s{NowNs(), *all, *main, 0};
+  std::string line;
+  std::ifstream status(dir + "/status");
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) s.rssKiB = std::atol(line.c_str() + 6);
+  return s;
+}
+
+void Start(Run& r, const std::string& shim) {
+  r.stampFile = "/tmp/framerate-" + std::to_string(getpid()) + "-" + r.name + ".stamps";
+  std::remove(r.stampFile.c_str());
+  r.start = NowNs();
+  r.pid = fork();
+  if (r.pid == 0) {
+    setenv("LD_PRELOAD", shim.c_str(), 1);
+    setenv("FRAMERATE_STAMPS", r.stampFile.c_str(), 1);
+    execl(r.path.c_str(), r.path.c_str(), static_cast<char*>(nullptr));
+    std::perror(("framerate-driver: cannot run " + r.path).c_str());
+    _exit(127);
+  }
+}
+
+bool Reap(Run& r, bool block) {
+  if (r.reaped) return true;
+  pid_t got = wait4(r.pid, &r.status, block ? 0 : WNOHANG, &r.usage);
+  if (got == r.pid) r.reaped = true;
+  return r.reaped;
+}
+
+Window FindWindow(Display* d, const std::string& title) {
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  Window found = 0;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n && !found; ++i) {
+      char* name = nullptr;
+      if (XFetchName(d, children[i], &name) && name) {
+        if (title == name) found = children[i];
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+  }
+  return found;
+}
+
+void RequestClose(Display* d, Run& r) {
+  Window w = FindWindow(d, r.title);
+  if (!w) {
+    std::fprintf(stderr, "framerate-driver: no window \"%s\" of %s; killing it\n", r.title.c_str(), r.name.c_str());
+    kill(r.pid, SIGKILL);
+    return;
+  }
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &ev);
+  XFlush(d);
+}
+
+// Runs the programs together for the given time, sampling /proc every 50 ms,
+// then closes them and collects their stamps and resource use.
+void RunTogether(Display* d, std::vector<Run*> runs, const std::string& shim, double seconds) {
+  for (Run* r : runs) Start(*r, shim);
+  int64_t end = runs.front()->start + int64_t(seconds * 1e9);
+  while (NowNs() < end) {
+    for (Run* r : runs)
+      if (!Reap(*r, false))
+        if (auto s = ReadProc(r->pid)) r->samples.push_back(*s);
+    usleep(50000);
+  }
+  for (Run* r : runs)
+    if (!Reap(*r, false)) RequestClose(d, *r);
+  int64_t limit = NowNs() + 10'000'000'000;
+  for (Run* r : runs) {
+    while (!Reap(*r, false) && NowNs() < limit) usleep(5000);
+    if (!r->reaped) {
+      std::fprintf(stderr, "framerate-driver: %s did not close within 10 s; killed\n", r->name.c_str());
+      kill(r->pid, SIGKILL);
+      Reap(*r, true);
+    }
+    std::ifstream in(r->stampFile);
+    for (long long t; in >> t;) r->stamps.push_back(t);
+    std::remove(r->stampFile.c_str());
+  }
+}
+
+// Launches r alone until its first frame and closes it; the time from the
+// launch to that frame in milliseconds.
+std::optional<double> StartupMs(Display* d, Run& r, const std::string& shim) {
+  Start(r, shim);
+  int64_t limit = r.start + 20'000'000'000;
+  std::optional<double> first;
+  while (!first && NowNs() < limit && !Reap(r, false)) {
+    std::ifstream in(r.stampFile);
+    if (long long t; in >> t) first = double(t - r.start) / 1e6;
+    else usleep(2000);
+  }
+  if (!Reap(r, false)) {
+    // The window may not be named yet when the first frame is drawn.
+    int64_t closeBy = NowNs() + 10'000'000'000;
+    while (!FindWindow(d, r.title) && NowNs() < closeBy) usleep(2000);
+    RequestClose(d, r);
+    while (!Reap(r, false) && NowNs() < closeBy) usleep(2000);
+    if (!r.reaped) {
+      kill(r.pid, SIGKILL);
+      Reap(r, true);
+    }
+  }
+  std::remove(r.stampFile.c_str());
+  return first;
+}
+
+struct Figures {
+  size_t frames = 0;
+  double fps = 0, medianMs = 0, p99Ms = 0, startMs = 0;
+  double cpuPerFrameMs = 0;        // whole run, from wait4
+  double steadyCpuPerFrameMs = 0;  // after the first second, from /proc
+  double mainCpuPerFrameMs = 0;    // the same, main thread only
+  double peakMiB = 0;
+  bool cleanExit = false;
+};
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t rank = size_t(std::max(1.0, std::ceil(p / 100.0 * double(v.size()))));
+  return v[std::min(rank, v.size()) - 1];
+}
+
+Figures Compute(const Run& r) {
+  Figures f;
+  f.frames = r.stamps.size();
+  f.cleanExit = WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0;
+  f.peakMiB = double(r.usage.ru_maxrss) / 1024.0;
+  double cpu = double(r.usage.ru_utime.tv_sec + r.usage.ru_stime.tv_sec) +
+               double(r.usage.ru_utime.tv_usec + r.usage.ru_stime.tv_usec) / 1e6;
+  if (f.frames < 2) return f;
+  std::vector<double> gaps;
+  for (size_t i = 1; i < f.frames; ++i) gaps.push_back(double(r.stamps[i] - r.stamps[i - 1]) / 1e6);
+  f.fps = double(f.frames - 1) / (double(r.stamps.back() - r.stamps.front()) / 1e9);
+  f.medianMs = Percentile(gaps, 50);
+  f.p99Ms = Percentile(gaps, 99);
+  f.startMs = double(r.stamps.front() - r.start) / 1e6;
+  f.cpuPerFrameMs = cpu * 1e3 / double(f.frames);
+  // Steady state: from the first sample a second after the first frame to
+  // the last sample, over the frames drawn between them.
+  int64_t from = r.stamps.front() + 1'000'000'000;
+  auto a = std::find_if(r.samples.begin(), r.samples.end(), [&](const Sample& s) { return s.t >= from; });
+  if (a != r.samples.end() && r.samples.back().t > a->t) {
+    const Sample& b = r.samples.back();
+    auto count = std::count_if(r.stamps.begin(), r.stamps.end(), [&](int64_t t) { return t >= a->t && t < b.t; });
+    if (count > 0) {
+      f.steadyCpuPerFrameMs = (b.cpuSec - a->cpuSec) * 1e3 / double(count);
+      f.mainCpuPerFrameMs = (b.mainCpuSec - a->mainCpuSec) * 1e3 / double(count);
+    }
+  }
+  return f;
+}
+
+void PrintRow(const char* name, const Figures& f) {
+  std::printf("%-10s %7zu %8.2f %9.3f %9.3f %10.1f %10.3f %10.3f %10.3f %9.2f  %s\n", name, f.frames, f.fps,
+              f.medianMs, f.p99Ms, f.startMs, f.cpuPerFrameMs, f.steadyCpuPerFrameMs, f.mainCpuPerFrameMs, f.peakMiB,
+              f.cleanExit ? "exit 0" : "NOT A CLEAN EXIT");
+}
+
+const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string demo, raw, shim;
+  double seconds = 10, soak = 60;
+  int startupRuns = 7;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string k = argv[i], v = argv[i + 1];
+    if (k == "--demo") demo = v;
+    else if (k == "--raw") raw = v;
+    else if (k == "--shim") shim = v;
+    else if (k == "--seconds") seconds = std::atof(v.c_str());
+    else if (k == "--soak-seconds") soak = std::atof(v.c_str());
+    else if (k == "--startup-runs") startupRuns = std::atoi(v.c_str());
+    else {
+      std::fprintf(stderr, "framerate-driver: unknown option %s\n", k.c_str());
+      return 2;
+    }
+  }
+  if (demo.empty() || raw.empty() || shim.empty()) {
+    std::fprintf(stderr, "usage: framerate-driver --demo PATH --raw PATH --shim PATH [--seconds N] [--soak-seconds N]\n");
+    return 2;
+  }
+  XSetErrorHandler(IgnoreXError);
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::fprintf(stderr, "framerate-driver: X11: cannot open display\n");
+    return 1;
+  }
+
+  Run demoRun("cube-demo", "Form1", demo);
+  Run rawRun("raw", "raw-cube", raw);
+  std::printf("cube-demo and raw-cube side by side for %.0f s on %s\n\n", seconds, DisplayString(d));
+  RunTogether(d, {&demoRun, &rawRun}, shim, seconds);
+  Figures fd = Compute(demoRun), fr = Compute(rawRun);
+
+  std::printf("%-10s %7s %8s %9s %9s %10s %10s %10s %10s %9s\n", "program", "frames", "fps", "median ms", "p99 ms",
+              "start ms", "cpu/frame", "steady cpu", "main thr.", "peak MiB");
+  std::printf("%-10s %7s %8s %9s %9s %10s %10s %10s %10s %9s\n", "", "", "", "interval", "interval", "to frame 1",
+              "ms", "ms/frame", "ms/frame", "RSS");
+  PrintRow("cube-demo", fd);
+  PrintRow("raw", fr);
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("\nratio cube-demo / raw: fps %.3f, median %.3f, p99 %.3f, start-up %.3f, cpu/frame %.3f "
+              "(steady %.3f, main thread %.3f), peak RSS %.3f (%+.2f MiB)\n",
+              ratio(fd.fps, fr.fps), ratio(fd.medianMs, fr.medianMs), ratio(fd.p99Ms, fr.p99Ms),
+              ratio(fd.startMs, fr.startMs), ratio(fd.cpuPerFrameMs, fr.cpuPerFrameMs),
+              ratio(fd.steadyCpuPerFrameMs, fr.steadyCpuPerFrameMs), ratio(fd.mainCpuPerFrameMs, fr.mainCpuPerFrameMs),
+              ratio(fd.peakMiB, fr.peakMiB),
+              fd.peakMiB - fr.peakMiB);
+  std::printf("\ntargets for cube-demo:\n");
+  std::printf("  frames per second >= 99.5              %8.2f   %s\n", fd.fps, Verdict(fd.fps >= 99.5));
+  std::printf("  99th-percentile interval < 11 ms       %8.3f   %s\n", fd.p99Ms, Verdict(fd.p99Ms < 11));
+  std::printf("  CPU per frame <= 1.05 x raw            %8.3f   %s\n", ratio(fd.cpuPerFrameMs, fr.cpuPerFrameMs),
+              Verdict(ratio(fd.cpuPerFrameMs, fr.cpuPerFrameMs) <= 1.05));
+  std::printf("  start-up <= 1.05 x raw                 %8.3f   %s\n", ratio(fd.startMs, fr.startMs),
+              Verdict(ratio(fd.startMs, fr.startMs) <= 1.05));
+  std::printf("  peak memory <= raw + 2 MiB             %+8.2f   %s\n", fd.peakMiB - fr.peakMiB,
+              Verdict(fd.peakMiB - fr.peakMiB <= 2));
+
+  bool ok = fd.cleanExit && fr.cleanExit && fd.frames > 1 && fr.frames > 1;
+  if (startupRuns > 0) {
+    std::vector<double> demoStarts, rawStarts;
+    for (int i = 0; i < startupRuns; ++i)
+      for (auto [path, title, out] : {std::tuple{&demo, "Form1", &demoStarts}, {&raw, "raw-cube", &rawStarts}}) {
+        Run r("startup", title, *path);
+        if (auto t = StartupMs(d, r, shim)) out->push_back(*t);
+        ok = ok && WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0;
+      }
+    double md = Percentile(demoStarts, 50), mr = Percentile(rawStarts, 50);
+    std::printf("\nstart-up alone, median of %d launches each: cube-demo %.1f ms, raw %.1f ms, ratio %.3f   %s\n",
+                startupRuns, md, mr, ratio(md, mr), Verdict(ratio(md, mr) <= 1.05));
+  }
+  if (soak > 0) {
+    Run soakRun("cube-demo", "Form1", demo);
+    std::printf("\ncube-demo alone for %.0f s\n", soak);
+    RunTogether(d, {&soakRun}, shim, soak);
+    Figures fs = Compute(soakRun);
+    int64_t after = soakRun.start + 1'000'000'000;
+    auto first = std::find_if(soakRun.samples.begin(), soakRun.samples.end(),
+                              [&](const Sample& s) { return s.t >= after; });
+    if (first == soakRun.samples.end()) {
+      std::printf("  no memory samples after the first second\n");
+      ok = false;
+    } else {
+      long peak = first->rssKiB;
+      for (auto it = first; it != soakRun.samples.end(); ++it) peak = std::max(peak, it->rssKiB);
+      double growth = double(soakRun.samples.back().rssKiB - first->rssKiB) / 1024.0;
+      std::printf("  %zu frames, %.2f fps, p99 interval %.3f ms, %s\n", fs.frames, fs.fps, fs.p99Ms,
+                  fs.cleanExit ? "exit 0" : "NOT A CLEAN EXIT");
+      std::printf("  RSS at 1 s %.2f MiB, at the end %.2f MiB, highest after 1 s %.2f MiB\n",
+                  double(first->rssKiB) / 1024.0, double(soakRun.samples.back().rssKiB) / 1024.0,
+                  double(peak) / 1024.0);
+      std::printf("  growth after the first second < 1 MiB  %+8.3f   %s\n", growth, Verdict(growth < 1));
+      ok = ok && fs.cleanExit;
+    }
+  }
+  XCloseDisplay(d);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,204 @@
+// raw-cube: the demo's picture drawn by hand with Xlib and GLX, as the
+// frame-rate harness's reference. Same window layout (a 416x367 top-level
+// window "raw-cube" with a 290x290 GL child at 8,8), the same GL calls per
+// frame as cube-demo's view (clear, camera, render settings, default lights
+// and material, the light, the turned cube), and a 10 ms timer of its own on
+// poll(): deadline += 10 ms, resynced when a whole interval late; a tick
+// turns the cube one degree and marks the view dirty; the view is drawn when
+// no event is waiting. The context stays bound for the whole run. Ends with
+// exit code 0 on a WM_DELETE_WINDOW request.
+//
+// Needs: DISPLAY with GLX, libGL, libGLU.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+constexpr int kSize = 290;
+constexpr int64_t kIntervalNs = 10'000'000;
+
+int64_t NowNs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+const GLfloat kLightAmbient[] = {0.5f, 0.5f, 0.5f, 1.0f};
+const GLfloat kLightDiffuse[] = {0.4f, 0.4f, 0.4f, 1.0f};
+const GLfloat kLightSpecular[] = {1.0f, 1.0f, 1.0f, 1.0f};
+const GLfloat kLightPosition[] = {30.0f, 20.0f, 60.0f, 1.0f};
+const GLfloat kMaterialSpecular[] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+void DrawCube() {
+  struct Face {
+    GLfloat normal[3];
+    GLfloat vertices[4][3];
+  };
+  static const Face faces[6] = {
+      {{0, 0, 1}, {{10, 10, 10}, {-10, 10, 10}, {-10, -10, 10}, {10, -10, 10}}},
+      {{0, 0, -1}, {{10, 10, -10}, {10, -10, -10}, {-10, -10, -10}, {-10, 10, -10}}},
+      {{-1, 0, 0}, {{-10, 10, 10}, {-10, 10, -10}, {-10, -10, -10}, {-10, -10, 10}}},
+      {{1, 0, 0}, {{10, 10, 10}, {10, -10, 10}, {10, -10, -10}, {10, 10, -10}}},
+      {{0, 1, 0}, {{-10, 10, -10}, {-10, 10, 10}, {10, 10, 10}, {10, 10, -10}}},
+      {{0, -1, 0}, {{-10, -10, -10}, {10, -10, -10}, {10, -10, 10}, {-10, -10, 10}}},
+  };
+  glColor3f(0.8f, 0.6f, 0.1f);
+  for (const Face& f : faces) {
+    glBegin(GL_POLYGON);
+    glNormal3f(f.normal[0], f.normal[1], f.normal[2]);
+    for (const auto& v : f.vertices) glVertex3f(v[0], v[1], v[2]);
+    glEnd();
+  }
+}
+
+// One frame, call for call what cube-demo's view issues between binding and
+// swapping.
+void DrawFrame(int angle) {
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glClearColor(0, 128 / 255.0f, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glViewport(0, 0, kSize, kSize);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(40.0, 1.0, double(0.1f), 100.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslatef(-0.0f, -20, -60);
+  glMatrixMode(GL_PROJECTION);
+  glRotatef(0, 0, 0, 1);
+  glRotatef(15, 1, 0, 0);
+  glRotatef(0, 0, 1, 0);
+  glDisable(GL_CULL_FACE);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_DONT_CARE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glShadeModel(GL_SMOOTH);
+  glDisable(GL_POINT_SMOOTH);
+  glDisable(GL_LINE_SMOOTH);
+  glDisable(GL_POLYGON_SMOOTH);
+  glEnable(GL_DITHER);
+  static const GLfloat white[] = {1, 1, 1, 1};
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_FOG);
+  glMatrixMode(GL_MODELVIEW);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  for (int i = 0; i < 8; ++i) glEnable(GLenum(GL_LIGHT0 + i));
+  static const GLfloat ambient[] = {0.2f, 0.2f, 0.2f, 1};
+  static const GLfloat diffuse[] = {0.8f, 0.8f, 0.8f, 1};
+  static const GLfloat black[] = {0, 0, 0, 1};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+  glMateriali(GL_FRONT_AND_BACK, GL_SHININESS, 0);
+  glColor4f(1, 1, 1, 1);
+  glDisable(GL_LIGHTING);
+
+  glEnable(GL_LIGHTING);
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kLightAmbient);
+  glLightfv(GL_LIGHT0, GL_AMBIENT, kLightAmbient);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, kLightDiffuse);
+  glLightfv(GL_LIGHT0, GL_SPECULAR, kLightSpecular);
+  glLightfv(GL_LIGHT0, GL_POSITION, kLightPosition);
+  glEnable(GL_LIGHT0);
+  glEnable(GL_COLOR_MATERIAL);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, kMaterialSpecular);
+  glMateriali(GL_FRONT, GL_SHININESS, 20);
+  glRotatef(GLfloat(angle), 0, 1, 0);
+  DrawCube();
+}
+
+}  // namespace
+
+int main() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::fprintf(stderr, "raw-cube: X11: cannot open display\n");
+    return 1;
+  }
+  int attrs[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+                 GLX_DEPTH_SIZE, 24, None};
+  XVisualInfo* vi = glXChooseVisual(d, DefaultScreen(d), attrs);
+  if (!vi) {
+    std::fprintf(stderr, "raw-cube: GLX: no double-buffered RGB visual with depth\n");
+    return 1;
+  }
+  Window root = DefaultRootWindow(d);
+  XSetWindowAttributes wa{};
+  wa.background_pixel = 0xF0F0F0;
+  wa.event_mask = ExposureMask | StructureNotifyMask;
+  Window form = XCreateWindow(d, root, 291, 170, 416, 367, 0, CopyFromParent, InputOutput, CopyFromParent,
+                              CWBackPixel | CWEventMask, &wa);
+  XStoreName(d, form, "raw-cube");
+  Atom wmProtocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  Atom wmDelete = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(d, form, &wmDelete, 1);
+
+  XSetWindowAttributes va{};
+  va.background_pixmap = None;
+  va.border_pixel = 0;
+  va.colormap = XCreateColormap(d, root, vi->visual, AllocNone);
+  va.event_mask = ExposureMask;
+  Window view = XCreateWindow(d, form, 8, 8, kSize, kSize, 0, vi->depth, InputOutput, vi->visual,
+                              CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &va);
+  GLXContext rc = glXCreateContext(d, vi, nullptr, True);
+  if (!rc || !glXMakeCurrent(d, view, rc)) {
+    std::fprintf(stderr, "raw-cube: GLX: cannot create or bind a context\n");
+    return 1;
+  }
+  XMapWindow(d, view);
+  XMapWindow(d, form);
+
+  int angle = 45;
+  bool dirty = true, running = true;
+  int64_t deadline = NowNs() + kIntervalNs;
+  pollfd fd{ConnectionNumber(d), POLLIN, 0};
+  while (running) {
+    if (!dirty && XPending(d) == 0) {
+      int64_t wait = deadline - NowNs();
+      if (wait < 0) wait = 0;
+      timespec ts{time_t(wait / 1'000'000'000), long(wait % 1'000'000'000)};
+      while (ppoll(&fd, 1, &ts, nullptr) < 0 && errno == EINTR) {
+      }
+    }
+    while (XPending(d) > 0) {
+      XEvent ev;
+      XNextEvent(d, &ev);
+      if (ev.type == Expose && ev.xexpose.window == view) dirty = true;
+      if (ev.type == ClientMessage && ev.xclient.message_type == wmProtocols &&
+          Atom(ev.xclient.data.l[0]) == wmDelete)
+        running = false;
+    }
+    int64_t now = NowNs();
+    if (now >= deadline) {
+      deadline += kIntervalNs;
+      if (deadline <= now) deadline = now + kIntervalNs;
+      if (++angle == 360) angle = 0;
+      dirty = true;
+    }
+    if (running && dirty && XPending(d) == 0) {
+      DrawFrame(angle);
+      glXSwapBuffers(d, view);
+      dirty = false;
+    }
+    XFlush(d);
+  }
+
+  glXMakeCurrent(d, None, nullptr);
+  glXDestroyContext(d, rc);
+  XDestroyWindow(d, form);
+  XFreeColormap(d, va.colormap);
+  XFree(vi);
+  XCloseDisplay(d);
+  return 0;
+}
