@@ -1,3 +1,4 @@
+// TBinaryReader: the binary form stream into a root component, hardened against bad input.
 #include "framework/binary_reader.h"
 
 #include <cstring>
@@ -80,7 +81,6 @@ void TBinaryReader::ReadRoot(TComponent* root) {
   ReadEntries(root);
   ReadChildren(root, 1);
   if (!in_.AtEnd()) Fail(in_.Offset(), "unexpected data after the end of the root record");
-  objectPath_ = name.empty() ? className : name;
   ResolveFixups();
   for (TComponent* c : loaded_) {
     c->EndReading();

@@ -1,3 +1,4 @@
+// TBinaryWriter: components to the binary form stream through their property tables.
 #include "framework/binary_writer.h"
 
 #include <memory>

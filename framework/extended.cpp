@@ -1,3 +1,4 @@
+// 80-bit extended values: bit-level conversions and the shortest decimal text.
 #include "framework/extended.h"
 
 #include <bit>

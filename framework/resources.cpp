@@ -1,3 +1,4 @@
+// The registry of named resources linked into the program.
 #include "framework/resources.h"
 
 #include <map>

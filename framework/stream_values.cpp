@@ -1,3 +1,4 @@
+// The form stream's value layer: kinds, the checked input cursor, the output buffer.
 #include "framework/stream_values.h"
 
 #include <cstring>
