@@ -24,9 +24,10 @@ void TBinaryWriter::WriteComponent(TComponent* component) {
   objectPath_ = outerPath.empty() ? here : outerPath + "." + here;
   out_.WriteShortString(component->ClassName());
   out_.WriteShortString(name);
-  // A new instance shows what the reader will start from.
+  // A new instance shows what the reader will start from. Not for the root:
+  // a form's constructor may build controls in code and make windows.
   const TClassInfo& info = component->ClassType();
-  std::unique_ptr<TComponent> fresh(info.create ? info.create(nullptr) : nullptr);
+  std::unique_ptr<TComponent> fresh(component != root_ && info.create ? info.create(nullptr) : nullptr);
   WriteProperties(component, fresh.get(), "");
   out_.WriteByte(0);
   WriteChildren(component);

@@ -4,9 +4,9 @@
 //
 // For each object: its published properties, ancestors' first, in
 // declaration order (ordinal properties unless they equal their declared
-// default, and a newly constructed instance holds that value too; floats
-// unless 0; settings objects as their own entries under
-// "Name.", component references and events as identifiers, empty ones left
+// default, and for a child a newly constructed instance holds that value
+// too; floats unless 0; settings objects as their own entries under
+// "Name."; component references and events as identifiers, empty ones left
 // out), then its custom entries in registration order, then its children.
 // A float is written as an Extended, an integer in the smallest kind, a
 // colour with a name as that name.

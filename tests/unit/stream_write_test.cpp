@@ -75,10 +75,6 @@ TEST(StreamWrite, ChangedSettingsAreStoredAndZeroFloatsOnlyOnce) {
       {"system colour by name", [](TOGLView& v) { v.SetBackgroundColor(clBtnFace); }, "BackgroundColor", 1,
        "BackgroundColor = clBtnFace"},
       {"framework colour at default", [](TOGLView&) {}, "Color", 0, ""},
-      // Black is the colour class's declared default, but a new view's
-      // ambient colour is 0x333333: left out, it would not come back.
-      {"ambient black", [](TOGLView& v) { v.ColorAmbient()->SetColor(clBlack); }, "ColorAmbient.Color", 1,
-       "ColorAmbient.Color = clBlack"},
       {"framework colour changed", [](TOGLView& v) { v.SetColor(clRed); }, "Color", 1, "Color = clRed"},
       {"single 0.1 widened exactly", [](TOGLView& v) { v.Fog()->SetEndDepth(0.1f); }, "Fog.EndDepth", 2,
        "Fog.EndDepth = 0.100000001490116119385"},
@@ -96,13 +92,17 @@ TEST(StreamWrite, ChangedSettingsAreStoredAndZeroFloatsOnlyOnce) {
 }
 
 TEST(StreamWrite, AValueAtItsDeclaredDefaultComesBackWhenANewInstanceDiffers) {
+  // Black is the colour class's declared default, but a new view's ambient
+  // colour is 0x333333: left out, black would not come back.
   THeadlessForm form;
   auto* view = new TOGLView(&form);
   view->SetName("GL1");
   view->SetParent(&form);
   view->ColorAmbient()->SetColor(clBlack);
+  std::vector<uint8_t> bytes = WriteComponentStream(&form);
+  EXPECT_EQ(EntryCount(EntryLines(bytes), "ColorAmbient.Color"), 1);
   THeadlessForm copy;
-  ReadComponentStream(WriteComponentStream(&form), &copy);
+  ReadComponentStream(bytes, &copy);
   auto* view2 = dynamic_cast<TOGLView*>(copy.FindComponent("GL1"));
   ASSERT_NE(view2, nullptr);
   EXPECT_EQ(view2->ColorAmbient()->Color(), clBlack);
