@@ -4,8 +4,9 @@
 // per second, median and 99th-percentile frame interval, time from start to
 // the first frame, CPU time (user + system) per frame, peak resident memory,
 // and the ratios cube-demo / raw against the targets. Then runs cube-demo
-// alone for a longer time and reports how its resident memory grew after the
-// first second.
+// for a longer time, raw-cube beside it for reference, and reports how their
+// resident memory grew after the first second (and after the tenth, once the
+// driver has warmed up).
 //
 // Start-up is also measured alone: each program is launched by itself
 // several times, in turns, until its first frame, and the median is printed,
@@ -48,7 +49,7 @@ int64_t NowNs() {
 struct Sample {
   int64_t t;         // ns, monotonic
   double cpuSec;     // user + system of all threads so far
-  double mainCpuSec; // user + system of the main thread (the program's own loop)
+  double mainCpuSec; // run time of the main thread (the program's own loop), ns-exact
   long rssKiB;
 };
 
@@ -80,10 +81,18 @@ std::optional<double> ReadCpu(const std::string& path) {
   return (std::stod(f[11]) + std::stod(f[12])) / double(sysconf(_SC_CLK_TCK));
 }
 
+// The time a thread has run, in seconds, from its schedstat (nanoseconds).
+std::optional<double> ReadRunTime(const std::string& path) {
+  std::ifstream in(path);
+  long long ns = 0;
+  if (!(in >> ns)) return std::nullopt;
+  return double(ns) / 1e9;
+}
+
 std::optional<Sample> ReadProc(pid_t pid) {
   std::string dir = "/proc/" + std::to_string(pid);
   auto all = ReadCpu(dir + "/stat");
-  auto main = ReadCpu(dir + "/task/" + std::to_string(pid) + "/stat");
+  auto main = ReadRunTime(dir + "/task/" + std::to_string(pid) + "/schedstat");
   if (!all || !main) return std::nullopt;
   Sample s{NowNs(), *all, *main, 0};
   std::string line;
@@ -277,7 +286,8 @@ int main(int argc, char** argv) {
     }
   }
   if (demo.empty() || raw.empty() || shim.empty()) {
-    std::fprintf(stderr, "usage: framerate-driver --demo PATH --raw PATH --shim PATH [--seconds N] [--soak-seconds N]\n");
+    std::fprintf(stderr, "usage: framerate-driver --demo PATH --raw PATH --shim PATH [--seconds N] [--soak-seconds N] "
+                 "[--startup-runs N]\n");
     return 2;
   }
   XSetErrorHandler(IgnoreXError);
@@ -331,28 +341,43 @@ int main(int argc, char** argv) {
                 startupRuns, md, mr, ratio(md, mr), Verdict(ratio(md, mr) <= 1.05));
   }
   if (soak > 0) {
-    Run soakRun("cube-demo", "Form1", demo);
-    std::printf("\ncube-demo alone for %.0f s\n", soak);
-    RunTogether(d, {&soakRun}, shim, soak);
-    Figures fs = Compute(soakRun);
-    int64_t after = soakRun.start + 1'000'000'000;
-    auto first = std::find_if(soakRun.samples.begin(), soakRun.samples.end(),
-                              [&](const Sample& s) { return s.t >= after; });
-    if (first == soakRun.samples.end()) {
-      std::printf("  no memory samples after the first second\n");
-      ok = false;
-    } else {
-      long peak = first->rssKiB;
-      for (auto it = first; it != soakRun.samples.end(); ++it) peak = std::max(peak, it->rssKiB);
-      double growth = double(soakRun.samples.back().rssKiB - first->rssKiB) / 1024.0;
-      std::printf("  %zu frames, %.2f fps, p99 interval %.3f ms, %s\n", fs.frames, fs.fps, fs.p99Ms,
-                  fs.cleanExit ? "exit 0" : "NOT A CLEAN EXIT");
-      std::printf("  RSS at 1 s %.2f MiB, at the end %.2f MiB, highest after 1 s %.2f MiB\n",
-                  double(first->rssKiB) / 1024.0, double(soakRun.samples.back().rssKiB) / 1024.0,
-                  double(peak) / 1024.0);
-      std::printf("  growth after the first second < 1 MiB  %+8.3f   %s\n", growth, Verdict(growth < 1));
-      ok = ok && fs.cleanExit;
+    // The demo's long run, with raw-cube beside it as the reference for
+    // what the driver itself does with memory over time.
+    Run soakDemo("cube-demo", "Form1", demo);
+    Run soakRaw("raw", "raw-cube", raw);
+    std::printf("\n%.0f s run of cube-demo (raw-cube beside it for reference): resident memory, MiB\n", soak);
+    RunTogether(d, {&soakDemo, &soakRaw}, shim, soak);
+    std::printf("%-10s %8s %8s %8s %8s %8s %10s %10s\n", "program", "at 1 s", "at 10 s", "at end", "highest",
+                "fps", "growth", "growth");
+    std::printf("%-10s %8s %8s %8s %8s %8s %10s %10s\n", "", "", "", "", "after 1 s", "", "after 1 s",
+                "after 10 s");
+    double demoGrowth = 0;
+    for (Run* r : {&soakDemo, &soakRaw}) {
+      Figures f = Compute(*r);
+      auto at = [&](double sec) {
+        int64_t t = r->start + int64_t(sec * 1e9);
+        auto it = std::find_if(r->samples.begin(), r->samples.end(), [&](const Sample& s) { return s.t >= t; });
+        return it == r->samples.end() ? std::optional<Sample>() : std::optional<Sample>(*it);
+      };
+      std::optional<Sample> s1 = at(1), s10 = at(10);
+      if (!s1 || !s10 || r->samples.empty()) {
+        std::printf("%-10s no memory samples over the run\n", r->name.c_str());
+        ok = false;
+        continue;
+      }
+      long peak = 0;
+      for (const Sample& s : r->samples)
+        if (s.t >= s1->t) peak = std::max(peak, s.rssKiB);
+      double end = double(r->samples.back().rssKiB) / 1024.0;
+      double g1 = end - double(s1->rssKiB) / 1024.0, g10 = end - double(s10->rssKiB) / 1024.0;
+      if (r == &soakDemo) demoGrowth = g1;
+      std::printf("%-10s %8.2f %8.2f %8.2f %8.2f %8.2f %+10.3f %+10.3f  %s\n", r->name.c_str(),
+                  double(s1->rssKiB) / 1024.0, double(s10->rssKiB) / 1024.0, end, double(peak) / 1024.0, f.fps, g1,
+                  g10, f.cleanExit ? "exit 0" : "NOT A CLEAN EXIT");
+      ok = ok && f.cleanExit;
     }
+    std::printf("  cube-demo's growth after the first second < 1 MiB  %+8.3f   %s\n", demoGrowth,
+                Verdict(demoGrowth < 1));
   }
   XCloseDisplay(d);
   return ok ? 0 : 1;
