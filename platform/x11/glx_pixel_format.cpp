@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -20,10 +21,14 @@
 namespace platform::x11 {
 
 namespace {
+// A visual and, once asked for, its description. Describing every visual up
+// front would cost thousands of glXGetConfig calls (each a search of the
+// driver's visual list) on a server with hundreds of visuals.
 struct Format {
   XVisualInfo info{};
   PixelFormatDescriptor pfd;
-  bool gl = false;
+  bool described = false;
+  int gl = -1;  // GL support: -1 not yet asked
 };
 
 struct Cache {
@@ -31,6 +36,10 @@ struct Cache {
   bool loaded = false;
   bool glx = false;
   std::vector<Format> formats;  // formats[0] is format 1
+  // The last choice: a view asks twice for the same request (for its
+  // window's visual, then for its context).
+  std::optional<PixelFormatDescriptor> lastRequest;
+  int lastChoice = 0;
 };
 Cache g_cache;
 
@@ -104,22 +113,35 @@ void Load() {
   for (XVisualInfo& vi : ordered) {
     Format f;
     f.info = vi;
-    f.pfd = Describe(display, vi, g_cache.glx, f.gl);
     g_cache.formats.push_back(f);
   }
+}
+
+bool IsGL(Format& f) {
+  if (f.gl < 0) f.gl = g_cache.glx && GlxInt(g_cache.display, &f.info, GLX_USE_GL);
+  return f.gl;
+}
+
+const PixelFormatDescriptor& Described(size_t index) {
+  Format& f = g_cache.formats[index];
+  if (f.described) return f.pfd;
+  bool gl = false;
+  f.pfd = Describe(g_cache.display, f.info, g_cache.glx, gl);
+  f.gl = gl;
+  f.described = true;
   // An indexed default visual has no channel masks; its layout is that of
   // the screen's visual of the same depth that has them.
-  if (!g_cache.formats.empty()) {
-    PixelFormatDescriptor& first = g_cache.formats[0].pfd;
-    if (!first.redBits && !first.greenBits && !first.blueBits)
-      for (const Format& f : g_cache.formats)
-        if (f.info.depth == g_cache.formats[0].info.depth && (f.info.red_mask | f.info.green_mask | f.info.blue_mask)) {
-          first.redBits = f.pfd.redBits, first.redShift = f.pfd.redShift;
-          first.greenBits = f.pfd.greenBits, first.greenShift = f.pfd.greenShift;
-          first.blueBits = f.pfd.blueBits, first.blueShift = f.pfd.blueShift;
-          break;
-        }
-  }
+  PixelFormatDescriptor& d = f.pfd;
+  if (index == 0 && !d.redBits && !d.greenBits && !d.blueBits)
+    for (const Format& other : g_cache.formats)
+      if (other.info.depth == f.info.depth &&
+          (other.info.red_mask | other.info.green_mask | other.info.blue_mask)) {
+        MaskToBits(other.info.red_mask, d.redBits, d.redShift);
+        MaskToBits(other.info.green_mask, d.greenBits, d.greenShift);
+        MaskToBits(other.info.blue_mask, d.blueBits, d.blueShift);
+        break;
+      }
+  return f.pfd;
 }
 
 int Distance(int have, int want) { return have >= want ? have - want : 2 * (want - have); }
@@ -147,35 +169,59 @@ int DescribePixelFormat(DCHandle, int index, PixelFormatDescriptor* out) {
   Load();
   int count = int(g_cache.formats.size());
   if (index < 1 || index > count) return 0;
-  if (out) *out = g_cache.formats[size_t(index - 1)].pfd;
+  if (out) *out = Described(size_t(index - 1));
   return count;
 }
 
+// Ranks GL visuals by how far they are from the request, key by key: the
+// kind of buffer first, then colour and depth sizes, then the extra buffers,
+// then the format number. Each stage keeps only the best of the previous one,
+// so only close candidates are described in full.
 int ChoosePixelFormat(DCHandle, const PixelFormatDescriptor& want) {
   Load();
-  int best = 0;
-  std::tuple<int, int, int, int, int, int, int, int> bestScore{};
-  for (size_t i = 0; i < g_cache.formats.size(); ++i) {
-    const Format& f = g_cache.formats[i];
-    if (!f.gl) continue;
-    const PixelFormatDescriptor& d = f.pfd;
-    bool wantDouble = want.flags & pfDoubleBuffer;
-    auto score = std::make_tuple(
-        int(d.pixelType != want.pixelType),
-        int(bool(d.flags & pfDoubleBuffer) != wantDouble),
-        int(bool(d.flags & pfStereo) != bool(want.flags & pfStereo)),
-        int(f.info.c_class != TrueColor && want.pixelType == pfTypeRGBA),
-        Distance(d.colorBits, want.colorBits) + Distance(d.alphaBits, want.alphaBits),
-        Distance(d.depthBits, want.depthBits),
-        Distance(d.stencilBits, want.stencilBits) + Distance(d.accumBits, want.accumBits) +
-            Distance(d.auxBuffers, want.auxBuffers),
-        int(i));
-    if (!best || score < bestScore) {
-      best = int(i) + 1;
-      bestScore = score;
+  if (g_cache.lastRequest == want) return g_cache.lastChoice;
+  Display* display = g_cache.display;
+  auto attr = [&](size_t i, int attribute) { return GlxInt(display, &g_cache.formats[i].info, attribute); };
+  auto kind = [&](size_t i) {
+    bool rgba = attr(i, GLX_RGBA);
+    return std::make_tuple(int((rgba ? pfTypeRGBA : pfTypeColorIndex) != want.pixelType),
+                           int(bool(attr(i, GLX_DOUBLEBUFFER)) != bool(want.flags & pfDoubleBuffer)),
+                           int(bool(attr(i, GLX_STEREO)) != bool(want.flags & pfStereo)),
+                           int(g_cache.formats[i].info.c_class != TrueColor && want.pixelType == pfTypeRGBA));
+  };
+  auto sizes = [&](size_t i) {
+    return std::make_tuple(Distance(attr(i, GLX_BUFFER_SIZE), want.colorBits) +
+                               Distance(attr(i, GLX_ALPHA_SIZE), want.alphaBits),
+                           Distance(attr(i, GLX_DEPTH_SIZE), want.depthBits));
+  };
+  auto extras = [&](size_t i) {
+    const PixelFormatDescriptor& d = Described(i);
+    return Distance(d.stencilBits, want.stencilBits) + Distance(d.accumBits, want.accumBits) +
+           Distance(d.auxBuffers, want.auxBuffers);
+  };
+  std::vector<size_t> candidates;
+  for (size_t i = 0; i < g_cache.formats.size(); ++i)
+    if (IsGL(g_cache.formats[i])) candidates.push_back(i);
+  auto keepBest = [&](auto key) {
+    std::vector<size_t> best;
+    decltype(key(0)) bestKey{};
+    for (size_t i : candidates) {
+      auto k = key(i);
+      if (best.empty() || k < bestKey) {
+        best.assign(1, i);
+        bestKey = k;
+      } else if (k == bestKey) {
+        best.push_back(i);
+      }
     }
-  }
-  return best;
+    candidates.swap(best);
+  };
+  keepBest(kind);
+  keepBest(sizes);
+  keepBest(extras);
+  g_cache.lastRequest = want;
+  g_cache.lastChoice = candidates.empty() ? 0 : int(candidates.front()) + 1;
+  return g_cache.lastChoice;
 }
 
 bool SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor&) {
