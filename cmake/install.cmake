@@ -33,6 +33,9 @@ foreach(dir framework components)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/platform/platform.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform)
 
+# The form-stream converter, for programs that keep their forms as text.
+install(TARGETS formconv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
 install(EXPORT oglviewTargets NAMESPACE oglview:: DESTINATION ${OGLVIEW_CMAKE_DIR})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/oglviewConfig.cmake.in
