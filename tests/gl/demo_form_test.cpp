@@ -4,7 +4,8 @@
 // GL1Paint. Covers the first frame's angle, the wrap from 359 to 0, and that
 // a tick only invalidates, so several ticks before a paint give one frame.
 //
-// Needs DISPLAY naming an X server with GLX (scripts/with-display).
+// Each test has a private X server, so that no other client's window exposes
+// the demo's and adds a frame.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "framework/forms.h"
 #include "framework/system.h"
 #include "platform/platform.h"
+#include "tests/gl/gl_fixture.h"
 
 namespace {
 // Notes the angle each frame shows, then draws the frame as the demo does.
@@ -34,7 +36,7 @@ class TFrameRecorder : public TObject {
 class DemoForm : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "these tests need an X server (scripts/with-display)";
+    display_ = std::make_unique<PrivateDisplay>();
     Angle = 0;  // as at program start
     app_ = std::make_unique<TApplication>();
     Set8087CW(kDefault8087CW);
@@ -50,6 +52,7 @@ class DemoForm : public ::testing::Test {
   void TearDown() override {
     app_.reset();
     Form1 = nullptr;
+    display_.reset();
   }
 
   // Runs loop passes without blocking until done() or the limit.
@@ -73,6 +76,7 @@ class DemoForm : public ::testing::Test {
   }
   size_t Frames() const { return recorder_.angles.size(); }
 
+  std::unique_ptr<PrivateDisplay> display_;
   std::unique_ptr<TApplication> app_;
   TFrameRecorder recorder_;
 };
