@@ -45,6 +45,7 @@ const TClassInfo& TControl::StaticClass() {
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
 TControl::~TControl() {
+  *alive_ = false;
   if (parent_) parent_->RemoveControl(this);
 }
 
@@ -91,11 +92,11 @@ void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
 void TControl::MouseMove(TShiftState shift, int x, int y) { onMouseMove_(this, shift, x, y); }
 
 void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  bool click = button == mbLeft && pressed_ && x >= 0 && y >= 0 && x < width_ && y < height_;
+  if (button == mbLeft) pressed_ = false;
+  auto alive = AliveToken();
   onMouseUp_(this, button, shift, x, y);
-  if (button == mbLeft && pressed_) {
-    pressed_ = false;
-    if (x >= 0 && y >= 0 && x < width_ && y < height_) Click();
-  }
+  if (click && *alive) Click();
 }
 
 // ---- TWinControl ------------------------------------------------------------
@@ -339,10 +340,13 @@ void TWinControl::HandleEvent(const platform::Event& ev) {
     case EventType::configure:
       UpdateBoundsFromWindow(ev.x, ev.y, ev.width, ev.height);
       break;
-    case EventType::buttonDown:
+    case EventType::buttonDown: {
+      // An OnEnter or OnExit handler may free this control.
+      auto alive = AliveToken();
       if (TabStop() || IsTopLevel()) SetFocus();
-      MouseDown(TMouseButton(ev.button), ShiftFrom(ev.shift), ev.x, ev.y);
+      if (*alive) MouseDown(TMouseButton(ev.button), ShiftFrom(ev.shift), ev.x, ev.y);
       break;
+    }
     case EventType::buttonUp:
       MouseUp(TMouseButton(ev.button), ShiftFrom(ev.shift), ev.x, ev.y);
       break;

@@ -9,6 +9,7 @@
 // destructor, since a base destructor cannot reach the subclass's handler.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,7 @@ class TControl : public TComponent {
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  std::shared_ptr<const bool> AliveToken() const { return alive_; }
 
  protected:
   // Called after the bounds changed; windowed controls move their window.
@@ -86,6 +88,9 @@ class TControl : public TComponent {
   bool visible_ = true;
   TColor color_ = clWindow;
   bool pressed_ = false;
+  // Cleared when the control is destroyed, so that input handling can tell
+  // whether a handler it called freed the control.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   TNotifyEvent onClick_;
   TMouseEvent onMouseDown_;
   TMouseMoveEvent onMouseMove_;

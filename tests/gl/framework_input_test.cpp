@@ -270,3 +270,37 @@ TEST(FrameworkInput, PressMovesTheFocusBetweenTabStopViews) {
 }
 
 }  // namespace
+
+// A handler may free the control whose event it handles: nothing runs on the
+// freed control afterwards (shown under AddressSanitizer).
+class Freer : public TObject {
+ public:
+  TControl* target = nullptr;
+  int clicks = 0;
+  void FreeOnUp(TObject*, TMouseButton, TShiftState, int, int) { delete std::exchange(target, nullptr); }
+  void FreeOnEnter(TObject*) { delete std::exchange(target, nullptr); }
+  void Click(TObject*) { ++clicks; }
+};
+
+TEST(FrameworkInput, AHandlerMayFreeItsOwnControl) {
+  InputRig rig;
+  Freer freer;
+  freer.target = rig.c;
+  rig.c->SetOnMouseUp(TMouseEvent::Bind<&Freer::FreeOnUp>(&freer));
+  rig.c->SetOnClick(TNotifyEvent::Bind<&Freer::Click>(&freer));
+  rig.Press(rig.c, Button1, 5, 5);
+  rig.Release(rig.c, Button1, 5, 5);
+  rig.c = nullptr;
+  rig.Drain();
+  EXPECT_EQ(freer.target, nullptr);
+  EXPECT_EQ(freer.clicks, 0);
+
+  // A press on a TabStop view whose OnEnter frees it.
+  freer.target = rig.b;
+  rig.b->SetOnEnter(TNotifyEvent::Bind<&Freer::FreeOnEnter>(&freer));
+  rig.Press(rig.b, Button1, 5, 5);
+  rig.b = nullptr;
+  Lines lines = rig.Drain();
+  EXPECT_EQ(freer.target, nullptr);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("B ", 0) == 0; }), 0);
+}
