@@ -343,7 +343,7 @@ void TWinControl::HandleEvent(const platform::Event& ev) {
     case EventType::buttonDown: {
       // An OnEnter or OnExit handler may free this control.
       auto alive = AliveToken();
-      if (TabStop() || IsTopLevel()) SetFocus();
+      if (TabStop()) SetFocus();
       if (*alive) MouseDown(TMouseButton(ev.button), ShiftFrom(ev.shift), ev.x, ev.y);
       break;
     }
