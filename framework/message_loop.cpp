@@ -51,8 +51,8 @@ int64_t MicrosecondsToNextDeadline() {
 }  // namespace
 
 void Pass(bool wait) {
-  if (wait && g_dirty.empty() && !platform::EventsPending())
-    platform::WaitForEvents(MicrosecondsToNextDeadline());
+  // WaitForEvents returns at once when events are already queued.
+  if (wait && g_dirty.empty()) platform::WaitForEvents(MicrosecondsToNextDeadline());
   DispatchEvents();
   FireTimers();
   if (!platform::EventsPending()) PaintPending();

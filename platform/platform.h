@@ -137,7 +137,7 @@ bool EventsPending();
 // Events that the framework does not use are consumed silently.
 bool NextEvent(Event& event);
 // Blocks until the connection has input or timeoutMicroseconds passed
-// (negative: no limit).
+// (negative: no limit); returns at once when events are already queued.
 void WaitForEvents(int64_t timeoutMicroseconds);
 
 // ---- GL drawing -------------------------------------------------------------------

@@ -124,8 +124,9 @@ bool NextEvent(Event& event) {
 void WaitForEvents(int64_t timeoutMicroseconds) {
   Display* display = x11_State().display;
   if (!display) return;
-  XFlush(display);
-  if (XEventsQueued(display, QueuedAlready) > 0) return;
+  // Flushes the output and takes in what the socket already holds in one
+  // step: XFlush would read the socket once more on its own.
+  if (XEventsQueued(display, QueuedAfterFlush) > 0) return;
   pollfd fd{ConnectionNumber(display), POLLIN, 0};
   timespec ts{time_t(timeoutMicroseconds / 1000000), long(timeoutMicroseconds % 1000000) * 1000};
   int rc;
