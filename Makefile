@@ -1,9 +1,10 @@
 # Build, run and test entry points; each target installs what it needs first.
 # `make demo` and `make test` work on a fresh Debian machine on their own.
 # A failed configure drops the cache so that the next run configures again.
-# The sanitizer run gives a failed test one more try: LeakSanitizer's own
-# tracer has been seen to crash (signal 11) while stopping the GL driver's
-# worker threads at exit on a loaded machine; a real fault fails both tries.
+# The sanitizer run renders with llvmpipe on the calling thread
+# (LP_NUM_THREADS=0): LeakSanitizer's own tracer crashed now and then
+# (signal 11) while stopping the driver's worker threads at exit. It also
+# gives a failed test one more try; a real fault fails both tries.
 NPROC := $(shell nproc)
 
 .PHONY: deps build demo test asan clean
@@ -26,7 +27,7 @@ asan: deps
 	@test -f build-asan/CMakeCache.txt || cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON \
 		|| { rm -f build-asan/CMakeCache.txt; exit 1; }
 	cmake --build build-asan -j$(NPROC)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	scripts/with-display ctest --test-dir build-asan --no-tests=error --output-on-failure -j$(NPROC) \
 		--repeat until-pass:2
