@@ -16,6 +16,9 @@ const TClassInfo& TOGLCamera::StaticClass() {
   return info;
 }
 
+// Registered for the stream reader, so that form definitions can name it.
+static const bool kOGLCameraRegistered = (RegisterClass(TOGLCamera::StaticClass()), true);
+
 TOGLCamera::TOGLCamera(TComponent* owner)
     : TOGLComponent(owner), position_(std::make_unique<TOGLPosition>()),
       rotation_(std::make_unique<TOGLRotation>()) {

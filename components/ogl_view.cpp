@@ -41,6 +41,9 @@ const TClassInfo& TOGLView::StaticClass() {
   return info;
 }
 
+// Registered for the stream reader, so that form definitions can name it.
+static const bool kOGLViewRegistered = (RegisterClass(TOGLView::StaticClass()), true);
+
 TOGLView::TOGLView(TComponent* owner)
     : TCustomControl(owner),
       colorAmbient_(std::make_unique<TOGLColor>()),

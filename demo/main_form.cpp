@@ -12,13 +12,8 @@ extern const size_t kForm1Definition_size;
 int32_t Angle = 0;
 TForm1* Form1 = nullptr;
 
-// The form's definition, found by its class name; the classes it names.
+// The form's definition, found by its class name.
 static const TResourceRegistration kForm1Resource("TFORM1", {kForm1Definition, kForm1Definition_size});
-static const bool kClassesRegistered = [] {
-  RegisterClass(TOGLView::StaticClass());
-  RegisterClass(TOGLCamera::StaticClass());
-  return true;
-}();
 
 namespace {
 const GLfloat LightAmbient[] = {0.5f, 0.5f, 0.5f, 1.0f};
