@@ -16,12 +16,10 @@
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/support/x_probe.h"
 #include "tests/support/xvfb_server.h"
 
-struct Rgb {
-  uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
+using xprobe::Rgb;
 
 struct Capture {
   int width = 0, height = 0;
@@ -47,7 +45,8 @@ class DemoUnderX {
   std::optional<Capture> CaptureWindow(Window window);
   void RequestClose();  // WM_DELETE_WINDOW, as a window manager sends it
 
-  Display* XDisplay() const { return display_; }
+  xprobe::XProbe& Probe() { return *probe_; }
+  Display* XDisplay() const { return probe_ ? probe_->Dpy() : nullptr; }
   Window Form() const { return form_; }
   Window View() const { return view_; }
   ChildProcess& Process() { return *process_; }
@@ -55,13 +54,10 @@ class DemoUnderX {
  private:
   XvfbServer server_;
   std::unique_ptr<ChildProcess> process_;
-  Display* display_ = nullptr;
+  std::unique_ptr<xprobe::XProbe> probe_;
   Window form_ = 0;
   Window view_ = 0;
 };
 
 constexpr Rgb kBackgroundGreen{0, 128, 0};
 
-// The title of a window (WM_NAME), empty when it has none.
-std::string WindowTitle(Display* display, Window window);
-std::vector<Window> ChildWindows(Display* display, Window window);

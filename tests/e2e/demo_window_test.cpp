@@ -6,12 +6,13 @@ TEST(DemoWindow, Form1HoldsThe290SquareViewAt8x8) {
   DemoUnderX demo;
   ASSERT_TRUE(demo.WaitForWindows(20000)) << demo.Process().Wait(0).stderrText;
   Display* d = demo.XDisplay();
+  xprobe::XProbe& probe = demo.Probe();
 
   int titled = 0;
-  for (Window w : ChildWindows(d, DefaultRootWindow(d))) titled += WindowTitle(d, w) == "Form1";
+  for (Window w : probe.Children(DefaultRootWindow(d))) titled += probe.Title(w) == "Form1";
   EXPECT_EQ(titled, 1) << "exactly one top-level window is titled Form1";
 
-  std::vector<Window> children = ChildWindows(d, demo.Form());
+  std::vector<Window> children = probe.Children(demo.Form());
   ASSERT_EQ(children.size(), 1u);
   EXPECT_EQ(children[0], demo.View());
   Window root;

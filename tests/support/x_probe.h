@@ -70,21 +70,21 @@ class XProbe {
 
   // The first top-level window (a child of the root) with this title, or 0.
   Window FindTopLevel(const std::string& title) {
-    Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
+    for (Window w : Children(DefaultRootWindow(display_)))
+      if (Title(w) == title) return w;
+    return 0;
+  }
+
+  // The window's title (WM_NAME), empty when it has none or is gone.
+  std::string Title(Window window) {
+    char* name = nullptr;
     Trap trap(display_);
-    if (XQueryTree(display_, root, &root, &parent, &children, &count)) {
-      for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display_, children[i], &name) && name) {
-          if (title == name) found = children[i];
-          XFree(name);
-        }
-      }
-      if (children) XFree(children);
+    std::string title;
+    if (XFetchName(display_, window, &name) && name) {
+      title = name;
+      XFree(name);
     }
-    return trap.Error() ? 0 : found;
+    return trap.Error() ? std::string() : title;
   }
 
   // Waits up to timeoutMs for a top-level window with this title.
