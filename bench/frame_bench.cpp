@@ -16,8 +16,8 @@
 
 #include "components/ogl_cam.h"
 #include "components/ogl_view.h"
-#include "framework/forms.h"
-#include "framework/system.h"
+#include "framework/windowing/forms.h"
+#include "framework/core/fpu.h"
 #include "bench/raw_demo_frame.h"
 
 namespace {

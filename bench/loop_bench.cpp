@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "framework/extctrls.h"
-#include "framework/forms.h"
-#include "framework/message_loop.h"
+#include "framework/windowing/timer.h"
+#include "framework/windowing/forms.h"
+#include "framework/windowing/message_loop.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include "demo/main_form.h"
-#include "framework/binary_reader.h"
-#include "framework/binary_writer.h"
-#include "framework/resources.h"
-#include "framework/text_form.h"
+#include "framework/streams/binary_reader.h"
+#include "framework/streams/binary_writer.h"
+#include "framework/streams/resources.h"
+#include "framework/streams/text_form.h"
 
 namespace {
 

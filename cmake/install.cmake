@@ -1,5 +1,6 @@
 # Install rules and the exported CMake package of the component set:
-# the static libraries framework, platform and components, their headers
+# the static libraries platform, framework_core, framework_streams, framework
+# and components, their headers
 # under include/ (as framework/..., platform/..., components/...), and
 # lib/cmake/oglview/ with oglviewConfig.cmake, so that another program's
 # find_package(oglview) gives the targets oglview::components,
@@ -12,7 +13,7 @@ set(OGLVIEW_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/oglview)
 # What a program using the installed libraries needs besides their link
 # libraries: C++20 for the headers and, from a sanitizer build, the
 # sanitizer runtimes the libraries were built against.
-foreach(lib platform framework components)
+foreach(lib platform framework_core framework_streams framework components)
   set_property(TARGET ${lib} APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_20)
   if(SANITIZE)
     set_property(TARGET ${lib} APPEND PROPERTY INTERFACE_LINK_OPTIONS
@@ -20,7 +21,7 @@ foreach(lib platform framework components)
   endif()
 endforeach()
 
-install(TARGETS platform framework components
+install(TARGETS platform framework_core framework_streams framework components
   EXPORT oglviewTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -1,8 +1,8 @@
 #include "components/ogl_cam.h"
 
-#include "framework/props.h"
+#include "framework/core/props.h"
 
-const TClassInfo& TOGLCamera::StaticClass() {
+TPublished<TOGLCamera> TOGLCamera::Published() {
   using C = TOGLCamera;
   static const TPropInfo props[] = {
       props::Object<C, &C::Position>("Position"),
@@ -11,13 +11,8 @@ const TClassInfo& TOGLCamera::StaticClass() {
       props::Float<C, &C::ViewFar, &C::SetViewFar>("ViewFar"),
       props::Float<C, &C::ViewAngle, &C::SetViewAngle>("ViewAngle"),
   };
-  static const TClassInfo info{"TOGLCamera", &TOGLComponent::StaticClass(), props, {}, {},
-                               [](TComponent* owner) -> TComponent* { return new TOGLCamera(owner); }};
-  return info;
+  return {{props}};
 }
-
-// Registered for the stream reader, so that form definitions can name it.
-static const bool kOGLCameraRegistered = (RegisterClass(TOGLCamera::StaticClass()), true);
 
 TOGLCamera::TOGLCamera(TComponent* owner)
     : TOGLComponent(owner), position_(std::make_unique<TOGLPosition>()),

@@ -9,7 +9,8 @@
 #include "components/ogl_class.h"
 
 class TOGLCamera : public TOGLComponent {
-  FW_CLASS(TOGLCamera)
+  FW_CLASS(TOGLCamera, TOGLComponent)
+  static TPublished<TOGLCamera> Published();
  public:
   explicit TOGLCamera(TComponent* owner);
   ~TOGLCamera() override;

@@ -1,6 +1,6 @@
 #include "components/ogl_class.h"
 
-#include "framework/props.h"
+#include "framework/core/props.h"
 
 namespace {
 const char* const kFogModeNames[] = {"fmLinear", "fmExp", "fmExp2"};
@@ -49,33 +49,17 @@ void DefineFloat(TFiler& filer, const char* name, Single& field) {
 
 // ---- TOGLProperty -----------------------------------------------------------
 
-const TClassInfo& TOGLProperty::StaticClass() {
-  static const TClassInfo info{"TOGLProperty", &TPersistent::StaticClass(), {}};
-  return info;
-}
-
 void TOGLProperty::Changed() { onChange_(this); }
 
 // ---- TOGLVector -------------------------------------------------------------
 
-const TClassInfo& TOGLVector::StaticClass() {
+TPublished<TOGLVector> TOGLVector::Published() {
   static const TPropInfo props[] = {
       props::Float<TOGLVector, &TOGLVector::X, &TOGLVector::SetX>("X"),
       props::Float<TOGLVector, &TOGLVector::Y, &TOGLVector::SetY>("Y"),
       props::Float<TOGLVector, &TOGLVector::Z, &TOGLVector::SetZ>("Z"),
   };
-  static const TClassInfo info{"TOGLVector", &TOGLProperty::StaticClass(), props};
-  return info;
-}
-
-const TClassInfo& TOGLPosition::StaticClass() {
-  static const TClassInfo info{"TOGLPosition", &TOGLVector::StaticClass(), {}};
-  return info;
-}
-
-const TClassInfo& TOGLRotation::StaticClass() {
-  static const TClassInfo info{"TOGLRotation", &TOGLVector::StaticClass(), {}};
-  return info;
+  return {{props}};
 }
 
 void TOGLVector::SetX(Single value) { Store(this, x_, value, &TOGLVector::Changed); }
@@ -100,12 +84,11 @@ void TOGLVector::DefineProperties(TFiler& filer) {
 
 // ---- TOGLColor --------------------------------------------------------------
 
-const TClassInfo& TOGLColor::StaticClass() {
+TPublished<TOGLColor> TOGLColor::Published() {
   static const TPropInfo props[] = {
       props::Color<TOGLColor, &TOGLColor::Color, &TOGLColor::SetColor>("Color", clBlack),
   };
-  static const TClassInfo info{"TOGLColor", &TOGLProperty::StaticClass(), props};
-  return info;
+  return {{props}};
 }
 
 TOGLColor::TOGLColor() { SetColor(clBlack); }
@@ -121,7 +104,7 @@ void TOGLColor::Assign(TPersistent* source) {
 
 // ---- TOGLCoordinates --------------------------------------------------------
 
-const TClassInfo& TOGLCoordinates::StaticClass() {
+TPublished<TOGLCoordinates> TOGLCoordinates::Published() {
   using C = TOGLCoordinates;
   static const TPropInfo props[] = {
       props::Bool<C, &C::Visible, &C::SetVisible>("Visible"),
@@ -130,8 +113,7 @@ const TClassInfo& TOGLCoordinates::StaticClass() {
       props::Color<C, &C::ColorY, &C::SetColorY>("ColorY"),
       props::Color<C, &C::ColorZ, &C::SetColorZ>("ColorZ"),
   };
-  static const TClassInfo info{"TOGLCoordinates", &TOGLProperty::StaticClass(), props};
-  return info;
+  return {{props}};
 }
 
 void TOGLCoordinates::SetVisible(bool value) { Store(this, visible_, value, &TOGLCoordinates::Changed); }
@@ -158,7 +140,7 @@ void TOGLCoordinates::DefineProperties(TFiler& filer) {
 
 // ---- TOGLFog ----------------------------------------------------------------
 
-const TClassInfo& TOGLFog::StaticClass() {
+TPublished<TOGLFog> TOGLFog::Published() {
   using F = TOGLFog;
   static const TPropInfo props[] = {
       props::Bool<F, &F::Enabled, &F::SetEnabled>("Enabled", false),
@@ -169,8 +151,7 @@ const TClassInfo& TOGLFog::StaticClass() {
       props::Object<F, &F::Color>("Color"),
       props::Enum<F, &F::Quality, &F::SetQuality>("Quality", kQualityInfo, quDontCare),
   };
-  static const TClassInfo info{"TOGLFog", &TOGLProperty::StaticClass(), props};
-  return info;
+  return {{props}};
 }
 
 TOGLFog::TOGLFog() : color_(std::make_unique<TOGLColor>()) { color_->SetColor(clWhite); }
@@ -210,11 +191,6 @@ void TOGLFog::DefineProperties(TFiler& filer) {
 }
 
 // ---- TOGLComponent ----------------------------------------------------------
-
-const TClassInfo& TOGLComponent::StaticClass() {
-  static const TClassInfo info{"TOGLComponent", &TComponent::StaticClass(), {}};
-  return info;
-}
 
 void TOGLComponent::Changed() { onChange_(this); }
 

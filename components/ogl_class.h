@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "framework/component.h"
-#include "framework/persistent.h"
+#include "framework/core/component.h"
+#include "framework/core/persistent.h"
 
 enum TFogMode : uint8_t { fmLinear, fmExp, fmExp2 };
 enum TQuality : uint8_t { quFastest, quNicest, quDontCare };
@@ -33,7 +33,7 @@ using TGLColorArray = Single[4];
 void ColorToGL(TColor color, TGLColorArray out);
 
 class TOGLProperty : public TPersistent {
-  FW_CLASS(TOGLProperty)
+  FW_CLASS(TOGLProperty, TPersistent)
  public:
   TNotifyEvent OnChange() const { return onChange_; }
   void SetOnChange(TNotifyEvent handler) { onChange_ = handler; }
@@ -47,7 +47,8 @@ class TOGLProperty : public TPersistent {
 };
 
 class TOGLVector : public TOGLProperty {
-  FW_CLASS(TOGLVector)
+  FW_CLASS(TOGLVector, TOGLProperty)
+  static TPublished<TOGLVector> Published();
  public:
   Single X() const { return x_; }
   Single Y() const { return y_; }
@@ -63,15 +64,16 @@ class TOGLVector : public TOGLProperty {
 };
 
 class TOGLPosition : public TOGLVector {
-  FW_CLASS(TOGLPosition)
+  FW_CLASS(TOGLPosition, TOGLVector)
 };
 
 class TOGLRotation : public TOGLVector {
-  FW_CLASS(TOGLRotation)
+  FW_CLASS(TOGLRotation, TOGLVector)
 };
 
 class TOGLColor : public TOGLProperty {
-  FW_CLASS(TOGLColor)
+  FW_CLASS(TOGLColor, TOGLProperty)
+  static TPublished<TOGLColor> Published();
  public:
   TOGLColor();
   TColor Color() const { return color_; }
@@ -84,7 +86,8 @@ class TOGLColor : public TOGLProperty {
 };
 
 class TOGLCoordinates : public TOGLProperty {
-  FW_CLASS(TOGLCoordinates)
+  FW_CLASS(TOGLCoordinates, TOGLProperty)
+  static TPublished<TOGLCoordinates> Published();
  public:
   bool Visible() const { return visible_; }
   Single Length() const { return length_; }
@@ -108,7 +111,8 @@ class TOGLCoordinates : public TOGLProperty {
 };
 
 class TOGLFog : public TOGLProperty {
-  FW_CLASS(TOGLFog)
+  FW_CLASS(TOGLFog, TOGLProperty)
+  static TPublished<TOGLFog> Published();
  public:
   TOGLFog();
   ~TOGLFog() override;
@@ -142,7 +146,7 @@ class TOGLFog : public TOGLProperty {
 };
 
 class TOGLComponent : public TComponent {
-  FW_CLASS(TOGLComponent)
+  FW_CLASS(TOGLComponent, TComponent)
  public:
   explicit TOGLComponent(TComponent* owner) : TComponent(owner) {}
   TNotifyEvent OnChange() const { return onChange_; }

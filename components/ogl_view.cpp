@@ -3,10 +3,10 @@
 
 #include <GL/gl.h>
 
-#include "framework/props.h"
-#include "framework/sysutils.h"
+#include "framework/core/props.h"
+#include "framework/core/exceptions.h"
 
-const TClassInfo& TOGLView::StaticClass() {
+TPublished<TOGLView> TOGLView::Published() {
   using V = TOGLView;
   static const TPropInfo props[] = {
       props::Object<V, &V::ColorAmbient>("ColorAmbient"),
@@ -36,13 +36,8 @@ const TClassInfo& TOGLView::StaticClass() {
       props::Event<V, &V::OnMouseMove, &V::SetOnMouseMove>("OnMouseMove"),
       props::Event<V, &V::OnMouseUp, &V::SetOnMouseUp>("OnMouseUp"),
   };
-  static const TClassInfo info{"TOGLView", &TCustomControl::StaticClass(), props, {}, {},
-                               [](TComponent* owner) -> TComponent* { return new TOGLView(owner); }};
-  return info;
+  return {{props}};
 }
-
-// Registered for the stream reader, so that form definitions can name it.
-static const bool kOGLViewRegistered = (RegisterClass(TOGLView::StaticClass()), true);
 
 TOGLView::TOGLView(TComponent* owner)
     : TCustomControl(owner),

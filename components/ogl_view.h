@@ -15,10 +15,11 @@
 
 #include "components/ogl_cam.h"
 #include "components/ogl_class.h"
-#include "framework/controls.h"
+#include "framework/windowing/controls.h"
 
 class TOGLView : public TCustomControl {
-  FW_CLASS(TOGLView)
+  FW_CLASS(TOGLView, TCustomControl)
+  static TPublished<TOGLView> Published();
  public:
   explicit TOGLView(TComponent* owner);
   ~TOGLView() override;

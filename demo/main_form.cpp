@@ -2,8 +2,8 @@
 
 #include <GL/gl.h>
 
-#include "framework/props.h"
-#include "framework/resources.h"
+#include "framework/core/props.h"
+#include "framework/streams/resources.h"
 
 // The definition compiled from main_form.txt at build time.
 extern const uint8_t kForm1Definition[];
@@ -23,7 +23,7 @@ const GLfloat LightPosition[] = {30.0f, 20.0f, 60.0f, 1.0f};
 const GLfloat MaterialSpecular[] = {1.0f, 1.0f, 1.0f, 1.0f};
 }  // namespace
 
-const TClassInfo& TForm1::StaticClass() {
+TPublished<TForm1> TForm1::Published() {
   static const TFieldInfo fields[] = {
       props::FieldOf<TForm1, &TForm1::GL1>("GL1"),
       props::FieldOf<TForm1, &TForm1::Camera1>("Camera1"),
@@ -34,9 +34,7 @@ const TClassInfo& TForm1::StaticClass() {
       props::MethodOf<TNotifyEvent, TForm1, &TForm1::Timer1Timer>("Timer1Timer"),
       props::MethodOf<TNotifyEvent, TForm1, &TForm1::FormCreate>("FormCreate"),
   };
-  static const TClassInfo info{"TForm1", &TForm::StaticClass(), {}, fields, methods,
-                               [](TComponent* owner) -> TComponent* { return new TForm1(owner); }};
-  return info;
+  return {{{}, fields, methods}};
 }
 
 // The components and their settings come from the form's definition,

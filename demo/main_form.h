@@ -6,11 +6,12 @@
 
 #include "components/ogl_cam.h"
 #include "components/ogl_view.h"
-#include "framework/extctrls.h"
-#include "framework/forms.h"
+#include "framework/windowing/timer.h"
+#include "framework/windowing/forms.h"
 
 class TForm1 : public TForm {
-  FW_CLASS(TForm1)
+  FW_CLASS(TForm1, TForm)
+  static TPublished<TForm1> Published();
  public:
   explicit TForm1(TComponent* owner);
 

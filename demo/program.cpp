@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "demo/main_form.h"
-#include "framework/system.h"
+#include "framework/core/fpu.h"
 
 int main() {
   try {

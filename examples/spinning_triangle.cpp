@@ -12,9 +12,9 @@
 
 #include "components/ogl_cam.h"
 #include "components/ogl_view.h"
-#include "framework/extctrls.h"
-#include "framework/forms.h"
-#include "framework/system.h"
+#include "framework/windowing/timer.h"
+#include "framework/windowing/forms.h"
+#include "framework/core/fpu.h"
 
 class TTriangleForm : public TForm {
  public:

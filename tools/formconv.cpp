@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/stream_values.h"
-#include "framework/text_form.h"
+#include "framework/streams/stream_values.h"
+#include "framework/streams/text_form.h"
 
 namespace {
 

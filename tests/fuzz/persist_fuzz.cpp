@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "demo/main_form.h"
-#include "framework/binary_reader.h"
-#include "framework/binary_writer.h"
-#include "framework/text_form.h"
+#include "framework/streams/binary_reader.h"
+#include "framework/streams/binary_writer.h"
+#include "framework/streams/text_form.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "demo/main_form.h"
-#include "framework/forms.h"
-#include "framework/system.h"
+#include "framework/windowing/forms.h"
+#include "framework/core/fpu.h"
 #include "platform/platform.h"
 #include "tests/gl/gl_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "framework/extctrls.h"
+#include "framework/windowing/timer.h"
 #include "tests/gl/gl_fixture.h"
 #include "tests/support/x_probe.h"  // last: Xlib's macros
 

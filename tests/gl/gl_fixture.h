@@ -20,9 +20,9 @@
 
 #include "components/ogl_cam.h"
 #include "components/ogl_view.h"
-#include "framework/forms.h"
-#include "framework/message_loop.h"
-#include "framework/system.h"
+#include "framework/windowing/forms.h"
+#include "framework/windowing/message_loop.h"
+#include "framework/core/fpu.h"
 #include "tests/support/xvfb_server.h"
 
 // A view that counts the loop's paints of its window and its frames.

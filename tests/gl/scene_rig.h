@@ -13,7 +13,7 @@
 
 #include "components/ogl_cam.h"
 #include "components/ogl_view.h"
-#include "framework/forms.h"
+#include "framework/windowing/forms.h"
 
 class PaintProbe : public TObject {
  public:

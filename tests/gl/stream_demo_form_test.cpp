@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "demo/main_form.h"
-#include "framework/binary_writer.h"
-#include "framework/resources.h"
-#include "framework/system.h"
+#include "framework/streams/binary_writer.h"
+#include "framework/streams/resources.h"
+#include "framework/core/fpu.h"
 
 TEST(StreamDemoForm, CreateFormBuildsForm1FromItsDefinition) {
   TApplication application;

@@ -3,8 +3,8 @@
 // component after that object has been constructed.
 #pragma once
 
-#include "framework/events.h"
-#include "framework/object.h"
+#include "framework/core/events.h"
+#include "framework/core/object.h"
 
 class ChangeCounter : public TObject {
  public:

@@ -16,7 +16,7 @@
 #include <xmmintrin.h>
 #endif
 
-#include "framework/system.h"
+#include "framework/core/fpu.h"
 
 namespace {
 

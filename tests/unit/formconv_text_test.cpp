@@ -7,8 +7,8 @@
 #include <cstring>
 #include <functional>
 
-#include "framework/stream_values.h"
-#include "framework/text_form.h"
+#include "framework/streams/stream_values.h"
+#include "framework/streams/text_form.h"
 
 namespace {
 

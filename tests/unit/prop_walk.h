@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/object.h"
-#include "framework/persistent.h"
+#include "framework/core/object.h"
+#include "framework/core/persistent.h"
 
 inline std::string FloatText(float v) {
   char buf[64];

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/persistent.h"
+#include "framework/core/persistent.h"
 
 struct RecordedEntry {
   std::string name;

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "framework/stream_values.h"
+#include "framework/streams/stream_values.h"
 #include "stream_fixture.h"
 
 namespace {

@@ -5,16 +5,17 @@
 // hold no controls, so no display is needed.
 #include <gtest/gtest.h>
 
-#include "framework/extctrls.h"
-#include "framework/forms.h"
-#include "framework/message_loop.h"
-#include "framework/props.h"
+#include "framework/windowing/timer.h"
+#include "framework/windowing/forms.h"
+#include "framework/windowing/message_loop.h"
+#include "framework/core/props.h"
 #include "stream_fixture.h"
 
 namespace {
 
 class TTimerForm : public TForm {
-  FW_CLASS(TTimerForm)
+  FW_CLASS(TTimerForm, TForm)
+  static TPublished<TTimerForm> Published();
  public:
   explicit TTimerForm(TComponent* owner) : TForm(owner) {}
   TTimer* Clock = nullptr;
@@ -30,39 +31,30 @@ class TTimerForm : public TForm {
   void ClockTick(TObject*) {}
 };
 
-const TClassInfo& TTimerForm::StaticClass() {
+TPublished<TTimerForm> TTimerForm::Published() {
   static const TFieldInfo fields[] = {props::FieldOf<TTimerForm, &TTimerForm::Clock>("Clock")};
   static const TMethodInfo methods[] = {
       props::MethodOf<TNotifyEvent, TTimerForm, &TTimerForm::FormCreate>("FormCreate"),
       props::MethodOf<TNotifyEvent, TTimerForm, &TTimerForm::ClockTick>("ClockTick"),
   };
-  static const TClassInfo info{"TTimerForm", &TForm::StaticClass(), {}, fields, methods};
-  return info;
+  return {{{}, fields, methods}};
 }
 
 // Same class shape, with a definition that names a method it lacks.
 class TBrokenForm : public TTimerForm {
-  FW_CLASS(TBrokenForm)
+  FW_CLASS(TBrokenForm, TTimerForm)
  public:
   using TTimerForm::TTimerForm;
 };
-const TClassInfo& TBrokenForm::StaticClass() {
-  static const TClassInfo info{"TBrokenForm", &TTimerForm::StaticClass(), {}};
-  return info;
-}
 
 class TCodeForm : public TTimerForm {
-  FW_CLASS(TCodeForm)
+  FW_CLASS(TCodeForm, TTimerForm)
  public:
   explicit TCodeForm(TComponent* owner) : TTimerForm(owner) {
     SetCaption("made in code");
     SetOnCreate(TNotifyEvent::Bind<&TTimerForm::FormCreate>(this));
   }
 };
-const TClassInfo& TCodeForm::StaticClass() {
-  static const TClassInfo info{"TCodeForm", &TTimerForm::StaticClass(), {}};
-  return info;
-}
 
 const std::vector<uint8_t> kTimerFormDefinition = FormTextToBinary(
     "object TimerForm: TTimerForm\n"

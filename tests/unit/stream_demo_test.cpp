@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "framework/stream_values.h"
+#include "framework/streams/stream_values.h"
 #include "stream_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "framework/extended.h"
+#include "framework/streams/extended.h"
 
 namespace {
 

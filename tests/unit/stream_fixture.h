@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "demo/main_form.h"
-#include "framework/binary_reader.h"
-#include "framework/binary_writer.h"
-#include "framework/resources.h"
-#include "framework/text_form.h"
+#include "framework/streams/binary_reader.h"
+#include "framework/streams/binary_writer.h"
+#include "framework/streams/resources.h"
+#include "framework/streams/text_form.h"
 
 class THeadlessForm1 : public TForm1 {
  public:

@@ -7,7 +7,7 @@
 
 #include <random>
 
-#include "framework/stream_values.h"
+#include "framework/streams/stream_values.h"
 #include "stream_fixture.h"
 
 namespace {

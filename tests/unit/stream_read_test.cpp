@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "components/ogl_cam.h"
-#include "framework/extctrls.h"
-#include "framework/message_loop.h"
+#include "framework/windowing/timer.h"
+#include "framework/windowing/message_loop.h"
 #include "stream_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "components/ogl_cam.h"
 #include "components/ogl_view.h"
-#include "framework/extctrls.h"
+#include "framework/windowing/timer.h"
 #include "stream_fixture.h"
 
 namespace {

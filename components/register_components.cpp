@@ -1,0 +1,10 @@
+#include "components/register_components.h"
+
+#include "components/ogl_cam.h"
+#include "components/ogl_view.h"
+
+void RegisterComponents() { RegisterClasses<TOGLView, TOGLCamera>(); }
+
+// Referenced from the library's link options, so the linker keeps this file
+// and its initializer even when the program names none of the classes.
+extern "C" const bool oglview_components_registered = (RegisterComponents(), true);

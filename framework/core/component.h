@@ -1,0 +1,92 @@
+// TComponent: an object with an owner and a name. The owner frees the
+// components it owns, last created first; free-notification tells linked
+// components when one of them goes away so that no reference dangles.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/core/persistent.h"
+
+enum TComponentStateItem : uint8_t {
+  csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating,
+  csFixups, csFreeNotification, csInline, csDesignInstance
+};
+using TComponentState = TSet<TComponentStateItem>;
+
+enum TOperation : uint8_t { opInsert, opRemove };
+
+class TComponent : public TPersistent {
+  FW_CLASS(TComponent, TPersistent)
+ public:
+  explicit TComponent(TComponent* owner);
+  ~TComponent() override;
+
+  TComponent* Owner() const { return owner_; }
+  const std::string& Name() const { return name_; }
+  // Raises EComponentError for a name that is not an identifier or that
+  // another component of the same owner already has.
+  virtual void SetName(const std::string& name);
+
+  int ComponentCount() const { return int(components_.size()); }
+  TComponent* Components(int index) const { return components_.at(size_t(index)); }
+  TComponent* FindComponent(std::string_view name) const;
+
+  TComponentState ComponentState() const { return state_; }
+  // Marks this component and the components it owns as hosted by a designer.
+  void SetDesigning(bool value, bool setChildren = true);
+
+  // Asks to be told (Notification with opRemove) when component goes away;
+  // the link is mutual.
+  void FreeNotification(TComponent* component);
+  void RemoveFreeNotification(TComponent* component);
+
+  void InsertComponent(TComponent* component);
+  void RemoveComponent(TComponent* component);
+
+  // Design position of a non-visual component, stored as "Left" and "Top".
+  int16_t DesignLeft() const { return designLeft_; }
+  int16_t DesignTop() const { return designTop_; }
+  void SetDesignLeft(int16_t v) { designLeft_ = v; }
+  void SetDesignTop(int16_t v) { designTop_ = v; }
+
+  void DefineProperties(TFiler& filer) override;
+
+  // Called by the stream reader around reading this component's state.
+  void BeginLoading() { state_.Include(csLoading); state_.Include(csReading); }
+  void EndReading() { state_.Exclude(csReading); }
+  virtual void Loaded();
+
+  // The component this one is placed on (a control's parent), if any: the
+  // stream writer stores a component under it, the reader hands it back.
+  virtual TComponent* GetParentComponent() const { return nullptr; }
+  // Called by the stream reader with the component whose record encloses
+  // this one's; a control takes a windowed one as its parent.
+  virtual void SetParentComponent(TComponent* parent) { (void)parent; }
+  // Calls proc for each component written as a child of this one in a
+  // stream whose root is root. The root's children are the components it
+  // owns that are placed on nothing or on the root itself.
+  virtual void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root);
+
+ protected:
+  // Told when a component is inserted into or removed from this owner, and
+  // when a component this one has a free-notification link with goes away.
+  virtual void Notification(TComponent* component, TOperation operation);
+  // Marks csDestroying; a subclass's destructor may call it early.
+  void Destroying();
+  void DestroyComponents();
+
+ private:
+  void RemoveNotification(TComponent* component);
+
+  TComponent* owner_ = nullptr;
+  std::string name_;
+  std::vector<TComponent*> components_;
+  std::vector<TComponent*> freeNotifies_;
+  TComponentState state_;
+  int16_t designLeft_ = 0;
+  int16_t designTop_ = 0;
+};
+
+bool IsValidIdent(std::string_view s);

@@ -1,0 +1,87 @@
+// Class information lookups and the class registry.
+#include "framework/core/object.h"
+
+#include <map>
+#include <strings.h>
+
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+int TEnumInfo::Ordinal(std::string_view name) const {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (SameText(names[i], name)) return int(i);
+  return -1;
+}
+
+const char* TEnumInfo::Name(int64_t ordinal) const {
+  if (ordinal < 0 || ordinal >= int64_t(names.size())) return nullptr;
+  return names[size_t(ordinal)];
+}
+
+bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
+  for (const TClassInfo* c = this; c; c = c->parent)
+    if (c == &other) return true;
+  return false;
+}
+
+std::vector<const TPropInfo*> TClassInfo::AllProps() const {
+  std::vector<const TClassInfo*> chain;
+  for (const TClassInfo* c = this; c; c = c->parent) chain.push_back(c);
+  std::vector<const TPropInfo*> out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    for (const TPropInfo& p : (*it)->props) out.push_back(&p);
+  return out;
+}
+
+const TPropInfo* TClassInfo::FindProp(std::string_view name) const {
+  for (const TClassInfo* c = this; c; c = c->parent)
+    for (const TPropInfo& p : c->props)
+      if (SameText(p.name, name)) return &p;
+  return nullptr;
+}
+
+const TFieldInfo* TClassInfo::FindField(std::string_view name) const {
+  for (const TClassInfo* c = this; c; c = c->parent)
+    for (const TFieldInfo& f : c->fields)
+      if (SameText(f.name, name)) return &f;
+  return nullptr;
+}
+
+const TMethodInfo* TClassInfo::FindMethod(std::string_view name) const {
+  for (const TClassInfo* c = this; c; c = c->parent)
+    for (const TMethodInfo& m : c->methods)
+      if (SameText(m.name, name)) return &m;
+  return nullptr;
+}
+
+const TMethodInfo* TClassInfo::FindMethodByCode(TMethod::Code code) const {
+  for (const TClassInfo* c = this; c; c = c->parent)
+    for (const TMethodInfo& m : c->methods)
+      if (m.code == code) return &m;
+  return nullptr;
+}
+
+const TClassInfo& TObject::StaticClass() {
+  static const TClassInfo info{"TObject", nullptr, {}};
+  return info;
+}
+
+namespace {
+struct CaseLess {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  }
+};
+std::map<std::string, const TClassInfo*, CaseLess>& Registry() {
+  static std::map<std::string, const TClassInfo*, CaseLess> registry;
+  return registry;
+}
+}  // namespace
+
+void RegisterClass(const TClassInfo& info) { Registry()[info.name] = &info; }
+
+const TClassInfo* FindClass(std::string_view name) {
+  auto it = Registry().find(std::string(name));
+  return it == Registry().end() ? nullptr : it->second;
+}

@@ -1,0 +1,123 @@
+// Builders for published-property table entries. Each takes the class and its
+// getter and setter as template arguments and produces the type-erased entry:
+//   props::Bool<TOGLView, &TOGLView::Dithering, &TOGLView::SetDithering>("Dithering", true)
+#pragma once
+
+#include "framework/core/object.h"
+
+namespace props {
+
+template <class F> struct SetterArg;
+template <class C, class A> struct SetterArg<void (C::*)(A)> {
+  using type = std::remove_cvref_t<A>;
+};
+template <auto F> using ArgOf = typename SetterArg<decltype(F)>::type;
+
+template <class T, auto Get, auto Set>
+TPropInfo Ordinal(const char* name, TPropKind kind, std::optional<int64_t> def,
+                  const TEnumInfo* info = nullptr) {
+  TPropInfo p{name, kind, def, info};
+  p.getOrd = [](const TObject* o) -> int64_t {
+    auto v = (static_cast<const T*>(o)->*Get)();
+    if constexpr (requires { v.Bits(); }) return int64_t(v.Bits());
+    else return int64_t(v);
+  };
+  p.setOrd = [](TObject* o, int64_t v) {
+    using A = ArgOf<Set>;
+    if constexpr (requires { A::FromBits(0u); })
+      (static_cast<T*>(o)->*Set)(A::FromBits(uint32_t(v)));
+    else if constexpr (std::is_same_v<A, bool>)
+      (static_cast<T*>(o)->*Set)(v != 0);
+    else
+      (static_cast<T*>(o)->*Set)(static_cast<A>(v));
+  };
+  return p;
+}
+
+template <class T, auto Get, auto Set>
+TPropInfo Int(const char* name, std::optional<int32_t> def = {}) {
+  return Ordinal<T, Get, Set>(name, TPropKind::Integer, def ? std::optional<int64_t>(*def) : std::nullopt);
+}
+template <class T, auto Get, auto Set>
+TPropInfo Bool(const char* name, std::optional<bool> def = {}) {
+  return Ordinal<T, Get, Set>(name, TPropKind::Boolean, def ? std::optional<int64_t>(*def) : std::nullopt);
+}
+template <class T, auto Get, auto Set>
+TPropInfo Color(const char* name, std::optional<TColor> def = {}) {
+  return Ordinal<T, Get, Set>(name, TPropKind::Color, def ? std::optional<int64_t>(*def) : std::nullopt);
+}
+template <class T, auto Get, auto Set>
+TPropInfo Enum(const char* name, const TEnumInfo& info, std::optional<int> def = {}) {
+  return Ordinal<T, Get, Set>(name, TPropKind::Enum, def ? std::optional<int64_t>(*def) : std::nullopt, &info);
+}
+template <class T, auto Get, auto Set>
+TPropInfo SetOf(const char* name, const TEnumInfo& elements, std::optional<uint32_t> def = {}) {
+  return Ordinal<T, Get, Set>(name, TPropKind::Set, def ? std::optional<int64_t>(*def) : std::nullopt, &elements);
+}
+
+template <class T, auto Get, auto Set>
+TPropInfo Float(const char* name) {
+  TPropInfo p{name, TPropKind::Single, std::nullopt};
+  p.getFloat = [](const TObject* o) -> float { return (static_cast<const T*>(o)->*Get)(); };
+  p.setFloat = [](TObject* o, float v) { (static_cast<T*>(o)->*Set)(v); };
+  return p;
+}
+
+template <class T, auto Get, auto Set>
+TPropInfo String(const char* name) {
+  TPropInfo p{name, TPropKind::String, std::nullopt};
+  p.getStr = [](const TObject* o) -> std::string { return (static_cast<const T*>(o)->*Get)(); };
+  p.setStr = [](TObject* o, const std::string& v) { (static_cast<T*>(o)->*Set)(v); };
+  return p;
+}
+
+// A settings object owned by T. The reader walks into it by name; the setter
+// (Assign) is used when a whole object is assigned in code.
+template <class T, auto Get>
+TPropInfo Object(const char* name) {
+  using R = std::remove_pointer_t<decltype((std::declval<const T*>()->*Get)())>;
+  TPropInfo p{name, TPropKind::Object, std::nullopt};
+  p.classInfo = &R::StaticClass();
+  p.getObject = [](const TObject* o) -> TPersistent* { return (static_cast<const T*>(o)->*Get)(); };
+  return p;
+}
+
+// A reference to another component; setting a component of the wrong class
+// is refused by the reader before the setter runs.
+template <class T, auto Get, auto Set>
+TPropInfo Component(const char* name) {
+  using A = std::remove_pointer_t<ArgOf<Set>>;
+  TPropInfo p{name, TPropKind::Component, std::nullopt};
+  p.classInfo = &A::StaticClass();
+  p.getComponent = [](const TObject* o) -> TComponent* { return (static_cast<const T*>(o)->*Get)(); };
+  p.setComponent = [](TObject* o, TComponent* c) { (static_cast<T*>(o)->*Set)(dynamic_cast<A*>(c)); };
+  return p;
+}
+
+template <class T, auto Get, auto Set>
+TPropInfo Event(const char* name) {
+  using E = ArgOf<Set>;
+  TPropInfo p{name, TPropKind::Event, std::nullopt};
+  p.eventType = TEventTypeName<E>::value;
+  p.getMethod = [](const TObject* o) -> TMethod { return (static_cast<const T*>(o)->*Get)().ToMethod(); };
+  p.setMethod = [](TObject* o, TMethod m) { (static_cast<T*>(o)->*Set)(E::FromMethod(m)); };
+  return p;
+}
+
+// A published field of form class T.
+template <class T, auto Field>
+TFieldInfo FieldOf(const char* name) {
+  using F = std::remove_pointer_t<std::remove_cvref_t<decltype(std::declval<T*>()->*Field)>>;
+  return TFieldInfo{name, &F::StaticClass(),
+                    [](TObject* form, TComponent* c) { static_cast<T*>(form)->*Field = dynamic_cast<F*>(c); },
+                    [](const TObject* form) -> TComponent* { return static_cast<const T*>(form)->*Field; }};
+}
+
+// A published method of class T with the shape of event type E.
+template <class E, class T, auto Member>
+TMethodInfo MethodOf(const char* name) {
+  return TMethodInfo{name, TEventTypeName<E>::value,
+                     reinterpret_cast<TMethod::Code>(&E::template Thunk<T, Member>)};
+}
+
+}  // namespace props

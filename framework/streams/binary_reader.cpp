@@ -1,0 +1,343 @@
+// TBinaryReader: the binary form stream into a root component, hardened against bad input.
+#include "framework/streams/binary_reader.h"
+
+#include <cstring>
+#include <exception>
+
+#include "framework/core/component.h"
+#include "framework/core/colors.h"
+
+
+TBinaryReader::TBinaryReader(std::span<const uint8_t> data) : in_(data) {}
+
+TBinaryReader::~TBinaryReader() = default;
+
+std::string TBinaryReader::Where() const {
+  if (entryPath_.empty()) return objectPath_;
+  return objectPath_.empty() ? entryPath_ : objectPath_ + "." + entryPath_;
+}
+
+void TBinaryReader::Fail(size_t offset, const std::string& what) const {
+  throw EStreamReadError(offset, Where(), what);
+}
+
+void TBinaryReader::WrongKind(TValueKind kind, const char* expected) const {
+  Fail(valueOffset_, std::string("expected ") + expected + ", got " + ValueKindText(kind));
+}
+
+void TBinaryReader::ReadError(const std::string& what) { Fail(valueOffset_, what); }
+
+// ---- The root and its children -----------------------------------------------
+
+void TBinaryReader::ReadRootComponent(TComponent* root) {
+  try {
+    ReadRoot(root);
+  } catch (...) {
+    // The error to raise, with the place added when the value layer had none.
+    std::exception_ptr error = std::current_exception();
+    try {
+      throw;
+    } catch (const EStreamReadError& e) {
+      if (e.Where().empty() && !Where().empty())
+        error = std::make_exception_ptr(EStreamReadError(e.Offset(), Where(), e.What()));
+    } catch (const EReadError&) {
+    } catch (const Exception& e) {
+      // A setter or a constructor refused a value.
+      error = std::make_exception_ptr(EStreamReadError(valueOffset_, Where(), e.what()));
+    } catch (...) {
+    }
+    Abandon();
+    std::rethrow_exception(error);
+  }
+}
+
+void TBinaryReader::ReadRoot(TComponent* root) {
+  in_.ReadSignature();
+  size_t classAt = in_.Offset();
+  std::string className = in_.ReadShortString("the root's class name");
+  if (!SameText(className, root->ClassName()))
+    Fail(classAt, "the stream holds a " + className + ", not a " + root->ClassName());
+  size_t nameAt = in_.Offset();
+  std::string name = in_.ReadShortString("the root's name");
+  root_ = root;
+  objectPath_ = name.empty() ? className : name;
+  root->BeginLoading();
+  loaded_.push_back(root);
+  NameComponent(root, name, nameAt);
+  ReadEntries(root);
+  ReadChildren(root, 1);
+  if (!in_.AtEnd()) Fail(in_.Offset(), "unexpected data after the end of the root record");
+  ResolveFixups();
+  for (TComponent* c : loaded_) {
+    c->EndReading();
+    c->Loaded();
+  }
+}
+
+void TBinaryReader::ReadChildren(TComponent* enclosing, int depth) {
+  while (in_.PeekByte("a child record or the end of the children") != 0) {
+    if (depth > TStreamIn::kMaxNesting)
+      Fail(in_.Offset(), "child records nested more than " + std::to_string(TStreamIn::kMaxNesting) + " deep");
+    ReadChild(enclosing, depth);
+  }
+  in_.ReadByte("the end of the children");
+}
+
+void TBinaryReader::ReadChild(TComponent* enclosing, int depth) {
+  size_t classAt = in_.Offset();
+  std::string className = in_.ReadShortString("a class name");
+  size_t nameAt = in_.Offset();
+  std::string name = in_.ReadShortString("a component name");
+  std::string outerPath = objectPath_;
+  objectPath_ += "." + (name.empty() ? "<" + className + ">" : name);
+
+  const TClassInfo* info = FindComponentClass(className);
+  if (!info) Fail(classAt, "unknown class " + className);
+  if (!info->create || !info->InheritsFrom(TComponent::StaticClass()))
+    Fail(classAt, "class " + className + " cannot be created by name");
+  const TFieldInfo* field = name.empty() ? nullptr : root_->ClassType().FindField(name);
+  if (field && !info->InheritsFrom(*field->classInfo))
+    Fail(classAt, std::string("the field ") + field->name + " of " + root_->ClassName() + " holds a " +
+                      field->classInfo->name + ", not a " + className);
+
+  // Recorded before anything can fail, so that an error frees it.
+  created_.push_back(nullptr);
+  valueOffset_ = classAt;
+  TComponent* c = info->create(root_);
+  created_.back() = c;
+  loaded_.push_back(c);
+  c->BeginLoading();
+  NameComponent(c, name, nameAt);
+  if (field) field->set(root_, c);
+  c->SetParentComponent(enclosing);
+  ComponentCreated(c);
+
+  ReadEntries(c);
+  ReadChildren(c, depth + 1);
+  objectPath_ = outerPath;
+}
+
+void TBinaryReader::NameComponent(TComponent* component, const std::string& name, size_t nameOffset) {
+  if (name.empty()) return;
+  TComponent* owner = component->Owner();
+  if (TComponent* other = owner ? owner->FindComponent(name) : nullptr; other && other != component)
+    Fail(nameOffset, "duplicate component name " + name);
+  try {
+    component->SetName(name);
+  } catch (const EComponentError& e) {
+    Fail(nameOffset, e.what());
+  }
+}
+
+const TClassInfo* TBinaryReader::FindComponentClass(std::string_view name) const {
+  if (const TClassInfo* c = FindClass(name)) return c;
+  // The classes of the root's published fields need no registration.
+  for (const TClassInfo* c = &root_->ClassType(); c; c = c->parent)
+    for (const TFieldInfo& f : c->fields)
+      if (SameText(f.classInfo->name, name)) return f.classInfo;
+  return nullptr;
+}
+
+TComponent* TBinaryReader::FindComponentByName(std::string_view name) const {
+  if (TComponent* c = root_->FindComponent(name)) return c;
+  if (!name.empty() && SameText(root_->Name(), name)) return root_;
+  return nullptr;
+}
+
+void TBinaryReader::ResolveFixups() {
+  for (const Fixup& f : fixups_) {
+    TComponent* c = FindComponentByName(f.name);
+    if (!c) throw EStreamReadError(f.offset, f.where, "unknown component " + f.name);
+    if (!c->InheritsFrom(*f.prop->classInfo))
+      throw EStreamReadError(f.offset, f.where,
+                             f.name + " is a " + c->ClassName() + ", not a " + f.prop->classInfo->name);
+    f.prop->setComponent(f.object, c);
+  }
+  fixups_.clear();
+}
+
+// Frees what this read created, last first (a control goes before the
+// control it is placed on), clearing the root's fields that point at it.
+void TBinaryReader::Abandon() {
+  for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
+    TComponent* c = *it;
+    if (!c) continue;
+    if (root_)
+      for (const TClassInfo* ci = &root_->ClassType(); ci; ci = ci->parent)
+        for (const TFieldInfo& f : ci->fields)
+          if (f.get(root_) == c) f.set(root_, nullptr);
+    delete c;
+  }
+  created_.clear();
+  fixups_.clear();
+  if (!loaded_.empty()) {
+    TComponent* root = loaded_.front();
+    root->EndReading();
+    root->TComponent::Loaded();  // only the state: no component was loaded
+  }
+  loaded_.clear();
+}
+
+// ---- Entries ------------------------------------------------------------------
+
+void TBinaryReader::ReadEntries(TPersistent* object) {
+  for (;;) {
+    size_t nameAt = in_.Offset();
+    std::string name = in_.ReadShortString("a property name");
+    if (name.empty()) return;
+    entryPath_ = name;
+    ReadEntry(object, name, nameAt);
+    entryPath_.clear();
+  }
+}
+
+void TBinaryReader::ReadEntry(TPersistent* object, std::string_view path, size_t nameOffset) {
+  TPersistent* target = object;
+  for (size_t dot; (dot = path.find('.')) != std::string_view::npos; path.remove_prefix(dot + 1)) {
+    std::string_view part = path.substr(0, dot);
+    const TPropInfo* p = part.empty() ? nullptr : target->ClassType().FindProp(part);
+    if (!p) Fail(nameOffset, "unknown property " + std::string(part) + " of " + target->ClassName());
+    if (p->kind != TPropKind::Object) Fail(nameOffset, std::string(p->name) + " is not a settings object");
+    TPersistent* sub = p->getObject(target);
+    if (!sub) Fail(nameOffset, std::string(p->name) + " holds no object");
+    target = sub;
+  }
+  valueOffset_ = in_.Offset();
+  if (const TPropInfo* p = path.empty() ? nullptr : target->ClassType().FindProp(path)) ReadPropValue(target, *p);
+  else ReadCustomEntry(target, path, nameOffset);
+}
+
+void TBinaryReader::ReadPropValue(TObject* object, const TPropInfo& p) {
+  valueOffset_ = in_.Offset();
+  TValueKind kind = in_.ReadKind();
+  switch (p.kind) {
+    case TPropKind::Integer:
+      if (!IsIntegerKind(kind)) WrongKind(kind, "an integer");
+      p.setOrd(object, in_.ReadIntegerPayload(kind));
+      return;
+    case TPropKind::Boolean:
+      if (kind != TValueKind::False && kind != TValueKind::True) WrongKind(kind, "False or True");
+      p.setOrd(object, kind == TValueKind::True);
+      return;
+    case TPropKind::Enum: {
+      if (kind != TValueKind::Ident) WrongKind(kind, "an identifier");
+      std::string name = in_.ReadShortString("an identifier");
+      int ordinal = p.enumInfo->Ordinal(name);
+      if (ordinal < 0) Fail(valueOffset_, "unknown " + std::string(p.enumInfo->typeName) + " value " + name);
+      p.setOrd(object, ordinal);
+      return;
+    }
+    case TPropKind::Color:
+      if (kind == TValueKind::Ident) {
+        std::string name = in_.ReadShortString("a colour name");
+        auto color = IdentToColor(name);
+        if (!color) Fail(valueOffset_, "unknown colour name " + name);
+        p.setOrd(object, *color);
+      } else if (IsIntegerKind(kind)) {
+        p.setOrd(object, in_.ReadIntegerPayload(kind));
+      } else {
+        WrongKind(kind, "a colour");
+      }
+      return;
+    case TPropKind::Set: {
+      if (kind != TValueKind::Set) WrongKind(kind, "a set");
+      uint32_t bits = 0;
+      for (std::string name = in_.ReadShortString("a set element"); !name.empty();
+           name = in_.ReadShortString("a set element")) {
+        int ordinal = p.enumInfo->Ordinal(name);
+        if (ordinal < 0 || ordinal >= 32)
+          Fail(valueOffset_, "unknown " + std::string(p.enumInfo->typeName) + " value " + name);
+        bits |= 1u << ordinal;
+      }
+      p.setOrd(object, bits);
+      return;
+    }
+    case TPropKind::Single:
+      if (kind == TValueKind::Extended) p.setFloat(object, in_.ReadExtendedPayload().ToSingle());
+      else if (IsIntegerKind(kind)) p.setFloat(object, float(in_.ReadIntegerPayload(kind)));
+      else WrongKind(kind, "a float");
+      return;
+    case TPropKind::String:
+      if (kind == TValueKind::String) {
+        p.setStr(object, in_.ReadShortString("a string"));
+      } else if (kind == TValueKind::LString) {
+        auto bytes = in_.ReadLengthPrefixed("a long string");
+        p.setStr(object, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      } else {
+        WrongKind(kind, "a string");
+      }
+      return;
+    case TPropKind::Object:
+      Fail(valueOffset_, std::string(p.name) + " is a settings object: its entries are stored by dotted names");
+    case TPropKind::Component:
+      if (kind == TValueKind::Nil) {
+        p.setComponent(object, nullptr);
+      } else if (kind == TValueKind::Ident) {
+        std::string name = in_.ReadShortString("a component name");
+        fixups_.push_back({object, &p, name, Where(), valueOffset_});
+      } else {
+        WrongKind(kind, "a component name");
+      }
+      return;
+    case TPropKind::Event:
+      if (kind == TValueKind::Nil) p.setMethod(object, {});
+      else if (kind == TValueKind::Ident) BindEvent(object, p, in_.ReadShortString("a method name"));
+      else WrongKind(kind, "a method name");
+      return;
+  }
+}
+
+void TBinaryReader::BindEvent(TObject* object, const TPropInfo& p, const std::string& name) {
+  const TMethodInfo* m = root_->ClassType().FindMethod(name);
+  if (!m) Fail(valueOffset_, "unknown method " + name + " of " + root_->ClassName());
+  if (std::strcmp(m->eventType, p.eventType) != 0)
+    Fail(valueOffset_, "method " + name + " is a " + m->eventType + " handler; " + p.name + " takes a " +
+                           p.eventType);
+  p.setMethod(object, {root_, m->code});
+}
+
+// A custom entry: the object's DefineProperties offers its entries, and the
+// one of this name reads the value, which must be exactly one value.
+void TBinaryReader::ReadCustomEntry(TPersistent* object, std::string_view name, size_t nameOffset) {
+  size_t start = in_.Offset();
+  TStreamIn probe = in_;
+  probe.SkipPayload(probe.ReadKind());
+  wantedEntry_ = name;
+  entryFound_ = false;
+  object->DefineProperties(*this);
+  bool found = entryFound_;
+  wantedEntry_ = {};
+  entryFound_ = false;
+  if (!found) Fail(nameOffset, "unknown property " + std::string(name) + " of " + object->ClassName());
+  if (in_.Offset() != probe.Offset()) {
+    in_.Seek(probe.Offset());
+    Fail(start, "the custom entry's routine did not read exactly one value");
+  }
+}
+
+void TBinaryReader::DefineProperty(const std::string& name, TReaderProc read, TWriterProc, bool) {
+  if (entryFound_ || wantedEntry_.empty() || !SameText(name, wantedEntry_)) return;
+  entryFound_ = true;
+  if (!read) ReadError("the custom entry " + name + " cannot be read");
+  read(*this);
+}
+
+long double TBinaryReader::ReadFloat() {
+  valueOffset_ = in_.Offset();
+  TValueKind kind = in_.ReadKind();
+  if (kind == TValueKind::Extended) return in_.ReadExtendedPayload().ToLongDouble();
+  if (IsIntegerKind(kind)) return in_.ReadIntegerPayload(kind);
+  WrongKind(kind, "a float");
+}
+
+int32_t TBinaryReader::ReadInteger() {
+  valueOffset_ = in_.Offset();
+  TValueKind kind = in_.ReadKind();
+  if (!IsIntegerKind(kind)) WrongKind(kind, "an integer");
+  return in_.ReadIntegerPayload(kind);
+}
+
+void ReadComponentStream(std::span<const uint8_t> data, TComponent* root) {
+  TBinaryReader reader(data);
+  reader.ReadRootComponent(root);
+}

@@ -1,0 +1,94 @@
+// TBinaryReader: reads a binary form stream (layout in stream_values.h) into
+// a root component, through the published-property tables and the
+// DefineProperties entries only.
+//
+// An entry's dotted name is followed through the settings objects; the last
+// part is a published property when there is one (its setter is used, with
+// its checks) and a custom entry otherwise. Children are created through the
+// class registry (or the classes of the root's published fields), owned by
+// the root, placed on the enclosing control, named, and stored in the root's
+// published field of that name. Events are bound to the root's published
+// methods by name; component references are resolved once every component
+// has been read; then every component read gets Loaded. All of them are
+// csLoading until then.
+//
+// The reader is hardened against bad input: every length and kind is checked
+// against the bytes left and against what the property takes, and any fault
+// raises EStreamReadError (an EReadError) naming the object path and byte
+// offset, after freeing every component the read created and clearing the
+// root's fields that pointed at them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/core/persistent.h"
+#include "framework/streams/stream_values.h"
+
+class TComponent;
+
+class TBinaryReader : public TReader {
+ public:
+  explicit TBinaryReader(std::span<const uint8_t> data);
+  ~TBinaryReader() override;
+
+  // Reads the stream into root, whose class must be the class the stream
+  // names; the stream's object name becomes root's name. On failure the
+  // values already applied to root itself stay; root is no longer loading.
+  void ReadRootComponent(TComponent* root);
+
+  // TReader: the value of the custom entry being read.
+  long double ReadFloat() override;
+  int32_t ReadInteger() override;
+  [[noreturn]] void ReadError(const std::string& what) override;
+  void DefineProperty(const std::string& name, TReaderProc read, TWriterProc write,
+                      bool hasData) override;
+
+ protected:
+  // Called for each component the reader creates, once it is named and
+  // placed, before its entries are read.
+  virtual void ComponentCreated(TComponent*) {}
+
+ private:
+  struct Fixup {
+    TObject* object;
+    const TPropInfo* prop;
+    std::string name;
+    std::string where;
+    size_t offset;
+  };
+
+  void ReadRoot(TComponent* root);
+  void ReadEntries(TPersistent* object);
+  void ReadEntry(TPersistent* object, std::string_view path, size_t nameOffset);
+  void ReadPropValue(TObject* object, const TPropInfo& prop);
+  void ReadCustomEntry(TPersistent* object, std::string_view name, size_t nameOffset);
+  void ReadChildren(TComponent* enclosing, int depth);
+  void ReadChild(TComponent* enclosing, int depth);
+  void NameComponent(TComponent* component, const std::string& name, size_t nameOffset);
+  void BindEvent(TObject* object, const TPropInfo& prop, const std::string& name);
+  void ResolveFixups();
+  const TClassInfo* FindComponentClass(std::string_view name) const;
+  TComponent* FindComponentByName(std::string_view name) const;
+  void Abandon();
+  std::string Where() const;
+  [[noreturn]] void Fail(size_t offset, const std::string& what) const;
+  [[noreturn]] void WrongKind(TValueKind kind, const char* expected) const;
+
+  TStreamIn in_;
+  TComponent* root_ = nullptr;
+  std::vector<TComponent*> created_;  // in creation order
+  std::vector<TComponent*> loaded_;   // the root, then created_
+  std::vector<Fixup> fixups_;
+  std::string objectPath_;  // "Form1.GL1"
+  std::string entryPath_;   // "Fog.Density" while that entry is read
+  size_t valueOffset_ = 0;  // where the value being read starts
+  std::string_view wantedEntry_;
+  bool entryFound_ = false;
+};
+
+// Reads data into root with a TBinaryReader.
+void ReadComponentStream(std::span<const uint8_t> data, TComponent* root);

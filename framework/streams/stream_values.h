@@ -1,0 +1,120 @@
+// The value layer of the binary form stream: value kinds, a bounds-checked
+// input cursor and an output buffer. Everything is little-endian; strings
+// are single-byte characters. Every read is checked against the bytes left,
+// and a bad byte raises EStreamReadError naming its offset.
+//
+// Layout: "TPF0", then one object record: class name and object name (short
+// strings: a length byte and that many characters), entries (a property
+// name, then a value) up to an empty name, child records up to a zero byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/streams/extended.h"
+#include "framework/core/exceptions.h"
+
+enum class TValueKind : uint8_t {
+  Null = 0,        // end of a list or collection
+  List = 1,        // values up to Null
+  Int8 = 2,
+  Int16 = 3,
+  Int32 = 4,
+  Extended = 5,    // 10 bytes, TExtended80
+  String = 6,      // short string
+  Ident = 7,       // short string
+  False = 8,
+  True = 9,
+  Binary = 10,     // 32-bit length, bytes
+  Set = 11,        // short strings up to an empty one
+  LString = 12,    // 32-bit length, characters
+  Nil = 13,
+  Collection = 14, // items up to Null; an item: [integer] List entries Null
+};
+constexpr uint8_t kLastValueKind = 14;
+
+inline constexpr char kFormSignature[4] = {'T', 'P', 'F', '0'};
+
+// "an integer", "a float", ...: for messages.
+const char* ValueKindText(TValueKind kind);
+bool IsIntegerKind(TValueKind kind);
+
+// A read error at a byte offset: Message() is "<where>: <what> at byte N",
+// or "<what> at byte N" when the place has no name.
+class EStreamReadError : public EReadError {
+ public:
+  EStreamReadError(size_t offset, std::string where, std::string what);
+  size_t Offset() const { return offset_; }
+  const std::string& Where() const { return where_; }
+  const std::string& What() const { return what_; }
+
+ private:
+  size_t offset_;
+  std::string where_;
+  std::string what_;
+};
+
+class TStreamIn {
+ public:
+  explicit TStreamIn(std::span<const uint8_t> data) : data_(data) {}
+
+  size_t Offset() const { return pos_; }
+  size_t Size() const { return data_.size(); }
+  size_t Remaining() const { return data_.size() - pos_; }
+  bool AtEnd() const { return pos_ == data_.size(); }
+  void Seek(size_t offset) { pos_ = offset <= data_.size() ? offset : data_.size(); }
+
+  [[noreturn]] void Fail(size_t offset, const std::string& what) const;
+
+  // what names the thing being read, for the truncation message.
+  uint8_t ReadByte(const char* what);
+  uint8_t PeekByte(const char* what) const;
+  std::span<const uint8_t> ReadBytes(size_t count, const char* what);
+  std::string ReadShortString(const char* what);
+  void ReadSignature();
+  // A value kind byte; an unknown kind is an error.
+  TValueKind ReadKind();
+  TValueKind PeekKind() const;
+  // The payload of an integer kind.
+  int32_t ReadIntegerPayload(TValueKind kind);
+  TExtended80 ReadExtendedPayload();
+  uint32_t ReadUInt32(const char* what);
+  // A 32-bit length and that many bytes (kinds Binary and LString).
+  std::span<const uint8_t> ReadLengthPrefixed(const char* what);
+  // Steps over one value of the given kind (its kind byte already read);
+  // nested lists and collections deeper than kMaxNesting are an error.
+  void SkipPayload(TValueKind kind, int depth = 0);
+
+  static constexpr int kMaxNesting = 64;
+
+ private:
+  std::span<const uint8_t> data_;
+  size_t pos_ = 0;
+};
+
+class TStreamOut {
+ public:
+  explicit TStreamOut(std::vector<uint8_t>& out) : out_(out) {}
+
+  size_t Size() const { return out_.size(); }
+  void WriteByte(uint8_t b) { out_.push_back(b); }
+  void WriteBytes(std::span<const uint8_t> bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
+  void WriteKind(TValueKind kind) { WriteByte(uint8_t(kind)); }
+  void WriteSignature() { WriteBytes({reinterpret_cast<const uint8_t*>(kFormSignature), 4}); }
+  // Raises EWriteError for more than 255 characters.
+  void WriteShortString(std::string_view s);
+  void WriteUInt32(uint32_t v);
+  // Kind and payload, in the smallest of Int8, Int16, Int32.
+  void WriteInteger(int32_t v);
+  void WriteExtended(TExtended80 v);
+  // A short String, or an LString when longer than 255 characters.
+  void WriteString(std::string_view s);
+  void WriteIdent(std::string_view s);
+
+ private:
+  std::vector<uint8_t>& out_;
+};

@@ -1,6 +1,0 @@
-#include "framework/system.h"
-
-#include "platform/platform.h"
-
-void Set8087CW(uint16_t word) { platform::SetFloatControlWord(word); }
-uint16_t Get8087CW() { return platform::GetFloatControlWord(); }

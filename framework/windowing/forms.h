@@ -1,0 +1,99 @@
+// TForm: a top-level window holding controls, with its caption as the window
+// title and the window manager's close request routed to Close().
+// TApplication: start-up, the forms it owns, and the message loop that runs
+// until the main form closes.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/windowing/controls.h"
+#include "framework/core/colors.h"
+#include "framework/core/font.h"
+
+class TForm : public TWinControl {
+  FW_CLASS(TForm, TWinControl)
+  static TPublished<TForm> Published();
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  std::string Caption() const { return caption_; }
+  void SetCaption(const std::string& value);
+  TFont* Font() const { return font_.get(); }
+  void SetFont(TFont* value) { font_->Assign(value); }
+  int PixelsPerInch() const { return pixelsPerInch_; }
+  void SetPixelsPerInch(int v) { pixelsPerInch_ = v; }
+  int TextHeight() const { return textHeight_; }
+  void SetTextHeight(int v) { textHeight_ = v; }
+  TNotifyEvent OnCreate() const { return onCreate_; }
+  void SetOnCreate(TNotifyEvent e) { onCreate_ = e; }
+
+  void Show();
+  void Hide();
+  // Closes the form: the main form's closing ends the application's loop.
+  void Close();
+  // Runs OnCreate; TApplication::CreateForm calls it once the form is built.
+  void DoCreate();
+
+  void HandleEvent(const platform::Event& event) override;
+
+ protected:
+  bool IsTopLevel() const override { return true; }
+  void CreateParams(TCreateParams& params) override;
+
+ private:
+  std::string caption_;
+  std::unique_ptr<TFont> font_;
+  int pixelsPerInch_ = 96;
+  int textHeight_ = 13;
+  TNotifyEvent onCreate_;
+};
+
+class TApplication : public TComponent {
+  FW_CLASS(TApplication, TComponent)
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  // Opens the display; raises an exception naming it when it cannot.
+  void Initialize();
+  // Creates a form owned by the application and stores it in ref: the
+  // constructor runs, then the form's stored definition, the resource named
+  // after its class in capitals ("TFORM1"), is read into it when there is
+  // one (children, settings, fields, events, references), then OnCreate runs.
+  // The first form created is the main form. A bad definition frees the form,
+  // leaves ref null and raises EReadError.
+  template <class T>
+  void CreateForm(T*& ref) {
+    T* form = new T(this);
+    ref = form;
+    try {
+      ReadFormDefinition(form);
+    } catch (...) {
+      ref = nullptr;
+      delete form;
+      throw;
+    }
+    FormCreated(form);
+  }
+  // Shows the main form and runs the message loop until Terminate.
+  void Run();
+  // Handles what is waiting without blocking.
+  void ProcessMessages();
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+  TForm* MainForm() const { return mainForm_; }
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  static void ReadFormDefinition(TForm* form);
+  void FormCreated(TForm* form);
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+};
+
+// The application object, while one exists.
+extern TApplication* Application;

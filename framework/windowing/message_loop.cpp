@@ -1,0 +1,96 @@
+#include "framework/windowing/message_loop.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "framework/windowing/controls.h"
+#include "framework/windowing/timer.h"
+#include "platform/platform.h"
+
+namespace message_loop {
+
+namespace {
+struct TimerEntry {
+  TTimer* timer;
+  Clock::duration interval;
+  Clock::time_point deadline;
+};
+std::vector<TimerEntry> g_timers;
+std::vector<TWinControl*> g_dirty;
+std::vector<TWinControl*> g_painting;  // the batch being painted
+
+void DispatchEvents() {
+  platform::Event ev;
+  while (platform::NextEvent(ev))
+    if (TWinControl* control = TWinControl::FromHandle(ev.window)) control->HandleEvent(ev);
+}
+
+void FireTimers() {
+  if (g_timers.empty()) return;
+  Clock::time_point now = Clock::now();
+  // Each timer due now fires once; a handler may add or remove timers.
+  std::vector<TTimer*> due;
+  for (TimerEntry& e : g_timers) {
+    if (e.deadline > now) continue;
+    e.deadline += e.interval;
+    if (e.deadline <= now) e.deadline = now + e.interval;  // late by a whole interval: resync
+    due.push_back(e.timer);
+  }
+  for (TTimer* t : due)
+    if (TimerActive(t)) t->Timer();
+}
+
+int64_t MicrosecondsToNextDeadline() {
+  if (g_timers.empty()) return -1;
+  Clock::time_point next = g_timers.front().deadline;
+  for (const TimerEntry& e : g_timers) next = std::min(next, e.deadline);
+  auto wait = std::chrono::ceil<std::chrono::microseconds>(next - Clock::now()).count();
+  return std::max<int64_t>(0, wait);
+}
+}  // namespace
+
+void Pass(bool wait) {
+  // WaitForEvents returns at once when events are already queued.
+  if (wait && g_dirty.empty()) platform::WaitForEvents(MicrosecondsToNextDeadline());
+  DispatchEvents();
+  FireTimers();
+  if (!platform::EventsPending()) PaintPending();
+  platform::Flush();
+}
+
+void AddTimer(TTimer* timer, std::chrono::milliseconds interval) {
+  RemoveTimer(timer);
+  g_timers.push_back({timer, interval, Clock::now() + interval});
+}
+
+void RemoveTimer(TTimer* timer) {
+  g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(),
+                                [&](const TimerEntry& e) { return e.timer == timer; }),
+                 g_timers.end());
+}
+
+bool TimerActive(const TTimer* timer) {
+  return std::any_of(g_timers.begin(), g_timers.end(), [&](const TimerEntry& e) { return e.timer == timer; });
+}
+
+void MarkForPaint(TWinControl* control) {
+  if (std::find(g_dirty.begin(), g_dirty.end(), control) == g_dirty.end()) g_dirty.push_back(control);
+}
+
+void UnmarkForPaint(TWinControl* control) {
+  g_dirty.erase(std::remove(g_dirty.begin(), g_dirty.end(), control), g_dirty.end());
+  std::replace(g_painting.begin(), g_painting.end(), control, static_cast<TWinControl*>(nullptr));
+}
+
+void PaintPending() {
+  // Each window paints once; requests made while painting wait for the next
+  // pass. A paint that destroys a later window of the batch unmarks it.
+  if (!g_painting.empty()) return;
+  g_painting.swap(g_dirty);
+  for (size_t i = 0; i < g_painting.size(); ++i)
+    if (TWinControl* c = std::exchange(g_painting[i], nullptr)) c->PaintNow();
+  g_painting.clear();
+}
+
+}  // namespace message_loop

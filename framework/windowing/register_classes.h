@@ -1,0 +1,7 @@
+// RegisterFrameworkClasses: makes the framework's own component classes
+// readable from a form stream by name (TForm, TTimer). It runs by itself when
+// a program links the framework (its link interface keeps this object file);
+// calling it again does nothing new.
+#pragma once
+
+void RegisterFrameworkClasses();
