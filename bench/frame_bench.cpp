@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "components/ogl_cam.h"
+#include "components/ogl_camera.h"
 #include "components/ogl_view.h"
 #include "framework/windowing/forms.h"
 #include "framework/core/fpu.h"

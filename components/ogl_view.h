@@ -13,8 +13,8 @@
 
 #include <memory>
 
-#include "components/ogl_cam.h"
-#include "components/ogl_class.h"
+#include "components/ogl_camera.h"
+#include "components/ogl_settings.h"
 #include "framework/windowing/controls.h"
 
 class TOGLView : public TCustomControl {

@@ -1,6 +1,6 @@
 #include "components/register_components.h"
 
-#include "components/ogl_cam.h"
+#include "components/ogl_camera.h"
 #include "components/ogl_view.h"
 
 void RegisterComponents() { RegisterClasses<TOGLView, TOGLCamera>(); }

@@ -4,7 +4,7 @@
 // resource "TFORM1"), which Application.CreateForm reads.
 #pragma once
 
-#include "components/ogl_cam.h"
+#include "components/ogl_camera.h"
 #include "components/ogl_view.h"
 #include "framework/windowing/timer.h"
 #include "framework/windowing/forms.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "components/ogl_cam.h"
+#include "components/ogl_camera.h"
 #include "components/ogl_view.h"
 #include "framework/windowing/timer.h"
 #include "framework/windowing/forms.h"

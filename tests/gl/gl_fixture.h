@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "components/ogl_cam.h"
+#include "components/ogl_camera.h"
 #include "components/ogl_view.h"
 #include "framework/windowing/forms.h"
 #include "framework/windowing/message_loop.h"

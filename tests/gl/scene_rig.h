@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "components/ogl_cam.h"
+#include "components/ogl_camera.h"
 #include "components/ogl_view.h"
 #include "framework/windowing/forms.h"
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "components/ogl_cam.h"
+#include "components/ogl_camera.h"
 #include "tests/unit/change_counter.h"
 #include "tests/unit/prop_walk.h"
 #include "tests/unit/recording_filer.h"

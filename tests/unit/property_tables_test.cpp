@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "components/ogl_cam.h"
-#include "components/ogl_class.h"
+#include "components/ogl_camera.h"
+#include "components/ogl_settings.h"
 #include "components/ogl_view.h"
 #include "tests/unit/change_counter.h"
 #include "tests/unit/recording_filer.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "components/ogl_class.h"
+#include "components/ogl_settings.h"
 #include "components/ogl_view.h"
 #include "tests/unit/change_counter.h"
 #include "tests/unit/prop_walk.h"

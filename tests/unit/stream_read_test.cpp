@@ -4,7 +4,7 @@
 // components are read, events bound by name, then Loaded.
 #include <gtest/gtest.h>
 
-#include "components/ogl_cam.h"
+#include "components/ogl_camera.h"
 #include "framework/windowing/timer.h"
 #include "framework/windowing/message_loop.h"
 #include "stream_fixture.h"

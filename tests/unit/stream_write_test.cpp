@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "components/ogl_cam.h"
+#include "components/ogl_camera.h"
 #include "components/ogl_view.h"
 #include "framework/windowing/timer.h"
 #include "stream_fixture.h"

@@ -1,4 +1,4 @@
-#include "components/ogl_class.h"
+#include "components/ogl_settings.h"
 
 #include "framework/core/props.h"
 

@@ -1,4 +1,4 @@
-#include "components/ogl_cam.h"
+#include "components/ogl_camera.h"
 
 #include "framework/core/props.h"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "components/ogl_class.h"
+#include "components/ogl_settings.h"
 
 class TOGLCamera : public TOGLComponent {
   FW_CLASS(TOGLCamera, TOGLComponent)
