@@ -23,6 +23,8 @@ TPublished<TOGLView> TOGLView::Published() {
       props::Enum<V, &V::PolygonMode, &V::SetPolygonMode>("PolygonMode", kPolygonModeInfo, pmFill),
       props::Enum<V, &V::ShadeModel, &V::SetShadeModel>("ShadeModel", kShadeModelInfo, smSmooth),
       props::Event<V, &V::OnPaint, &V::SetOnPaint>("OnPaint"),
+      props::Event<V, &V::OnContextCreated, &V::SetOnContextCreated>("OnContextCreated"),
+      props::Event<V, &V::OnContextDestroying, &V::SetOnContextDestroying>("OnContextDestroying"),
       // Framework properties the view makes visible.
       props::Enum<V, &V::Align, &V::SetAlign>("Align", kAlignInfo, alNone),
       props::Color<V, &V::Color, &V::SetColor>("Color", clWindow),
@@ -35,6 +37,7 @@ TPublished<TOGLView> TOGLView::Published() {
       props::Event<V, &V::OnMouseDown, &V::SetOnMouseDown>("OnMouseDown"),
       props::Event<V, &V::OnMouseMove, &V::SetOnMouseMove>("OnMouseMove"),
       props::Event<V, &V::OnMouseUp, &V::SetOnMouseUp>("OnMouseUp"),
+      props::Event<V, &V::OnResize, &V::SetOnResize>("OnResize"),
   };
   return {{props}};
 }
@@ -154,16 +157,38 @@ void TOGLView::CreateParams(TCreateParams& params) {
 
 void TOGLView::WMCreate() {
   TCustomControl::WMCreate();
-  if (!ComponentState().Contains(csDesigning)) CreateContext();
+  if (ComponentState().Contains(csDesigning) || !CreateContext()) return;
+  ContextEvent(onContextCreated_);
 }
 
 void TOGLView::WMDestroy() {
+  if (!ComponentState().Contains(csDesigning) && IsContextValid()) ContextEvent(onContextDestroying_);
   if (palette_) {
     platform::DeletePalette(palette_);
     palette_ = 0;
   }
   if (!ComponentState().Contains(csDesigning) && IsContextValid()) DestroyContext();
   TCustomControl::WMDestroy();
+}
+
+// Runs a context event with the context bound, and unbinds it after. A
+// handler whose object is itself being destroyed is not called: its state may
+// be gone already, and the context's objects go with the context anyway.
+void TOGLView::ContextEvent(const TNotifyEvent& event) {
+  if (!event) return;
+  if (auto* target = dynamic_cast<TComponent*>(event.Data());
+      target && target->ComponentState().Contains(csDestroying))
+    return;
+  MakeCurrent(true);
+  if (!IsContextCurrent()) return;
+  auto alive = AliveToken();
+  try {
+    event(this);
+  } catch (...) {
+    if (*alive) MakeCurrent(false);
+    throw;
+  }
+  if (*alive) MakeCurrent(false);
 }
 
 bool TOGLView::CreateContext() {

@@ -8,7 +8,9 @@
 // Needs: the framework's controls and a platform with GL contexts. The view
 // creates its context when its window is created (not in design mode) and
 // releases it, with its palette, when the window is destroyed; settings live
-// in the object, so a re-created window draws the same frame.
+// in the object, so a re-created window draws the same frame. OnContextCreated
+// follows every creation and OnContextDestroying precedes every release, each
+// with the context bound, so GL objects can be made again for a new window.
 #pragma once
 
 #include <memory>
@@ -37,6 +39,11 @@ class TOGLView : public TCustomControl {
   TPolygonMode PolygonMode() const { return polygonMode_; }
   TShadeModel ShadeModel() const { return shadeModel_; }
   TNotifyEvent OnPaint() const { return onPaint_; }
+  // Once the context exists and is current, after every creation of the
+  // window: the place to make display lists, textures and buffers.
+  TNotifyEvent OnContextCreated() const { return onContextCreated_; }
+  // While the context is still current, before it is destroyed with the window.
+  TNotifyEvent OnContextDestroying() const { return onContextDestroying_; }
 
   void SetColorAmbient(TOGLColor* value) { colorAmbient_->Assign(value); }
   void SetAntialiasing(bool value);
@@ -53,6 +60,8 @@ class TOGLView : public TCustomControl {
   void SetPolygonMode(TPolygonMode value);
   void SetShadeModel(TShadeModel value);
   void SetOnPaint(TNotifyEvent value) { onPaint_ = value; }
+  void SetOnContextCreated(TNotifyEvent value) { onContextCreated_ = value; }
+  void SetOnContextDestroying(TNotifyEvent value) { onContextDestroying_ = value; }
 
   // Marks the whole window for repainting, without erasing; creates the
   // window first if it does not exist yet.
@@ -98,6 +107,7 @@ class TOGLView : public TCustomControl {
   // description when a palette is used.
   platform::PixelFormatDescriptor PixelFormatRequest(bool palette) const;
   void DetachCamera();
+  void ContextEvent(const TNotifyEvent& event);
   // Setters of plain values: store, and ask for a repaint only while a
   // context exists.
   template <class V>
@@ -119,6 +129,8 @@ class TOGLView : public TCustomControl {
   TPolygonMode polygonMode_ = pmFill;
   TShadeModel shadeModel_ = smSmooth;
   TNotifyEvent onPaint_;
+  TNotifyEvent onContextCreated_;
+  TNotifyEvent onContextDestroying_;
 };
 
 // The 256 entries of the palette for a pixel format's channel layout: each

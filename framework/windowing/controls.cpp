@@ -69,9 +69,12 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   width_ = width;
   height_ = height;
   BoundsChanged(sized);
+  if (sized && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying)) Resize();
 }
 
 void TControl::BoundsChanged(bool) {}
+
+void TControl::Resize() { onResize_(this); }
 
 void TControl::SetAlign(TAlign value) {
   if (value == align_) return;

@@ -69,6 +69,9 @@ class TControl : public TComponent {
   void SetOnMouseMove(TMouseMoveEvent e) { onMouseMove_ = e; }
   TMouseEvent OnMouseUp() const { return onMouseUp_; }
   void SetOnMouseUp(TMouseEvent e) { onMouseUp_ = e; }
+  // After the control has taken a new size (not while it is being read).
+  TNotifyEvent OnResize() const { return onResize_; }
+  void SetOnResize(TNotifyEvent e) { onResize_ = e; }
 
   virtual void Invalidate() {}
 
@@ -82,6 +85,8 @@ class TControl : public TComponent {
  protected:
   // Called after the bounds changed; windowed controls move their window.
   virtual void BoundsChanged(bool sizeChanged);
+  // Called once a size change has been applied (children aligned); runs OnResize.
+  virtual void Resize();
 
  private:
   friend class TWinControl;
@@ -98,6 +103,7 @@ class TControl : public TComponent {
   TMouseEvent onMouseDown_;
   TMouseMoveEvent onMouseMove_;
   TMouseEvent onMouseUp_;
+  TNotifyEvent onResize_;
 };
 
 class TWinControl : public TControl {

@@ -17,6 +17,7 @@ TPublished<TForm> TForm::Published() {
       props::String<TForm, &TForm::Caption, &TForm::SetCaption>("Caption"),
       props::Object<TForm, &TForm::Font>("Font"),
       props::Event<TForm, &TForm::OnCreate, &TForm::SetOnCreate>("OnCreate"),
+      props::Event<TForm, &TForm::OnResize, &TForm::SetOnResize>("OnResize"),
       props::Int<TForm, &TForm::PixelsPerInch, &TForm::SetPixelsPerInch>("PixelsPerInch"),
       props::Int<TForm, &TForm::TextHeight, &TForm::SetTextHeight>("TextHeight"),
   };

@@ -99,6 +99,8 @@ TEST(PropertyTables, ViewPublishesItsSettingsThenTheFrameworkOnes) {
                   {"PolygonMode", K::Enum, pmFill, "TPolygonMode"},
                   {"ShadeModel", K::Enum, smSmooth, "TShadeModel"},
                   {"OnPaint", K::Event, {}, "TNotifyEvent"},
+                  {"OnContextCreated", K::Event, {}, "TNotifyEvent"},
+                  {"OnContextDestroying", K::Event, {}, "TNotifyEvent"},
                   {"Align", K::Enum, alNone, "TAlign"},
                   {"Color", K::Color, clWindow},
                   {"TabStop", K::Boolean, 0},
@@ -110,6 +112,7 @@ TEST(PropertyTables, ViewPublishesItsSettingsThenTheFrameworkOnes) {
                   {"OnMouseDown", K::Event, {}, "TMouseEvent"},
                   {"OnMouseMove", K::Event, {}, "TMouseMoveEvent"},
                   {"OnMouseUp", K::Event, {}, "TMouseEvent"},
+                  {"OnResize", K::Event, {}, "TNotifyEvent"},
               });
 }
 
