@@ -203,6 +203,8 @@ bool TOGLView::CreateContext() {
     rc_ = platform::CreateContext(dc_);
     if (!rc_) throw Exception("wglCreateContext() failed.");
     return true;
+  } catch (const platform::Error&) {
+    throw;  // the window system's failures go to the caller; the view keeps only its own
   } catch (const Exception&) {
     DestroyContext();
     return false;

@@ -3,23 +3,20 @@
 // Xlib and GLX; nothing above this header sees an X11 or GLX type.
 //
 // Handles are plain integers, 0 meaning "none". Errors that the caller must
-// see (no display, a window the server refused) raise platform::Error with a
-// message that starts with the subsystem ("X11: ...", "GLX: ..."); the GL
-// operations report failure by their result, as their callers expect.
+// see (no display, a window the server refused) raise platform::Error
+// (platform/error.h: a member of the component set's one exception family)
+// with a message that starts with the subsystem ("X11: ...", "GLX: ..."); the
+// GL operations report failure by their result, as their callers expect.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace platform {
+#include "platform/error.h"
 
-class Error : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace platform {
 
 using WindowId = uint64_t;
 using DCHandle = uintptr_t;       // a window's drawable, valid for the window's life

@@ -1,15 +1,15 @@
-// Exception classes. Every error the framework raises carries a message that
-// says what went wrong and where.
+// The framework's exception classes. All belong to the one family rooted in
+// Exception (platform/error.h), platform errors included (EOSError), so a
+// program catches Exception for every error of the component set. Every
+// message says what went wrong and where.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
-class Exception : public std::runtime_error {
- public:
-  explicit Exception(const std::string& message) : std::runtime_error(message) {}
-  std::string Message() const { return what(); }
-};
+#include "platform/error.h"
+
+// A failure the platform layer reported (window system, GL context).
+using EOSError = platform::Error;
 
 class EConvertError : public Exception { using Exception::Exception; };
 class EInvalidOperation : public Exception { using Exception::Exception; };

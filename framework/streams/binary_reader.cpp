@@ -41,6 +41,8 @@ void TBinaryReader::ReadRootComponent(TComponent* root) {
       if (e.Where().empty() && !Where().empty())
         error = std::make_exception_ptr(EStreamReadError(e.Offset(), Where(), e.What()));
     } catch (const EReadError&) {
+    } catch (const platform::Error&) {
+      // The window system failed: its own message says where.
     } catch (const Exception& e) {
       // A setter or a constructor refused a value.
       error = std::make_exception_ptr(EStreamReadError(valueOffset_, Where(), e.what()));

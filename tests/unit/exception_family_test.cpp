@@ -1,0 +1,58 @@
+// One exception family: a program catches Exception and gets the platform's
+// failures (an unreachable display) as well as the framework's (a malformed
+// form stream), each with its own subsystem or place at the start.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "framework/core/exceptions.h"
+#include "framework/streams/binary_reader.h"
+#include "framework/windowing/forms.h"
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+template <class F>
+std::string CaughtAsException(F&& f) {
+  try {
+    f();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "(nothing raised)";
+}
+
+TEST(ExceptionFamily, PlatformAndFrameworkErrorsShareOneBase) {
+  {
+    ScopedEnv display("DISPLAY", ":987");  // no server there: the connection fails
+    TApplication app;
+    std::string message = CaughtAsException([&] { app.Initialize(); });
+    EXPECT_EQ(message.rfind("X11: cannot open display ':987'", 0), 0u) << message;
+    EXPECT_THROW(app.Initialize(), EOSError);
+  }
+  TForm form(nullptr);
+  const uint8_t notAStream[] = {'T', 'P', 'F', '1'};
+  std::string message = CaughtAsException([&] { ReadComponentStream(notAStream, &form); });
+  EXPECT_NE(message.find("byte 0"), std::string::npos) << message;
+  EXPECT_THROW(ReadComponentStream(notAStream, &form), EReadError);
+}
+
+}  // namespace
