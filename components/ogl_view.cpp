@@ -1,28 +1,12 @@
-// TOGLView: properties, window and context life, the frame cycle.
+// TOGLView: its property table, window and context life, the window target.
 #include "components/ogl_view.h"
-
-#include <GL/gl.h>
 
 #include "framework/core/props.h"
 #include "framework/core/exceptions.h"
 
 TPublished<TOGLView> TOGLView::Published() {
   using V = TOGLView;
-  static const TPropInfo props[] = {
-      props::Object<V, &V::ColorAmbient>("ColorAmbient"),
-      props::Bool<V, &V::Antialiasing, &V::SetAntialiasing>("Antialiasing", false),
-      props::Color<V, &V::BackgroundColor, &V::SetBackgroundColor>("BackgroundColor"),
-      props::Object<V, &V::Coordinates>("Coordinates"),
-      props::Component<V, &V::Camera, &V::SetCamera>("Camera"),
-      props::Enum<V, &V::CullFace, &V::SetCullFace>("CullFace", kCullFaceInfo, cfNone),
-      props::Bool<V, &V::Dithering, &V::SetDithering>("Dithering", true),
-      props::Object<V, &V::Fog>("Fog"),
-      props::Bool<V, &V::Lighting, &V::SetLighting>("Lighting"),
-      props::Enum<V, &V::PerspectiveCorrection, &V::SetPerspectiveCorrection>("PerspectiveCorrection",
-                                                                              kQualityInfo, quDontCare),
-      props::Enum<V, &V::PolygonMode, &V::SetPolygonMode>("PolygonMode", kPolygonModeInfo, pmFill),
-      props::Enum<V, &V::ShadeModel, &V::SetShadeModel>("ShadeModel", kShadeModelInfo, smSmooth),
-      props::Event<V, &V::OnPaint, &V::SetOnPaint>("OnPaint"),
+  static const auto props = props::Join(SceneProps<V>(), std::array{
       props::Event<V, &V::OnContextCreated, &V::SetOnContextCreated>("OnContextCreated"),
       props::Event<V, &V::OnContextDestroying, &V::SetOnContextDestroying>("OnContextDestroying"),
       // Framework properties the view makes visible.
@@ -38,20 +22,12 @@ TPublished<TOGLView> TOGLView::Published() {
       props::Event<V, &V::OnMouseMove, &V::SetOnMouseMove>("OnMouseMove"),
       props::Event<V, &V::OnMouseUp, &V::SetOnMouseUp>("OnMouseUp"),
       props::Event<V, &V::OnResize, &V::SetOnResize>("OnResize"),
-  };
+  });
   return {{props}};
 }
 
 TOGLView::TOGLView(TComponent* owner)
-    : TCustomControl(owner),
-      colorAmbient_(std::make_unique<TOGLColor>()),
-      coordinates_(std::make_unique<TOGLCoordinates>()),
-      fog_(std::make_unique<TOGLFog>()) {
-  colorAmbient_->SetColor(0x333333);
-  auto handler = TNotifyEvent::Bind<&TOGLView::PropertyChanged>(this);
-  colorAmbient_->SetOnChange(handler);
-  coordinates_->SetOnChange(handler);
-  fog_->SetOnChange(handler);
+    : TCustomControl(owner), TOGLScene(*this, TNotifyEvent::Bind<&TOGLView::PropertyChanged>(this)) {
   SetWidth(400);
   SetHeight(250);
 }
@@ -63,49 +39,17 @@ TOGLView::~TOGLView() {
   DestroyHandle();
 }
 
-// ---- Settings ---------------------------------------------------------------
+// ---- Changes ------------------------------------------------------------------
 
-template <class V>
-void TOGLView::StorePlain(V& field, V value) {
-  if (field == value) return;
-  field = value;
+// A plain setting asks for a repaint only while a context exists.
+void TOGLView::SettingChanged() {
   if (IsContextValid()) InvalidateView();
-}
-
-void TOGLView::SetAntialiasing(bool value) { StorePlain(antialiasing_, value); }
-void TOGLView::SetBackgroundColor(TColor value) { StorePlain(backgroundColor_, value); }
-void TOGLView::SetCullFace(TCullFace value) { StorePlain(cullFace_, value); }
-void TOGLView::SetDithering(bool value) { StorePlain(dithering_, value); }
-void TOGLView::SetLighting(bool value) { StorePlain(lighting_, value); }
-void TOGLView::SetPerspectiveCorrection(TQuality value) { StorePlain(perspectiveCorrection_, value); }
-void TOGLView::SetPolygonMode(TPolygonMode value) { StorePlain(polygonMode_, value); }
-void TOGLView::SetShadeModel(TShadeModel value) { StorePlain(shadeModel_, value); }
-
-// Stops using the current camera: its handler no longer points here and its
-// destruction no longer concerns this view.
-void TOGLView::DetachCamera() {
-  if (!camera_) return;
-  if (camera_->OnChange().Data() == this) camera_->SetOnChange({});
-  RemoveFreeNotification(camera_);
-  camera_ = nullptr;
-}
-
-void TOGLView::SetCamera(TOGLCamera* camera) {
-  if (camera != camera_) DetachCamera();
-  camera_ = camera;
-  if (camera) {
-    camera->SetOnChange(TNotifyEvent::Bind<&TOGLView::PropertyChanged>(this));
-    FreeNotification(camera);
-  }
-  PropertyChanged(this);
 }
 
 void TOGLView::Notification(TComponent* component, TOperation operation) {
   TCustomControl::Notification(component, operation);
-  if (operation == opRemove && component && component == camera_) {
-    camera_ = nullptr;
-    if (HandleAllocated() && !ComponentState().Contains(csDestroying)) InvalidateView();
-  }
+  if (CameraRemoved(component, operation) && HandleAllocated() && !ComponentState().Contains(csDestroying))
+    InvalidateView();
 }
 
 void TOGLView::InvalidateView() {
@@ -252,16 +196,14 @@ void TOGLView::Paint() {
 }
 
 void TOGLView::RenderScene() {
-  if (!IsContextValid()) return;
-  MakeCurrent(true);
-  if (IsContextCurrent()) {
-    glClear(GL_DEPTH_BUFFER_BIT);
-    TGLColorArray bg;
-    ColorToGL(backgroundColor_, bg);
-    glClearColor(bg[0], bg[1], bg[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (camera_) ScenePass();
-    platform::SwapBuffers(dc_);
-  }
-  MakeCurrent(false);
+  if (IsContextValid()) DrawFrame();
 }
+
+bool TOGLView::BindTarget() {
+  MakeCurrent(true);
+  return IsContextCurrent();
+}
+
+void TOGLView::PresentTarget() { platform::SwapBuffers(dc_); }
+
+void TOGLView::UnbindTarget() { MakeCurrent(false); }

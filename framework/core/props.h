@@ -3,6 +3,9 @@
 //   props::Bool<TOGLView, &TOGLView::Dithering, &TOGLView::SetDithering>("Dithering", true)
 #pragma once
 
+#include <array>
+#include <utility>
+
 #include "framework/core/object.h"
 
 namespace props {
@@ -118,6 +121,14 @@ template <class E, class T, auto Member>
 TMethodInfo MethodOf(const char* name) {
   return TMethodInfo{name, TEventTypeName<E>::value,
                      reinterpret_cast<TMethod::Code>(&E::template Thunk<T, Member>)};
+}
+
+// The entries of a, then those of b: a class's table built from shared parts.
+template <size_t N, size_t M>
+std::array<TPropInfo, N + M> Join(const std::array<TPropInfo, N>& a, const std::array<TPropInfo, M>& b) {
+  return [&]<size_t... I, size_t... J>(std::index_sequence<I...>, std::index_sequence<J...>) {
+    return std::array<TPropInfo, N + M>{a[I]..., b[J]...};
+  }(std::make_index_sequence<N>{}, std::make_index_sequence<M>{});
 }
 
 }  // namespace props

@@ -177,6 +177,10 @@ void __real_glNormal3f(GLfloat, GLfloat, GLfloat);
 void __real_glMaterialfv(GLenum, GLenum, const GLfloat*);
 void __real_glMateriali(GLenum, GLenum, GLint);
 void __real_glLightfv(GLenum, GLenum, const GLfloat*);
+void __real_glPushClientAttrib(GLbitfield);
+void __real_glPopClientAttrib();
+void __real_glPixelStorei(GLenum, GLint);
+void __real_glReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
 Bool __real_glXMakeCurrent(Display*, GLXDrawable, GLXContext);
 void __real_glXSwapBuffers(Display*, GLXDrawable);
 
@@ -327,6 +331,23 @@ void __wrap_glLightfv(GLenum light, GLenum pname, const GLfloat* params) {
 }
 // The platform's bind and swap, recorded with the window they address
 // (0 when unbinding) so a frame's sequence shows its start and its end.
+void __wrap_glPushClientAttrib(GLbitfield mask) {
+  Record("glPushClientAttrib", {I(mask)});
+  __real_glPushClientAttrib(mask);
+}
+void __wrap_glPopClientAttrib() {
+  Record("glPopClientAttrib", {});
+  __real_glPopClientAttrib();
+}
+void __wrap_glPixelStorei(GLenum pname, GLint param) {
+  Record("glPixelStorei", {E(pname), I(param)});
+  __real_glPixelStorei(pname, param);
+}
+void __wrap_glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                         void* pixels) {
+  Record("glReadPixels", {I(x), I(y), I(width), I(height), E(format), E(type)});
+  __real_glReadPixels(x, y, width, height, format, type, pixels);
+}
 Bool __wrap_glXMakeCurrent(Display* display, GLXDrawable drawable, GLXContext context) {
   Record("glXMakeCurrent", {I(int64_t(drawable)), B(context != nullptr)});
   return __real_glXMakeCurrent(display, drawable, context);

@@ -1,11 +1,11 @@
-// TOGLView's scene pass: the camera into viewport and matrices, every render
+// The scene pass of every GL view: the camera into viewport and matrices, every render
 // setting into GL state, the coordinate axes, default lights, material and
 // colour, then the application's OnPaint. Nothing is remembered between
 // frames: the whole state is applied again, in the same order, every frame.
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "components/ogl_view.h"
+#include "components/ogl_scene.h"
 
 namespace {
 // GL values of the enumerations; 0 for a stored value outside its range,
@@ -48,7 +48,7 @@ void EnableIf(GLenum cap, bool on) {
 }
 }  // namespace
 
-void TOGLView::ScenePass() {
+void TOGLScene::ScenePass() {
   ApplyCamera();
 
   switch (cullFace_) {
@@ -100,20 +100,20 @@ void TOGLView::ScenePass() {
   SetDefaultColor();
   EnableIf(GL_LIGHTING, lighting_);
 
-  onPaint_(this);
+  onPaint_(&self_);
 }
 
 // The turn goes onto the projection matrix after the perspective, so the
 // model-view matrix holds only the translation and lighting and fog
 // distances do not see the turn.
-void TOGLView::ApplyCamera() {
-  glViewport(0, 0, ClientWidth(), ClientHeight());
+void TOGLScene::ApplyCamera() {
+  glViewport(0, 0, TargetWidth(), TargetHeight());
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   // Divided in extended precision (long double on x86-64), then rounded; a
   // zero height gives an infinite or NaN aspect, not an error, with the
   // floating-point exceptions masked.
-  Single aspect = Single(static_cast<long double>(ClientWidth()) / static_cast<long double>(ClientHeight()));
+  Single aspect = Single(static_cast<long double>(TargetWidth()) / static_cast<long double>(TargetHeight()));
   gluPerspective(double(camera_->ViewAngle()), double(aspect), double(camera_->ViewNear()),
                  double(camera_->ViewFar()));
   glMatrixMode(GL_MODELVIEW);
@@ -127,7 +127,7 @@ void TOGLView::ApplyCamera() {
   glRotatef(r->Y(), 0, 1, 0);
 }
 
-void TOGLView::DrawCoordinates() {
+void TOGLScene::DrawCoordinates() {
   if (!coordinates_ || !coordinates_->Visible()) return;
   glPushMatrix();
   glLineWidth(1.0f);
@@ -144,7 +144,7 @@ void TOGLView::DrawCoordinates() {
   glPopMatrix();
 }
 
-void TOGLView::DrawAxes(Single length) {
+void TOGLScene::DrawAxes(Single length) {
   auto color = [](TColor c) {
     uint32_t v = uint32_t(c);
     // Each byte over 255, in extended precision, rounded to Single.
@@ -162,11 +162,11 @@ void TOGLView::DrawAxes(Single length) {
   glVertex3f(0, 0, length);
 }
 
-void TOGLView::EnableLights() {
+void TOGLScene::EnableLights() {
   for (int i = 0; i < 8; ++i) glEnable(GLenum(GL_LIGHT0 + i));
 }
 
-void TOGLView::SetDefaultMaterial() {
+void TOGLScene::SetDefaultMaterial() {
   static const GLfloat ambient[] = {0.2f, 0.2f, 0.2f, 1.0f};
   static const GLfloat diffuse[] = {0.8f, 0.8f, 0.8f, 1.0f};
   static const GLfloat specular[] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -178,4 +178,4 @@ void TOGLView::SetDefaultMaterial() {
   glMateriali(GL_FRONT_AND_BACK, GL_SHININESS, 0);
 }
 
-void TOGLView::SetDefaultColor() { glColor4f(1, 1, 1, 1); }
+void TOGLScene::SetDefaultColor() { glColor4f(1, 1, 1, 1); }

@@ -1,0 +1,118 @@
+// TOGLScene: the settings every GL view shares, its camera reference and
+// the frame cycle over the view's target.
+#include "components/ogl_scene.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+
+TOGLScene::TOGLScene(TComponent& self, TNotifyEvent changed)
+    : self_(self),
+      changed_(changed),
+      colorAmbient_(std::make_unique<TOGLColor>()),
+      coordinates_(std::make_unique<TOGLCoordinates>()),
+      fog_(std::make_unique<TOGLFog>()) {
+  colorAmbient_->SetColor(0x333333);
+  colorAmbient_->SetOnChange(changed);
+  coordinates_->SetOnChange(changed);
+  fog_->SetOnChange(changed);
+}
+
+// ---- Settings ---------------------------------------------------------------
+
+template <class V>
+void TOGLScene::StorePlain(V& field, V value) {
+  if (field == value) return;
+  field = value;
+  SettingChanged();
+}
+
+void TOGLScene::SetAntialiasing(bool value) { StorePlain(antialiasing_, value); }
+void TOGLScene::SetBackgroundColor(TColor value) { StorePlain(backgroundColor_, value); }
+void TOGLScene::SetCullFace(TCullFace value) { StorePlain(cullFace_, value); }
+void TOGLScene::SetDithering(bool value) { StorePlain(dithering_, value); }
+void TOGLScene::SetLighting(bool value) { StorePlain(lighting_, value); }
+void TOGLScene::SetPerspectiveCorrection(TQuality value) { StorePlain(perspectiveCorrection_, value); }
+void TOGLScene::SetPolygonMode(TPolygonMode value) { StorePlain(polygonMode_, value); }
+void TOGLScene::SetShadeModel(TShadeModel value) { StorePlain(shadeModel_, value); }
+
+void TOGLScene::AssignScene(const TOGLScene& source) {
+  colorAmbient_->Assign(source.colorAmbient_.get());
+  coordinates_->Assign(source.coordinates_.get());
+  fog_->Assign(source.fog_.get());
+  SetAntialiasing(source.antialiasing_);
+  SetBackgroundColor(source.backgroundColor_);
+  SetCullFace(source.cullFace_);
+  SetDithering(source.dithering_);
+  SetLighting(source.lighting_);
+  SetPerspectiveCorrection(source.perspectiveCorrection_);
+  SetPolygonMode(source.polygonMode_);
+  SetShadeModel(source.shadeModel_);
+  SetOnPaint(source.onPaint_);
+  SetCamera(source.camera_);
+}
+
+// ---- Camera -------------------------------------------------------------------
+
+void TOGLScene::DetachCamera() {
+  if (!camera_) return;
+  if (camera_->OnChange().Data() == &self_) camera_->SetOnChange({});
+  self_.RemoveFreeNotification(camera_);
+  camera_ = nullptr;
+}
+
+void TOGLScene::SetCamera(TOGLCamera* camera) {
+  if (camera != camera_) DetachCamera();
+  camera_ = camera;
+  if (camera) {
+    camera->SetOnChange(changed_);
+    self_.FreeNotification(camera);
+  }
+  changed_(&self_);
+}
+
+bool TOGLScene::CameraRemoved(TComponent* component, TOperation operation) {
+  if (operation != opRemove || !component || component != camera_) return false;
+  camera_ = nullptr;
+  return true;
+}
+
+// ---- Frame cycle ----------------------------------------------------------------
+
+bool TOGLScene::DrawFrame(TBitmapData* capture) {
+  bool bound = BindTarget();
+  if (bound) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    TGLColorArray bg;
+    ColorToGL(backgroundColor_, bg);
+    glClearColor(bg[0], bg[1], bg[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (camera_) ScenePass();
+    if (capture) {
+      // Read from the buffer just drawn, before the swap; GL's rows run
+      // bottom first. The application's pixel-store state is kept.
+      int w = TargetWidth(), h = TargetHeight();
+      capture->Width = w > 0 ? w : 0;
+      capture->Height = h > 0 ? h : 0;
+      capture->Pixels.assign(capture->Stride() * size_t(capture->Height), 0);
+      if (!capture->Empty()) {
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, capture->Pixels.data());
+        glPopClientAttrib();
+        std::vector<uint8_t> row(capture->Stride());
+        for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {
+          uint8_t* a = capture->Pixels.data() + size_t(top) * row.size();
+          uint8_t* b = capture->Pixels.data() + size_t(bottom) * row.size();
+          std::memcpy(row.data(), a, row.size());
+          std::memcpy(a, b, row.size());
+          std::memcpy(b, row.data(), row.size());
+        }
+      }
+    }
+    PresentTarget();
+  }
+  UnbindTarget();
+  return bound;
+}
