@@ -16,7 +16,9 @@
 // decimal cannot carry; strings in single quotes with '' for a quote and #N
 // for characters outside printable ASCII ('a'#13#10'b'); identifiers bare;
 // False, True, nil; sets [a, b]; lists ( values ); binary data {hex bytes};
-// collections < item [order] entries end ... >.
+// collections < item [order] entries end ... >. A comment runs from "//" to
+// the end of its line (outside quoted strings) and is ignored; the writer
+// writes none.
 //
 // Binary to text to binary gives the same bytes for a stream whose integers
 // are in their smallest kind and whose strings are short where they fit (every

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <sstream>
 
 #include "framework/streams/stream_values.h"
 #include "framework/streams/text_form.h"
@@ -130,6 +131,21 @@ TEST(FormText, TextIsReadFreelyLaidOut) {
   EXPECT_EQ(FormBinaryToText(b),
             "object Thing1: TThing\n  Hex = 255\n  Neg = -1\n  F = 0.5\n  E = 2000.0\n  S = 'a'#13#10'b'\n"
             "  Set = [x, y]\nend\n");
+}
+
+TEST(FormText, CommentsAreIgnoredAndNeverWritten) {
+  // A comment after every line of the full text, on lines of their own, and
+  // between the tokens of a line; a quoted "//" stays part of its string.
+  std::string commented = "// a form with every kind\n";
+  std::istringstream lines(kAllKindsText);
+  for (std::string line; std::getline(lines, line);) commented += line + "  // why " + line + "\n//\n";
+  EXPECT_EQ(FormTextToBinary(commented), AllKinds());
+  EXPECT_EQ(FormBinaryToText(FormTextToBinary(commented)), kAllKindsText);
+
+  Bytes quoted = FormTextToBinary("object X: T // the root\n  S = 'a//b' // not 'this'\n  L = ( // opens\n 1 // one\n)\nend//");
+  EXPECT_EQ(FormBinaryToText(quoted), "object X: T\n  S = 'a//b'\n  L = (\n    1)\nend\n");
+  // A single '/' is no comment.
+  EXPECT_THROW(FormTextToBinary("object X: T / no\nend\n"), EStreamReadError);
 }
 
 TEST(FormText, MalformedTextIsAnErrorAtItsByte) {
