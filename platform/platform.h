@@ -100,7 +100,6 @@ void SetWindowBounds(WindowId window, int x, int y, int width, int height);
 void SetWindowTitle(WindowId window, const std::string& title);
 uint32_t GetWindowStyle(WindowId window);
 void SetWindowStyle(WindowId window, uint32_t style);
-int DestroyedWindowCount();  // windows destroyed since Open, for checks
 
 // ---- Events --------------------------------------------------------------------
 

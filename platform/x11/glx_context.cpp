@@ -32,8 +32,8 @@ RCHandle CreateContext(DCHandle dc) {
   XVisualInfo copy = *vi;
   x11_BeginErrorTrap();
   GLXContext rc = glXCreateContext(x11_Display(), &copy, nullptr, True);
-  int error = x11_EndErrorTrap();
-  if (error && rc) {
+  bool failed = x11_EndErrorTrap().has_value();
+  if (failed && rc) {
     glXDestroyContext(x11_Display(), rc);
     rc = nullptr;
   }

@@ -1,5 +1,8 @@
-// X11 display connection: opening and closing, protocol-error trapping, and
-// the handler that ends the program when the connection to the server is lost.
+// X11 display connection: opening and closing, protocol-error trapping and
+// reporting (by error name, request and resource), and the handler that ends
+// the program when the connection to the server is lost. The handlers act on
+// our own connection only; other connections' errors go to the handlers that
+// were installed before Open, and Close puts those back.
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,23 +24,79 @@ namespace platform::x11 {
 namespace {
 State g_state;
 int g_trapDepth = 0;
-int g_trappedError = 0;
+std::optional<XErrorEvent> g_trapped;
+// The handlers that were installed before Open, put back by Close; errors of
+// other connections in the process go on to them.
+XErrorHandler g_previousErrorHandler = nullptr;
+XIOErrorHandler g_previousIOErrorHandler = nullptr;
+// Extension names by major opcode, learnt when a trapped error needs one
+// (a handler may not make requests, so untrapped ones use what is known).
+std::map<int, std::string> g_extensions;
+
+const char* ResourceKind(int errorCode) {
+  switch (errorCode) {
+    case BadWindow: return "window";
+    case BadPixmap: return "pixmap";
+    case BadAtom: return "atom";
+    case BadCursor: return "cursor";
+    case BadFont: return "font";
+    case BadDrawable: return "drawable";
+    case BadColor: return "colormap";
+    case BadGC: return "GC";
+    case BadIDChoice: return "id";
+    case BadValue: return "value";
+    default: return "resource";
+  }
+}
+
+std::string Hex(unsigned long value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", value);
+  return text;
+}
+
+// "X_ConfigureWindow", "X_GLXCreateContext", or the opcode when unknown.
+std::string RequestName(Display* display, int major, int minor) {
+  std::string key = std::to_string(major);
+  std::string fallback = "request " + key;
+  if (major >= 128) {
+    auto it = g_extensions.find(major);
+    if (it == g_extensions.end()) return fallback + "." + std::to_string(minor);
+    key = it->second + "." + std::to_string(minor);
+    fallback = it->second + " request " + std::to_string(minor);
+  }
+  char text[128];
+  XGetErrorDatabaseText(display, "XRequest", key.c_str(), fallback.c_str(), text, sizeof text);
+  return text;
+}
+
+void LearnExtensions(Display* display) {
+  if (!g_extensions.empty()) return;
+  int count = 0;
+  char** names = XListExtensions(display, &count);
+  for (int i = 0; i < count; ++i) {
+    int major = 0, event = 0, error = 0;
+    if (XQueryExtension(display, names[i], &major, &event, &error)) g_extensions[major] = names[i];
+  }
+  if (names) XFreeExtensionList(names);
+}
 
 int x11_ErrorHandler(Display* display, XErrorEvent* error) {
+  if (display != g_state.display)
+    return g_previousErrorHandler ? g_previousErrorHandler(display, error) : 0;
   if (g_trapDepth > 0) {
-    if (!g_trappedError) g_trappedError = error->error_code;
+    if (!g_trapped) g_trapped = *error;
     return 0;
   }
-  char text[256];
-  XGetErrorText(display, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "X11: request %d failed: %s (resource 0x%lx)\n", error->request_code, text,
-               error->resourceid);
+  std::fprintf(stderr, "X11: %s\n", x11_DescribeError(*error).c_str());
   return 0;
 }
 
 // Xlib cannot go on after a lost connection; end the process at once with a
 // clear message rather than let Xlib print its own and exit.
-int x11_IOErrorHandler(Display*) {
+int x11_IOErrorHandler(Display* display) {
+  if (display != g_state.display)
+    return g_previousIOErrorHandler ? g_previousIOErrorHandler(display) : 0;
   std::fprintf(stderr, "X11: connection to display %s lost\n", g_state.name.c_str());
   std::fflush(stderr);
   _exit(1);
@@ -76,17 +135,26 @@ WindowRecord* x11_FindWindow(Window window) {
 }
 
 void x11_BeginErrorTrap() {
-  if (g_trapDepth++ == 0) {
-    XSync(g_state.display, False);
-    g_trappedError = 0;
-  }
+  // Earlier requests' errors arrive here, before the trap is set.
+  if (g_trapDepth == 0) XSync(g_state.display, False);
+  if (g_trapDepth++ == 0) g_trapped.reset();
 }
 
-int x11_EndErrorTrap() {
+std::optional<XErrorEvent> x11_EndErrorTrap() {
   XSync(g_state.display, False);
-  int error = g_trappedError;
-  if (--g_trapDepth == 0) g_trappedError = 0;
+  std::optional<XErrorEvent> error = g_trapped;
+  if (--g_trapDepth == 0) g_trapped.reset();
+  if (error && error->request_code >= 128) LearnExtensions(g_state.display);
   return error;
+}
+
+std::string x11_DescribeError(const XErrorEvent& error) {
+  char text[256];
+  XGetErrorText(error.display, error.error_code, text, sizeof text);
+  std::string name = text;
+  name = name.substr(0, name.find(" ("));  // "BadWindow (invalid Window parameter)"
+  return name + " in " + RequestName(error.display, error.request_code, error.minor_code) + " on " +
+         ResourceKind(error.error_code) + " " + Hex(error.resourceid);
 }
 
 }  // namespace platform::x11
@@ -101,14 +169,13 @@ void Open() {
   if (name.empty()) throw Error("X11: cannot open display: DISPLAY is not set");
   Display* display = XOpenDisplay(name.c_str());
   if (!display) throw Error("X11: cannot open display '" + name + "'");
-  XSetErrorHandler(x11_ErrorHandler);
-  XSetIOErrorHandler(x11_IOErrorHandler);
+  g_previousErrorHandler = XSetErrorHandler(x11_ErrorHandler);
+  g_previousIOErrorHandler = XSetIOErrorHandler(x11_IOErrorHandler);
   g_state.display = display;
   g_state.screen = DefaultScreen(display);
   g_state.name = name;
   g_state.wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
   g_state.wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-  g_state.destroyedWindows = 0;
 }
 
 void Close() {
@@ -120,6 +187,12 @@ void Close() {
   x11_PinGLDrivers();
   XCloseDisplay(g_state.display);
   g_state.display = nullptr;
+  g_extensions.clear();
+  // Put the earlier handlers back unless someone replaced ours meanwhile.
+  XErrorHandler current = XSetErrorHandler(g_previousErrorHandler);
+  if (current != x11_ErrorHandler) XSetErrorHandler(current);
+  XIOErrorHandler currentIO = XSetIOErrorHandler(g_previousIOErrorHandler);
+  if (currentIO != x11_IOErrorHandler) XSetIOErrorHandler(currentIO);
 }
 
 bool IsOpen() { return g_state.display != nullptr; }
@@ -128,8 +201,6 @@ std::string DisplayName() { return g_state.name; }
 void Flush() {
   if (g_state.display) XFlush(g_state.display);
 }
-
-int DestroyedWindowCount() { return g_state.destroyedWindows; }
 
 }  // namespace platform
 

@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace platform::x11 {
@@ -31,17 +32,21 @@ struct State {
   Atom wmProtocols = 0;
   Atom wmDeleteWindow = 0;
   std::map<Window, WindowRecord> windows;
-  int destroyedWindows = 0;
 };
 
 State& x11_State();
 Display* x11_Display();  // raises Error when the display is not open
 WindowRecord* x11_FindWindow(Window window);
 
-// Error trapping: X protocol errors raised by requests between Begin and End
-// are recorded instead of ending the program; End returns the first error code.
+// Error trapping: X protocol errors raised by our requests between Begin and
+// End are recorded instead of being reported; End waits for the server and
+// returns the first one. Errors of requests made before Begin are reported as
+// untrapped ones, never taken for the trapped requests'.
 void x11_BeginErrorTrap();
-int x11_EndErrorTrap();
+[[nodiscard]] std::optional<XErrorEvent> x11_EndErrorTrap();
+// An X protocol error by name, request and resource:
+// "BadWindow in X_ConfigureWindow on window 0x2a00003".
+std::string x11_DescribeError(const XErrorEvent& error);
 
 // GLX side: the visual for a format index of the default screen, or null.
 const XVisualInfo* glx_VisualForFormat(int format);

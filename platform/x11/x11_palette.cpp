@@ -20,8 +20,7 @@ PaletteHandle CreatePalette(const std::vector<PaletteEntry>& entries) {
   if (cls != PseudoColor && cls != GrayScale && cls != DirectColor) return 0;
   x11_BeginErrorTrap();
   Colormap cmap = XCreateColormap(display, RootWindow(display, screen), visual, AllocAll);
-  int error = x11_EndErrorTrap();
-  if (error || !cmap) return 0;
+  if (x11_EndErrorTrap() || !cmap) return 0;
   int size = visual->map_entries;
   std::vector<XColor> colors;
   for (int i = 0; i < int(entries.size()) && i < size; ++i) {
@@ -39,7 +38,11 @@ PaletteHandle CreatePalette(const std::vector<PaletteEntry>& entries) {
   }
   x11_BeginErrorTrap();
   XStoreColors(display, cmap, colors.data(), int(colors.size()));
-  x11_EndErrorTrap();
+  if (x11_EndErrorTrap()) {
+    // A colormap without the palette's colours would draw wrong: none at all.
+    XFreeColormap(display, cmap);
+    return 0;
+  }
   g_palettes[cmap] = XVisualIDFromVisual(visual);
   return PaletteHandle(cmap);
 }

@@ -50,6 +50,9 @@ WindowId CreateWindow(const WindowParams& params) {
     }
   }
 
+  // Everything below asks about or uses the parent, which the server may no
+  // longer have: the first error fails the creation.
+  x11_BeginErrorTrap();
   Visual* visual = CopyFromParent;
   int depth = CopyFromParent;
   if (params.pixelFormat) {
@@ -66,19 +69,18 @@ WindowId CreateWindow(const WindowParams& params) {
       }
     }
   }
-  if (!record.visual) {
-    XWindowAttributes pa;
-    if (XGetWindowAttributes(display, parent, &pa)) record.visual = XVisualIDFromVisual(pa.visual);
-  }
+  // Otherwise the window takes its parent's visual (the root's is the default).
+  if (!record.visual)
+    record.visual = params.parent ? x11_FindWindow(parent)->visual
+                                  : XVisualIDFromVisual(DefaultVisual(display, state.screen));
 
-  x11_BeginErrorTrap();
   Window window = XCreateWindow(display, parent, params.x, params.y, unsigned(std::max(1, params.width)),
                                 unsigned(std::max(1, params.height)), 0, depth, InputOutput, visual, mask,
                                 &attrs);
-  int error = x11_EndErrorTrap();
+  std::optional<XErrorEvent> error = x11_EndErrorTrap();
   if (error || !window) {
     if (record.ownColormap) XFreeColormap(display, record.ownColormap);
-    throw Error("X11: cannot create window (error " + std::to_string(error) + ")");
+    throw Error("X11: cannot create window: " + (error ? x11_DescribeError(*error) : "no window id"));
   }
   record.window = window;
   if (record.topLevel) {
@@ -112,7 +114,6 @@ void DestroyWindow(WindowId id) {
     WindowRecord* r = x11_FindWindow(w);
     if (r->ownColormap) XFreeColormap(state.display, r->ownColormap);
     state.windows.erase(w);
-    ++state.destroyedWindows;
   }
 }
 
