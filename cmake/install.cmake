@@ -32,7 +32,7 @@ foreach(dir framework components)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${dir}
     FILES_MATCHING PATTERN "*.h")
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/platform/platform.h ${PROJECT_SOURCE_DIR}/platform/error.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform)
+install(FILES ${PROJECT_SOURCE_DIR}/platform/platform.h ${PROJECT_SOURCE_DIR}/platform/error.h ${PROJECT_SOURCE_DIR}/platform/keys.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform)
 
 # The form-stream converter, for programs that keep their forms as text.
 install(TARGETS formconv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -22,6 +22,13 @@ TPublished<TOGLView> TOGLView::Published() {
       props::Event<V, &V::OnMouseMove, &V::SetOnMouseMove>("OnMouseMove"),
       props::Event<V, &V::OnMouseUp, &V::SetOnMouseUp>("OnMouseUp"),
       props::Event<V, &V::OnResize, &V::SetOnResize>("OnResize"),
+      props::Event<V, &V::OnKeyDown, &V::SetOnKeyDown>("OnKeyDown"),
+      props::Event<V, &V::OnKeyPress, &V::SetOnKeyPress>("OnKeyPress"),
+      props::Event<V, &V::OnKeyUp, &V::SetOnKeyUp>("OnKeyUp"),
+      props::Event<V, &V::OnMouseEnter, &V::SetOnMouseEnter>("OnMouseEnter"),
+      props::Event<V, &V::OnMouseLeave, &V::SetOnMouseLeave>("OnMouseLeave"),
+      props::Event<V, &V::OnMouseWheel, &V::SetOnMouseWheel>("OnMouseWheel"),
+      props::Event<V, &V::OnMouseWheelHorz, &V::SetOnMouseWheelHorz>("OnMouseWheelHorz"),
   });
   return {{props}};
 }

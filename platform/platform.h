@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/keys.h"
 
 namespace platform {
 
@@ -105,14 +106,21 @@ void SetWindowStyle(WindowId window, uint32_t style);
 
 enum class EventType {
   expose,           // x, y, width, height: an area to repaint
-  configure,        // x, y, width, height: a top-level window's new bounds
+  configure,        // x, y, width, height: a window's new bounds (a top-level
+                    // window's on the screen, a child's in its parent)
   closeRequest,     // the window manager asks a top-level window to close
   buttonDown,       // button (0 left, 1 right, 2 middle), x, y, shift
   buttonUp,
   motion,           // x, y, shift
-  focusIn,
+  focusIn,          // a top-level window got or lost the keyboard focus
   focusOut,
   colormapChanged,  // the window's colormap was installed, uninstalled or replaced
+  keyDown,          // key, shift, text: a press, repeated while the key is held
+  keyUp,            // key, shift
+  wheel,            // wheelDelta (+120 a notch away from the user, or to the
+                    // right when horizontal), horizontal, x, y, shift
+  mouseEnter,       // x, y, shift: the pointer came into the window
+  mouseLeave,       // x, y, shift: it left, for outside or a child window
 };
 
 constexpr uint32_t shiftShift = 1u << 0, shiftAlt = 1u << 1, shiftCtrl = 1u << 2,
@@ -125,6 +133,10 @@ struct Event {
   int button = 0;
   uint32_t shift = 0;
   bool installed = false;  // ColormapChanged: the colormap is now installed
+  TKey key = 0;            // keyDown, keyUp: 0 for a key without a code of ours
+  std::string text;        // keyDown: the text the key typed, UTF-8 (may be empty)
+  int wheelDelta = 0;      // wheel
+  bool horizontal = false; // wheel
 };
 
 // True when an event is waiting, in the client's queue or on the connection.

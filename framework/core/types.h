@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+
+#include "platform/keys.h"  // TKey and the vk* key codes
 
 using Single = float;
 using TColor = int32_t;  // 0x00BBGGRR; system colours have the high byte 0x80
@@ -80,6 +83,11 @@ using TShiftState = TSet<TShiftStateItem>;
 enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
 
+struct TPoint {
+  int X = 0, Y = 0;
+  constexpr bool operator==(const TPoint&) const = default;
+};
+
 struct TRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
   constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
@@ -97,4 +105,20 @@ template <> struct TEventTypeName<TMouseEvent> {
 };
 template <> struct TEventTypeName<TMouseMoveEvent> {
   static constexpr const char* value = "TMouseMoveEvent";
+};
+// A handler that sets Key to 0 stops the key: no later handler sees it.
+using TKeyEvent = TEvent<TObject*, TKey&, TShiftState>;
+// The text a key typed, UTF-8; a handler that empties it stops it.
+using TKeyPressEvent = TEvent<TObject*, std::string&>;
+// WheelDelta: +-120 a notch; MousePos in the sender's client coordinates; a
+// handler that sets Handled stops the event from going on to the parent.
+using TMouseWheelEvent = TEvent<TObject*, TShiftState, int, TPoint, bool&>;
+template <> struct TEventTypeName<TKeyEvent> {
+  static constexpr const char* value = "TKeyEvent";
+};
+template <> struct TEventTypeName<TKeyPressEvent> {
+  static constexpr const char* value = "TKeyPressEvent";
+};
+template <> struct TEventTypeName<TMouseWheelEvent> {
+  static constexpr const char* value = "TMouseWheelEvent";
 };

@@ -13,8 +13,6 @@ std::map<platform::WindowId, TWinControl*>& WindowMap() {
   static std::map<platform::WindowId, TWinControl*> map;
   return map;
 }
-TWinControl* g_focused = nullptr;
-
 TShiftState ShiftFrom(uint32_t s) {
   TShiftState out;
   if (s & platform::shiftShift) out.Include(ssShift);
@@ -94,17 +92,47 @@ void TControl::Click() { onClick_(this); }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (button == mbLeft) pressed_ = true;
+  auto alive = AliveToken();
   onMouseDown_(this, button, shift, x, y);
+  if (*alive) ForEachListener([&](TInputListener* l) { l->ListenMouseDown(this, button, shift, x, y); });
 }
 
-void TControl::MouseMove(TShiftState shift, int x, int y) { onMouseMove_(this, shift, x, y); }
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+  auto alive = AliveToken();
+  onMouseMove_(this, shift, x, y);
+  if (*alive) ForEachListener([&](TInputListener* l) { l->ListenMouseMove(this, shift, x, y); });
+}
 
 void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   bool click = button == mbLeft && pressed_ && x >= 0 && y >= 0 && x < width_ && y < height_;
   if (button == mbLeft) pressed_ = false;
   auto alive = AliveToken();
   onMouseUp_(this, button, shift, x, y);
+  if (*alive) ForEachListener([&](TInputListener* l) { l->ListenMouseUp(this, button, shift, x, y); });
   if (click && *alive) Click();
+}
+
+bool TControl::DoMouseWheel(TShiftState shift, int delta, TPoint pos, bool horizontal) {
+  bool handled = false;
+  auto alive = AliveToken();
+  (horizontal ? onMouseWheelHorz_ : onMouseWheel_)(this, shift, delta, pos, handled);
+  if (handled || !*alive) return handled;
+  ForEachListener([&](TInputListener* l) {
+    if (!handled) handled = l->ListenMouseWheel(this, shift, delta, pos, horizontal);
+  });
+  return handled;
+}
+
+void TControl::MouseEnter() { onMouseEnter_(this); }
+void TControl::MouseLeave() { onMouseLeave_(this); }
+
+void TControl::AddInputListener(TInputListener* listener) {
+  if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+    listeners_.push_back(listener);
+}
+
+void TControl::RemoveInputListener(TInputListener* listener) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
 // ---- TWinControl ------------------------------------------------------------
@@ -121,7 +149,12 @@ void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TCom
 
 TWinControl::~TWinControl() {
   Destroying();
-  if (g_focused == this) g_focused = nullptr;
+  // Neither the parent's tab order nor any top-level control's focus may
+  // keep this control: ~TControl no longer sees a windowed control.
+  for (TWinControl* p = Parent(); p; p = p->Parent())
+    if (p->activeControl_ == this) p->activeControl_ = nullptr;
+  if (Parent()) std::erase(Parent()->tabList_, this);
+  activeControl_ = nullptr;
   while (!controls_.empty()) delete controls_.back();
   DestroyHandle();
   message_loop::UnmarkForPaint(this);
@@ -226,6 +259,14 @@ void TWinControl::RemoveControl(TControl* control) {
   if (auto* w = dynamic_cast<TWinControl*>(control)) {
     w->DestroyHandle();
     tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), w), tabList_.end());
+    // A control leaving the tree takes the focus of its old top-level
+    // control with it when it or one of its children had it.
+    TWinControl* top = TopLevelControl();
+    for (TWinControl* c = top->activeControl_; c; c = c->Parent())
+      if (c == w) {
+        top->activeControl_ = nullptr;
+        break;
+      }
   }
   controls_.erase(std::find(controls_.begin(), controls_.end(), control));
   control->parent_ = nullptr;
@@ -249,15 +290,153 @@ void TWinControl::SetTabOrder(int value) {
   list.insert(list.begin() + long(pos), this);
 }
 
-void TWinControl::SetFocus() {
-  if (g_focused == this) return;
-  TWinControl* old = g_focused;
-  g_focused = this;
-  if (old) old->DoExit();
-  DoEnter();
+TWinControl* TWinControl::TopLevelControl() {
+  TWinControl* c = this;
+  while (c->Parent()) c = c->Parent();
+  return c;
 }
 
-bool TWinControl::Focused() const { return g_focused == this; }
+void TWinControl::SetFocus() {
+  TWinControl* top = TopLevelControl();
+  if (top != this) top->SetActiveChild(this);
+}
+
+void TWinControl::SetActiveChild(TWinControl* control) {
+  if (control == activeControl_) return;
+  TWinControl* old = activeControl_;
+  activeControl_ = control;
+  auto alive = AliveToken();
+  if (old) {
+    auto newAlive = control ? control->AliveToken() : nullptr;
+    old->DoExit();  // may free either control, or this one
+    if (!*alive || (newAlive && !*newAlive) || activeControl_ != control) return;
+  }
+  if (control) control->DoEnter();
+}
+
+bool TWinControl::Focused() const {
+  const TWinControl* top = this;
+  while (top->Parent()) top = top->Parent();
+  return top != this && top->activeControl_ == this;
+}
+
+bool TWinControl::CanFocus() const {
+  for (const TControl* c = this; c; c = c->Parent())
+    if (!c->Visible()) return false;
+  return true;
+}
+
+void TWinControl::AppendTabStops(std::vector<TWinControl*>& out) {
+  for (TWinControl* c : tabList_) {
+    if (c->TabStop()) out.push_back(c);
+    c->AppendTabStops(out);
+  }
+}
+
+TWinControl* TWinControl::FindNextTabStop(TWinControl* current, bool forward) {
+  std::vector<TWinControl*> all;
+  AppendTabStops(all);
+  std::erase_if(all, [&](TWinControl* c) { return c != current && !c->CanFocus(); });
+  if (all.empty()) return nullptr;
+  auto it = std::find(all.begin(), all.end(), current);
+  long n = long(all.size());
+  long i = it == all.end() ? (forward ? -1 : n) : long(it - all.begin());
+  TWinControl* next = all[size_t(((forward ? i + 1 : i - 1) % n + n) % n)];
+  return next == current ? nullptr : next;
+}
+
+void TWinControl::KeyDown(TKey& key, TShiftState shift) {
+  TKey before = key;
+  auto alive = AliveToken();
+  onKeyDown_(this, key, shift);
+  if (!*alive || (before && !key)) return;
+  ForEachListener([&](TInputListener* l) {
+    if (!before || key) l->ListenKeyDown(this, key, shift);
+  });
+}
+
+void TWinControl::KeyUp(TKey& key, TShiftState shift) { onKeyUp_(this, key, shift); }
+
+void TWinControl::KeyPress(std::string& text) {
+  auto alive = AliveToken();
+  onKeyPress_(this, text);
+  if (!*alive || text.empty()) return;
+  ForEachListener([&](TInputListener* l) {
+    if (!text.empty()) l->ListenKeyPress(this, text);
+  });
+}
+
+// Keys reach the top-level control's window; it hands them to its active
+// control, after itself when it previews keys. A key set to 0 (or text
+// emptied) by a handler goes no further; Tab and Shift+Tab that nobody
+// stopped move the focus and type nothing.
+void TWinControl::DispatchKey(const platform::Event& ev) {
+  TShiftState shift = ShiftFrom(ev.shift);
+  TWinControl* target = activeControl_ ? activeControl_ : this;
+  auto alive = AliveToken();
+  auto targetAlive = target->AliveToken();
+  auto gone = [&] { return !*alive || !*targetAlive; };
+  TKey key = ev.key;
+  auto stopped = [&] { return ev.key && !key; };
+  bool down = ev.type == platform::EventType::keyDown;
+  auto send = [&](TWinControl* c) {
+    if (down) c->KeyDown(key, shift);
+    else c->KeyUp(key, shift);
+  };
+  if (PreviewsKeys() && target != this) {
+    send(this);
+    if (gone() || stopped()) return;
+  }
+  send(target);
+  if (gone() || stopped() || !down) return;
+  if (key == vkTab && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
+    if (TWinControl* next = FindNextTabStop(activeControl_, !shift.Contains(ssShift))) next->SetFocus();
+    return;
+  }
+  if (ev.text.empty()) return;
+  std::string text = ev.text;
+  if (PreviewsKeys() && target != this) {
+    KeyPress(text);
+    if (gone() || text.empty()) return;
+  }
+  target->KeyPress(text);
+}
+
+// The wheel goes to this control, then to each parent until one handles it;
+// the position follows into each parent's client coordinates.
+void TWinControl::DispatchWheel(const platform::Event& ev) {
+  TShiftState shift = ShiftFrom(ev.shift);
+  TPoint pos{ev.x, ev.y};
+  TControl* c = this;
+  while (c) {
+    TWinControl* parent = c->Parent();
+    TPoint parentPos{pos.X + c->Left(), pos.Y + c->Top()};
+    auto alive = c->AliveToken();
+    auto parentAlive = parent ? parent->AliveToken() : nullptr;
+    if (c->DoMouseWheel(shift, ev.wheelDelta, pos, ev.horizontal)) return;
+    if (!*alive || !parentAlive || !*parentAlive) return;
+    c = parent;
+    pos = parentPos;
+  }
+}
+
+void TWinControl::CancelDrags() {
+  auto alive = AliveToken();
+  for (size_t i = 0; i < controls_.size() && *alive; ++i)
+    if (auto* w = dynamic_cast<TWinControl*>(controls_[i])) w->CancelDrags();
+  for (TMouseButton b : {mbLeft, mbRight, mbMiddle}) {
+    uint8_t bit = uint8_t(1u << b);
+    if (!*alive || !(buttonsDown_ & bit)) continue;
+    buttonsDown_ &= uint8_t(~bit);
+    buttonsEnded_ |= bit;
+    if (b == mbLeft) pressed_ = false;  // no click
+    TShiftState shift;
+    if (buttonsDown_ & (1u << mbLeft)) shift.Include(ssLeft);
+    if (buttonsDown_ & (1u << mbRight)) shift.Include(ssRight);
+    if (buttonsDown_ & (1u << mbMiddle)) shift.Include(ssMiddle);
+    MouseUp(b, shift, lastMouse_.X, lastMouse_.Y);
+  }
+}
 void TWinControl::DoEnter() { onEnter_(this); }
 void TWinControl::DoExit() { onExit_(this); }
 
@@ -344,27 +523,61 @@ void TWinControl::HandleEvent(const platform::Event& ev) {
       break;
     }
     case EventType::configure:
-      UpdateBoundsFromWindow(ev.x, ev.y, ev.width, ev.height);
+      // A child's bounds are the framework's own: the server only echoes them.
+      if (IsTopLevel()) UpdateBoundsFromWindow(ev.x, ev.y, ev.width, ev.height);
       break;
     case EventType::buttonDown: {
       // An OnEnter or OnExit handler may free this control.
       auto alive = AliveToken();
-      if (TabStop()) SetFocus();
+      buttonsDown_ |= uint8_t(1u << ev.button);
+      buttonsEnded_ &= uint8_t(~(1u << ev.button));
+      lastMouse_ = {ev.x, ev.y};
+      if (TabStop() && CanFocus()) SetFocus();
       if (*alive) MouseDown(TMouseButton(ev.button), ShiftFrom(ev.shift), ev.x, ev.y);
       break;
     }
-    case EventType::buttonUp:
+    case EventType::buttonUp: {
+      uint8_t bit = uint8_t(1u << ev.button);
+      buttonsDown_ &= uint8_t(~bit);
+      lastMouse_ = {ev.x, ev.y};
+      if (buttonsEnded_ & bit) {  // already released when the focus left
+        buttonsEnded_ &= uint8_t(~bit);
+        break;
+      }
       MouseUp(TMouseButton(ev.button), ShiftFrom(ev.shift), ev.x, ev.y);
       break;
+    }
     case EventType::motion:
+      lastMouse_ = {ev.x, ev.y};
       MouseMove(ShiftFrom(ev.shift), ev.x, ev.y);
       break;
     case EventType::colormapChanged:
       PaletteChanged(ev.installed);
       break;
+    case EventType::keyDown:
+    case EventType::keyUp:
+      TopLevelControl()->DispatchKey(ev);
+      break;
+    case EventType::wheel:
+      DispatchWheel(ev);
+      break;
+    case EventType::mouseEnter:
+      if (!MouseInside()) {
+        mouseInside_ = true;
+        MouseEnter();
+      }
+      break;
+    case EventType::mouseLeave:
+      if (MouseInside()) {
+        mouseInside_ = false;
+        MouseLeave();
+      }
+      break;
+    case EventType::focusOut:
+      if (IsTopLevel()) CancelDrags();
+      break;
     case EventType::closeRequest:
     case EventType::focusIn:
-    case EventType::focusOut:
       break;
   }
 }

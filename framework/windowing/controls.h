@@ -1,6 +1,16 @@
-// Controls: TControl (bounds, parent, alignment, colour, mouse events),
-// TWinControl (a platform window created on demand, update region, focus,
-// tab order) and TCustomControl (a windowed control that paints itself).
+// Controls: TControl (bounds, parent, alignment, colour, mouse and wheel
+// events, pointer enter and leave, resize), TWinControl (a platform window
+// created on demand, update region, keys, focus, tab order) and
+// TCustomControl (a windowed control that paints itself).
+//
+// Input routing: keys go to the top-level control's active control (the
+// top-level control itself when none is active), after the top-level control
+// when it previews keys; Tab and Shift+Tab move the focus in tab order. The
+// wheel goes to the control under the pointer, then up through its parents
+// until a handler sets Handled. When the top-level window loses the focus,
+// every button still down is released (OnMouseUp without a click).
+// Components that follow a control's input without its published events
+// register a TInputListener, told after the control's own handlers.
 //
 // A control's window is created when its handle is first asked for (its
 // parent's first). Creation fills CreateParams, creates the platform window,
@@ -9,6 +19,7 @@
 // destructor, since a base destructor cannot reach the subclass's handler.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +29,21 @@
 #include "platform/platform.h"
 
 class TWinControl;
+class TControl;
+
+// Told of a control's input after the control's published handlers ran (and
+// only when they did not stop it); the control holds no ownership.
+class TInputListener {
+ public:
+  virtual ~TInputListener() = default;
+  virtual void ListenMouseDown(TControl*, TMouseButton, TShiftState, int, int) {}
+  virtual void ListenMouseMove(TControl*, TShiftState, int, int) {}
+  virtual void ListenMouseUp(TControl*, TMouseButton, TShiftState, int, int) {}
+  // Returns true when it used the notch (the event goes no further).
+  virtual bool ListenMouseWheel(TControl*, TShiftState, int, TPoint, bool /*horizontal*/) { return false; }
+  virtual void ListenKeyDown(TControl*, TKey&, TShiftState) {}
+  virtual void ListenKeyPress(TControl*, std::string&) {}
+};
 
 struct TCreateParams {
   std::string Caption;
@@ -72,6 +98,19 @@ class TControl : public TComponent {
   // After the control has taken a new size (not while it is being read).
   TNotifyEvent OnResize() const { return onResize_; }
   void SetOnResize(TNotifyEvent e) { onResize_ = e; }
+  TMouseWheelEvent OnMouseWheel() const { return onMouseWheel_; }
+  void SetOnMouseWheel(TMouseWheelEvent e) { onMouseWheel_ = e; }
+  TMouseWheelEvent OnMouseWheelHorz() const { return onMouseWheelHorz_; }
+  void SetOnMouseWheelHorz(TMouseWheelEvent e) { onMouseWheelHorz_ = e; }
+  TNotifyEvent OnMouseEnter() const { return onMouseEnter_; }
+  void SetOnMouseEnter(TNotifyEvent e) { onMouseEnter_ = e; }
+  TNotifyEvent OnMouseLeave() const { return onMouseLeave_; }
+  void SetOnMouseLeave(TNotifyEvent e) { onMouseLeave_ = e; }
+
+  // Listeners are told of input after the published handlers; a listener
+  // removes itself before it goes.
+  void AddInputListener(TInputListener* listener);
+  void RemoveInputListener(TInputListener* listener);
 
   virtual void Invalidate() {}
 
@@ -80,6 +119,12 @@ class TControl : public TComponent {
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // Runs OnMouseWheel (or OnMouseWheelHorz), then the listeners; true when
+  // one of them handled it.
+  virtual bool DoMouseWheel(TShiftState shift, int delta, TPoint pos, bool horizontal);
+  virtual void MouseEnter();
+  virtual void MouseLeave();
+  bool MouseInside() const { return mouseInside_; }
   std::shared_ptr<const bool> AliveToken() const { return alive_; }
 
  protected:
@@ -87,6 +132,9 @@ class TControl : public TComponent {
   virtual void BoundsChanged(bool sizeChanged);
   // Called once a size change has been applied (children aligned); runs OnResize.
   virtual void Resize();
+  // Calls fn for each listener registered now; stops when the control went.
+  template <class Fn>
+  void ForEachListener(Fn&& fn);
 
  private:
   friend class TWinControl;
@@ -96,6 +144,11 @@ class TControl : public TComponent {
   bool visible_ = true;
   TColor color_ = clWindow;
   bool pressed_ = false;
+  bool mouseInside_ = false;
+  uint8_t buttonsDown_ = 0;   // bit per TMouseButton, from the window system
+  uint8_t buttonsEnded_ = 0;  // released by a focus loss; their real release is dropped
+  TPoint lastMouse_;
+  std::vector<TInputListener*> listeners_;
   // Cleared when the control is destroyed, so that input handling can tell
   // whether a handler it called freed the control.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -104,7 +157,22 @@ class TControl : public TComponent {
   TMouseMoveEvent onMouseMove_;
   TMouseEvent onMouseUp_;
   TNotifyEvent onResize_;
+  TMouseWheelEvent onMouseWheel_;
+  TMouseWheelEvent onMouseWheelHorz_;
+  TNotifyEvent onMouseEnter_;
+  TNotifyEvent onMouseLeave_;
 };
+
+template <class Fn>
+void TControl::ForEachListener(Fn&& fn) {
+  auto alive = AliveToken();
+  std::vector<TInputListener*> now = listeners_;
+  for (TInputListener* l : now) {
+    if (!*alive) return;
+    // A listener removed by an earlier one is not told.
+    if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) fn(l);
+  }
+}
 
 class TWinControl : public TControl {
   FW_CLASS(TWinControl, TControl)
@@ -138,10 +206,36 @@ class TWinControl : public TControl {
   void SetOnEnter(TNotifyEvent e) { onEnter_ = e; }
   TNotifyEvent OnExit() const { return onExit_; }
   void SetOnExit(TNotifyEvent e) { onExit_ = e; }
+  // Makes this control its top-level control's active control (OnExit of the
+  // old one, then OnEnter).
   void SetFocus();
   bool Focused() const;
+  // Visible, with every parent visible: it can take the focus.
+  bool CanFocus() const;
   virtual void DoEnter();
   virtual void DoExit();
+  // The root of the parent chain (a form), this control when it has no parent.
+  TWinControl* TopLevelControl();
+  // The control that gets this top-level control's keys; null: itself.
+  TWinControl* ActiveChild() const { return activeControl_; }
+  void SetActiveChild(TWinControl* control);
+  // The next control with TabStop that can take the focus, in tab order
+  // after (forward) or before current; wraps around; null when there is none.
+  TWinControl* FindNextTabStop(TWinControl* current, bool forward);
+
+  TKeyEvent OnKeyDown() const { return onKeyDown_; }
+  void SetOnKeyDown(TKeyEvent e) { onKeyDown_ = e; }
+  TKeyEvent OnKeyUp() const { return onKeyUp_; }
+  void SetOnKeyUp(TKeyEvent e) { onKeyUp_ = e; }
+  TKeyPressEvent OnKeyPress() const { return onKeyPress_; }
+  void SetOnKeyPress(TKeyPressEvent e) { onKeyPress_ = e; }
+  // Run the published handler, then (unless it stopped the key) the listeners.
+  virtual void KeyDown(TKey& key, TShiftState shift);
+  virtual void KeyUp(TKey& key, TShiftState shift);
+  virtual void KeyPress(std::string& text);
+  // Ends every drag on this control and its children: each button still
+  // down is released (OnMouseUp, no click).
+  void CancelDrags();
 
   // Adds rect (the whole client area when null) to the update region; the
   // message loop paints once the queue is empty. Nothing is erased: erase is
@@ -174,6 +268,8 @@ class TWinControl : public TControl {
   virtual void WMDestroy() {}
   virtual void PaintWindow() {}
   virtual bool IsTopLevel() const { return false; }
+  // A top-level control that sees every key before its active control.
+  virtual bool PreviewsKeys() const { return false; }
   void BoundsChanged(bool sizeChanged) override;
   // Records bounds reported by the window system without echoing them back.
   void UpdateBoundsFromWindow(int left, int top, int width, int height);
@@ -181,7 +277,15 @@ class TWinControl : public TControl {
 
  private:
   void CreateHandle();
+  // Routes a key event of this top-level control's window.
+  void DispatchKey(const platform::Event& event);
+  void DispatchWheel(const platform::Event& event);
+  void AppendTabStops(std::vector<TWinControl*>& out);
   platform::WindowId handle_ = 0;
+  TWinControl* activeControl_ = nullptr;
+  TKeyEvent onKeyDown_;
+  TKeyEvent onKeyUp_;
+  TKeyPressEvent onKeyPress_;
   std::vector<TControl*> controls_;
   std::vector<TWinControl*> tabList_;
   bool tabStop_ = false;

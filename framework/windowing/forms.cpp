@@ -18,6 +18,13 @@ TPublished<TForm> TForm::Published() {
       props::Object<TForm, &TForm::Font>("Font"),
       props::Event<TForm, &TForm::OnCreate, &TForm::SetOnCreate>("OnCreate"),
       props::Event<TForm, &TForm::OnResize, &TForm::SetOnResize>("OnResize"),
+      props::Component<TForm, &TForm::ActiveControl, &TForm::SetActiveControl>("ActiveControl"),
+      props::Bool<TForm, &TForm::KeyPreview, &TForm::SetKeyPreview>("KeyPreview", false),
+      props::Event<TForm, &TForm::OnKeyDown, &TForm::SetOnKeyDown>("OnKeyDown"),
+      props::Event<TForm, &TForm::OnKeyPress, &TForm::SetOnKeyPress>("OnKeyPress"),
+      props::Event<TForm, &TForm::OnKeyUp, &TForm::SetOnKeyUp>("OnKeyUp"),
+      props::Event<TForm, &TForm::OnMouseWheel, &TForm::SetOnMouseWheel>("OnMouseWheel"),
+      props::Event<TForm, &TForm::OnMouseWheelHorz, &TForm::SetOnMouseWheelHorz>("OnMouseWheelHorz"),
       props::Int<TForm, &TForm::PixelsPerInch, &TForm::SetPixelsPerInch>("PixelsPerInch"),
       props::Int<TForm, &TForm::TextHeight, &TForm::SetTextHeight>("TextHeight"),
   };
@@ -36,6 +43,12 @@ void TForm::SetCaption(const std::string& value) {
   if (value == caption_) return;
   caption_ = value;
   if (HandleAllocated()) platform::SetWindowTitle(Handle(), caption_);
+}
+
+void TForm::SetActiveControl(TWinControl* control) {
+  if (control && (control == this || control->TopLevelControl() != this))
+    throw EInvalidOperation("Form '" + Name() + "': ActiveControl '" + control->Name() + "' is not on this form");
+  SetActiveChild(control);
 }
 
 void TForm::CreateParams(TCreateParams& params) {

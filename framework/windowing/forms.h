@@ -28,6 +28,13 @@ class TForm : public TWinControl {
   void SetTextHeight(int v) { textHeight_ = v; }
   TNotifyEvent OnCreate() const { return onCreate_; }
   void SetOnCreate(TNotifyEvent e) { onCreate_ = e; }
+  // The control that gets the form's keys (none: the form itself). Raises
+  // EInvalidOperation for a control that is not on this form.
+  TWinControl* ActiveControl() const { return ActiveChild(); }
+  void SetActiveControl(TWinControl* control);
+  // The form sees every key before its active control does.
+  bool KeyPreview() const { return keyPreview_; }
+  void SetKeyPreview(bool value) { keyPreview_ = value; }
 
   void Show();
   void Hide();
@@ -40,6 +47,7 @@ class TForm : public TWinControl {
 
  protected:
   bool IsTopLevel() const override { return true; }
+  bool PreviewsKeys() const override { return keyPreview_; }
   void CreateParams(TCreateParams& params) override;
 
  private:
@@ -47,6 +55,7 @@ class TForm : public TWinControl {
   std::unique_ptr<TFont> font_;
   int pixelsPerInch_ = 96;
   int textHeight_ = 13;
+  bool keyPreview_ = false;
   TNotifyEvent onCreate_;
 };
 

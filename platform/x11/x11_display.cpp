@@ -176,14 +176,18 @@ void Open() {
   g_state.name = name;
   g_state.wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
   g_state.wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  x11_OpenInputMethod();
 }
 
 void Close() {
   if (!g_state.display) return;
   glx_Reset();
-  for (auto& [window, record] : g_state.windows)
+  for (auto& [window, record] : g_state.windows) {
+    if (record.inputContext) XDestroyIC(record.inputContext);
     if (record.ownColormap) XFreeColormap(g_state.display, record.ownColormap);
+  }
   g_state.windows.clear();
+  x11_CloseInputMethod();
   x11_PinGLDrivers();
   XCloseDisplay(g_state.display);
   g_state.display = nullptr;

@@ -1,12 +1,17 @@
 // X11 event intake: waiting on the connection and translating the X events
 // the framework uses into platform::Event. Xlib may already hold events in
 // its own queue (read while waiting for a reply), so EventsPending looks there
-// before the loop blocks in poll().
+// before the loop blocks in poll(). Every event passes the input method's
+// filter first; wheel buttons become wheel events; pointer crossings are
+// reported for the deepest window under the pointer only (a window the
+// pointer passes through to a child of its own gets none); a key held down
+// repeats as presses without releases between them.
 #include <poll.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "platform/x11/x11_internal.h"
 
@@ -25,8 +30,8 @@ uint32_t ShiftFromState(unsigned state) {
   return s;
 }
 
-// Left, middle and right X buttons map to 0, 2 and 1; wheel buttons have no
-// mouse-button meaning and are ignored.
+// Left, middle and right X buttons map to 0, 2 and 1; wheel buttons (4 to 7)
+// are not mouse buttons.
 int ButtonIndex(unsigned button) {
   switch (button) {
     case Button1: return 0;
@@ -36,7 +41,32 @@ int ButtonIndex(unsigned button) {
   }
 }
 
-bool Translate(const XEvent& xe, Event& ev) {
+// Wheel buttons: 4 and 5 turn away from and towards the user, 6 and 7 tilt
+// left and right; one notch is 120, the delta desktop programs expect.
+bool WheelNotch(unsigned button, Event& ev) {
+  constexpr int kNotch = 120;
+  switch (button) {
+    case 4: ev.wheelDelta = kNotch; break;
+    case 5: ev.wheelDelta = -kNotch; break;
+    case 6: ev.wheelDelta = -kNotch; ev.horizontal = true; break;
+    case 7: ev.wheelDelta = kNotch; ev.horizontal = true; break;
+    default: return false;
+  }
+  return true;
+}
+
+// Without detectable auto-repeat the server sends a release right before
+// each repeated press, with the same time: that release is not the user's.
+bool IsRepeatRelease(Display* display, const XEvent& xe) {
+  if (xe.type != KeyRelease || x11_State().detectableRepeat) return false;
+  if (XEventsQueued(display, QueuedAfterReading) == 0) return false;
+  XEvent next;
+  XPeekEvent(display, &next);
+  return next.type == KeyPress && next.xkey.keycode == xe.xkey.keycode && next.xkey.time == xe.xkey.time &&
+         next.xkey.window == xe.xkey.window;
+}
+
+bool Translate(XEvent& xe, Event& ev) {
   State& state = x11_State();
   ev = Event{};
   ev.window = WindowId(xe.xany.window);
@@ -51,13 +81,13 @@ bool Translate(const XEvent& xe, Event& ev) {
     case ConfigureNotify: {
       if (xe.xconfigure.window != xe.xconfigure.event) return false;
       WindowRecord* record = x11_FindWindow(xe.xconfigure.window);
-      if (!record || !record->topLevel) return false;
+      if (!record) return false;
       ev.type = EventType::configure;
       ev.x = xe.xconfigure.x;
       ev.y = xe.xconfigure.y;
       // A real event under a reparenting window manager is relative to its
       // frame; the form's position is in screen coordinates.
-      if (!xe.xconfigure.send_event) {
+      if (record->topLevel && !xe.xconfigure.send_event) {
         Window child;
         XTranslateCoordinates(state.display, xe.xconfigure.window, DefaultRootWindow(state.display), 0, 0,
                               &ev.x, &ev.y, &child);
@@ -75,6 +105,14 @@ bool Translate(const XEvent& xe, Event& ev) {
       return false;
     case ButtonPress:
     case ButtonRelease:
+      if (WheelNotch(xe.xbutton.button, ev)) {
+        if (xe.type == ButtonRelease) return false;
+        ev.type = EventType::wheel;
+        ev.x = xe.xbutton.x;
+        ev.y = xe.xbutton.y;
+        ev.shift = ShiftFromState(xe.xbutton.state);
+        return true;
+      }
       ev.button = ButtonIndex(xe.xbutton.button);
       if (ev.button < 0) return false;
       ev.type = xe.type == ButtonPress ? EventType::buttonDown : EventType::buttonUp;
@@ -88,10 +126,35 @@ bool Translate(const XEvent& xe, Event& ev) {
       ev.y = xe.xmotion.y;
       ev.shift = ShiftFromState(xe.xmotion.state);
       return true;
-    case FocusIn:
-    case FocusOut:
-      ev.type = xe.type == FocusIn ? EventType::focusIn : EventType::focusOut;
+    case EnterNotify:
+    case LeaveNotify:
+      if (xe.xcrossing.detail == NotifyVirtual || xe.xcrossing.detail == NotifyNonlinearVirtual) return false;
+      ev.type = xe.type == EnterNotify ? EventType::mouseEnter : EventType::mouseLeave;
+      ev.x = xe.xcrossing.x;
+      ev.y = xe.xcrossing.y;
+      ev.shift = ShiftFromState(xe.xcrossing.state);
       return true;
+    case KeyPress:
+    case KeyRelease: {
+      WindowRecord* record = x11_FindWindow(xe.xkey.window);
+      if (!record) return false;
+      x11_TranslateKey(xe.xkey, *record, ev, std::exchange(state.composedKeycode, 0));
+      ev.shift = ShiftFromState(xe.xkey.state);
+      return true;
+    }
+    case FocusIn:
+    case FocusOut: {
+      // Focus moving among the pointer's windows says nothing about ours.
+      if (xe.xfocus.detail == NotifyPointer || xe.xfocus.detail == NotifyPointerRoot ||
+          xe.xfocus.detail == NotifyDetailNone)
+        return false;
+      ev.type = xe.type == FocusIn ? EventType::focusIn : EventType::focusOut;
+      if (WindowRecord* record = x11_FindWindow(xe.xfocus.window); record && record->inputContext) {
+        if (xe.type == FocusIn) XSetICFocus(record->inputContext);
+        else XUnsetICFocus(record->inputContext);
+      }
+      return true;
+    }
     case ColormapNotify:
       ev.type = EventType::colormapChanged;
       ev.installed = xe.xcolormap.state == ColormapInstalled;
@@ -114,8 +177,38 @@ bool NextEvent(Event& event) {
   while (XEventsQueued(display, QueuedAfterReading) > 0) {
     XEvent xe;
     XNextEvent(display, &xe);
+    State& state = x11_State();
+    // A press the input method takes (a dead key) starts a composition; its
+    // release is the method's too.
+    // The method may rewrite the event it takes (and put it back with key
+    // code 0 once a composition is complete), so the key code is kept first.
+    int type = xe.type;
+    unsigned keycode = (type == KeyPress || type == KeyRelease) ? xe.xkey.keycode & 0xFF : 0;
+    if (XFilterEvent(&xe, None)) {
+      if (type == KeyPress) {
+        state.filteredPresses.set(keycode);
+        state.lastFilteredKeycode = keycode;
+      }
+      continue;
+    }
+    if (type == KeyRelease && state.filteredPresses.test(keycode)) {
+      state.filteredPresses.reset(keycode);
+      continue;
+    }
+    // A completed composition: the press that completed it names the key,
+    // and its release is the user's again.
+    if (type == KeyPress && keycode == 0 && state.lastFilteredKeycode) {
+      state.filteredPresses.reset(state.lastFilteredKeycode);
+      state.composedKeycode = state.lastFilteredKeycode;
+    }
+    // The keyboard mapping changed: Xlib's copy must follow.
+    if (type == MappingNotify) {
+      XRefreshKeyboardMapping(&xe.xmapping);
+      continue;
+    }
     // Events for windows already destroyed on our side are stale.
     if (!x11_FindWindow(xe.xany.window)) continue;
+    if (IsRepeatRelease(display, xe)) continue;
     if (Translate(xe, event)) return true;
   }
   return false;

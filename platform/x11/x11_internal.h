@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <bitset>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@ struct WindowRecord {
   int pixelFormat = 0;     // format index of that visual (0 when not a GL format)
   int setFormat = 0;       // format fixed by SetPixelFormat
   Colormap ownColormap = 0;  // a colormap we made for a non-default visual
+  XIC inputContext = nullptr;  // a top-level window's, when an input method is open
 };
 
 struct State {
@@ -32,6 +34,11 @@ struct State {
   Atom wmProtocols = 0;
   Atom wmDeleteWindow = 0;
   std::map<Window, WindowRecord> windows;
+  XIM inputMethod = nullptr;
+  bool detectableRepeat = false;  // the server sends no release between repeats
+  std::bitset<256> filteredPresses;  // key codes whose press the input method took
+  unsigned lastFilteredKeycode = 0;
+  unsigned composedKeycode = 0;  // the key that completed the composition being translated
 };
 
 State& x11_State();
@@ -47,6 +54,14 @@ void x11_BeginErrorTrap();
 // An X protocol error by name, request and resource:
 // "BadWindow in X_ConfigureWindow on window 0x2a00003".
 std::string x11_DescribeError(const XErrorEvent& error);
+
+// Keys (x11_keys.cpp): the input method, opened with the display, an input
+// context per top-level window, and the translation of a key event.
+void x11_OpenInputMethod();
+void x11_CloseInputMethod();
+XIC x11_CreateInputContext(Window window);
+// keycode: the key to name when the event carries none (a composition).
+void x11_TranslateKey(XKeyEvent& xkey, WindowRecord& record, Event& ev, unsigned keycode);
 
 // GLX side: the visual for a format index of the default screen, or null.
 const XVisualInfo* glx_VisualForFormat(int format);

@@ -15,9 +15,12 @@ namespace platform {
 using namespace x11;
 
 namespace {
-constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask |
-                              PointerMotionMask | FocusChangeMask | ColormapChangeMask;
-constexpr long kTopLevelEvents = kChildEvents | StructureNotifyMask;
+constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                              EnterWindowMask | LeaveWindowMask | FocusChangeMask | ColormapChangeMask |
+                              StructureNotifyMask;
+// Keys go to the top-level window: a child does not select them, so the
+// server passes them up from the child under the pointer.
+constexpr long kTopLevelEvents = kChildEvents | KeyPressMask | KeyReleaseMask;
 }  // namespace
 
 WindowId CreateWindow(const WindowParams& params) {
@@ -92,6 +95,7 @@ WindowId CreateWindow(const WindowParams& params) {
     hints.width = params.width;
     hints.height = params.height;
     XSetWMNormalHints(display, window, &hints);
+    record.inputContext = x11_CreateInputContext(window);
   }
   if (!params.caption.empty() || record.topLevel) XStoreName(display, window, params.caption.c_str());
   state.windows[window] = record;
@@ -109,6 +113,8 @@ void DestroyWindow(WindowId id) {
   for (size_t i = 0; i < gone.size(); ++i)
     for (auto& [w, r] : state.windows)
       if (r.parent == gone[i]) gone.push_back(w);
+  for (Window w : gone)
+    if (XIC ic = x11_FindWindow(w)->inputContext) XDestroyIC(ic);
   XDestroyWindow(state.display, Window(id));
   for (Window w : gone) {
     WindowRecord* r = x11_FindWindow(w);

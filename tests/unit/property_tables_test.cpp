@@ -113,6 +113,13 @@ TEST(PropertyTables, ViewPublishesItsSettingsThenTheFrameworkOnes) {
                   {"OnMouseMove", K::Event, {}, "TMouseMoveEvent"},
                   {"OnMouseUp", K::Event, {}, "TMouseEvent"},
                   {"OnResize", K::Event, {}, "TNotifyEvent"},
+                  {"OnKeyDown", K::Event, {}, "TKeyEvent"},
+                  {"OnKeyPress", K::Event, {}, "TKeyPressEvent"},
+                  {"OnKeyUp", K::Event, {}, "TKeyEvent"},
+                  {"OnMouseEnter", K::Event, {}, "TNotifyEvent"},
+                  {"OnMouseLeave", K::Event, {}, "TNotifyEvent"},
+                  {"OnMouseWheel", K::Event, {}, "TMouseWheelEvent"},
+                  {"OnMouseWheelHorz", K::Event, {}, "TMouseWheelEvent"},
               });
 }
 
