@@ -57,6 +57,7 @@ void TOGLScene::AssignScene(const TOGLScene& source) {
 void TOGLScene::DetachCamera() {
   if (!camera_) return;
   if (camera_->OnChange().Data() == &self_) camera_->SetOnChange({});
+  camera_->RemoveChangeListener(changed_);
   self_.RemoveFreeNotification(camera_);
   camera_ = nullptr;
 }
@@ -65,7 +66,10 @@ void TOGLScene::SetCamera(TOGLCamera* camera) {
   if (camera != camera_) DetachCamera();
   camera_ = camera;
   if (camera) {
+    // The handler, as before, points at the view attached last; every view
+    // that uses the camera listens too.
     camera->SetOnChange(changed_);
+    camera->AddChangeListener(changed_);
     self_.FreeNotification(camera);
   }
   changed_(&self_);
@@ -82,12 +86,18 @@ bool TOGLScene::CameraRemoved(TComponent* component, TOperation operation) {
 bool TOGLScene::DrawFrame(TBitmapData* capture) {
   bool bound = BindTarget();
   if (bound) {
+    BeginFrame();
     glClear(GL_DEPTH_BUFFER_BIT);
     TGLColorArray bg;
     ColorToGL(backgroundColor_, bg);
     glClearColor(bg[0], bg[1], bg[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (camera_) ScenePass();
+    if (CoreProfileFrame()) {
+      glViewport(0, 0, TargetWidth(), TargetHeight());
+      onPaint_(&self_);
+    } else if (camera_) {
+      ScenePass();
+    }
     if (capture) {
       // Read from the buffer just drawn, before the swap; GL's rows run
       // bottom first. The application's pixel-store state is kept.

@@ -7,7 +7,8 @@
 // The frame cycle: bind; when bound, clear depth and colour, run the scene
 // pass when a camera is attached (camera, render settings, axes, default
 // lights, material and colour, then OnPaint), read the frame back when a
-// capture asks for it, present; unbind in every case. Nothing is remembered
+// capture asks for it, present; unbind in every case. A camera may serve
+// several views: each one listens to it, and each repaints on its changes. Nothing is remembered
 // between frames: the whole state is applied again, in the same order.
 #pragma once
 
@@ -72,6 +73,13 @@ class TOGLScene {
   virtual int TargetHeight() const = 0;
   // A plain setting changed value.
   virtual void SettingChanged() = 0;
+  // Right after the bind, before the clear: framebuffer state the target's
+  // format needs (multisampling, sRGB writes). Nothing by default.
+  virtual void BeginFrame() {}
+  // True for a core-profile context, which cannot run the legacy scene
+  // pass: its frame is the clear, the viewport and OnPaint, with or without
+  // a camera.
+  virtual bool CoreProfileFrame() const { return false; }
 
   // One frame through the target; with capture, the frame is read back into
   // it before it is presented. False when the target could not be bound.

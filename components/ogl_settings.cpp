@@ -1,5 +1,7 @@
 #include "components/ogl_settings.h"
 
+#include <algorithm>
+
 #include "framework/core/props.h"
 
 namespace {
@@ -192,6 +194,22 @@ void TOGLFog::DefineProperties(TFiler& filer) {
 
 // ---- TOGLComponent ----------------------------------------------------------
 
-void TOGLComponent::Changed() { onChange_(this); }
+void TOGLComponent::Changed() {
+  TNotifyEvent handler = onChange_;
+  handler(this);
+  // A listener may remove itself, or another, while being told.
+  std::vector<TNotifyEvent> listeners = listeners_;
+  for (const TNotifyEvent& l : listeners)
+    if (l != handler && std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) l(this);
+}
+
+void TOGLComponent::AddChangeListener(TNotifyEvent listener) {
+  if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+    listeners_.push_back(listener);
+}
+
+void TOGLComponent::RemoveChangeListener(TNotifyEvent listener) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
 
 void TOGLComponent::PropertyChanged(TObject*) { Changed(); }

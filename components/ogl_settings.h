@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "framework/core/component.h"
 #include "framework/core/persistent.h"
@@ -145,12 +146,18 @@ class TOGLFog : public TOGLProperty {
   TQuality quality_ = quDontCare;
 };
 
+// Besides its one change handler, a component used by several views (a
+// camera) tells every listener that was added: each view that uses it.
 class TOGLComponent : public TComponent {
   FW_CLASS(TOGLComponent, TComponent)
  public:
   explicit TOGLComponent(TComponent* owner) : TComponent(owner) {}
   TNotifyEvent OnChange() const { return onChange_; }
   void SetOnChange(TNotifyEvent handler) { onChange_ = handler; }
+  // Listeners hear every change after the handler; one equal to the handler
+  // is not called twice. Adding one already there does nothing.
+  void AddChangeListener(TNotifyEvent listener);
+  void RemoveChangeListener(TNotifyEvent listener);
   // A change handler for owned settings objects: ignores the sender and
   // calls Changed.
   void PropertyChanged(TObject* sender);
@@ -160,6 +167,7 @@ class TOGLComponent : public TComponent {
 
  private:
   TNotifyEvent onChange_;
+  std::vector<TNotifyEvent> listeners_;
 };
 
 // Registers a custom float entry backed directly by field: read stores the

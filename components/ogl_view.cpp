@@ -1,6 +1,8 @@
 // TOGLView: its property table, window and context life, the window target.
 #include "components/ogl_view.h"
 
+#include <algorithm>
+
 #include "framework/core/props.h"
 #include "framework/core/exceptions.h"
 
@@ -9,6 +11,20 @@ TPublished<TOGLView> TOGLView::Published() {
   static const auto props = props::Join(SceneProps<V>(), std::array{
       props::Event<V, &V::OnContextCreated, &V::SetOnContextCreated>("OnContextCreated"),
       props::Event<V, &V::OnContextDestroying, &V::SetOnContextDestroying>("OnContextDestroying"),
+      // Rendering options; at their defaults the view is as without them.
+      props::Int<V, &V::Samples, &V::SetSamples>("Samples", 0),
+      props::Bool<V, &V::SRGB, &V::SetSRGB>("SRGB", false),
+      props::Int<V, &V::StencilBits, &V::SetStencilBits>("StencilBits", 0),
+      props::Int<V, &V::AlphaBits, &V::SetAlphaBits>("AlphaBits", 0),
+      props::Int<V, &V::ContextMajorVersion, &V::SetContextMajorVersion>("ContextMajorVersion", 0),
+      props::Int<V, &V::ContextMinorVersion, &V::SetContextMinorVersion>("ContextMinorVersion", 0),
+      props::Enum<V, &V::ContextProfile, &V::SetContextProfile>("ContextProfile", kContextProfileInfo,
+                                                                 cpCompatibility),
+      props::Bool<V, &V::DebugContext, &V::SetDebugContext>("DebugContext", false),
+      props::Int<V, &V::SwapInterval, &V::SetSwapInterval>("SwapInterval", kPlatformSwapInterval),
+      props::Component<V, &V::ShareWith, &V::SetShareWith>("ShareWith"),
+      props::Bool<V, &V::ShareContext, &V::SetShareContext>("ShareContext", false),
+      props::Event<V, &V::OnDebugMessage, &V::SetOnDebugMessage>("OnDebugMessage"),
       // Framework properties the view makes visible.
       props::Enum<V, &V::Align, &V::SetAlign>("Align", kAlignInfo, alNone),
       props::Color<V, &V::Color, &V::SetColor>("Color", clWindow),
@@ -57,6 +73,10 @@ void TOGLView::Notification(TComponent* component, TOperation operation) {
   TCustomControl::Notification(component, operation);
   if (CameraRemoved(component, operation) && HandleAllocated() && !ComponentState().Contains(csDestroying))
     InvalidateView();
+  // The objects stay shared with the contexts that live on.
+  if (operation == opRemove && component && component == shareWith_) shareWith_ = nullptr;
+  if (operation == opRemove)
+    sharers_.erase(std::remove(sharers_.begin(), sharers_.end(), component), sharers_.end());
 }
 
 void TOGLView::InvalidateView() {
@@ -90,7 +110,9 @@ platform::PixelFormatDescriptor TOGLView::PixelFormatRequest(bool palette) const
   pfd.flags = kFlags;
   pfd.pixelType = platform::pfTypeRGBA;
   pfd.colorBits = 24;
+  pfd.alphaBits = uint8_t(alphaBits_);
   pfd.depthBits = 32;
+  pfd.stencilBits = uint8_t(stencilBits_);
   pfd.layerType = platform::pfMainPlane;
   return pfd;
 }
@@ -104,11 +126,13 @@ void TOGLView::CreateParams(TCreateParams& params) {
   platform::PixelFormatDescriptor first;
   bool palette = platform::DescribePixelFormat(0, 1, &first) && (first.flags & platform::pfNeedPalette);
   params.PixelFormat = PixelFormatRequest(palette);
+  params.PixelFormatOptions = PixelFormatOptionsRequest();
 }
 
 void TOGLView::WMCreate() {
   TCustomControl::WMCreate();
   if (ComponentState().Contains(csDesigning) || !CreateContext()) return;
+  if (NeedsContextSetup()) SetupContext();
   ContextEvent(onContextCreated_);
 }
 
@@ -143,6 +167,7 @@ void TOGLView::ContextEvent(const TNotifyEvent& event) {
 }
 
 bool TOGLView::CreateContext() {
+  contextError_.clear();
   try {
     if (Parent()) {
       platform::WindowId parent = Parent()->Handle();
@@ -151,12 +176,13 @@ bool TOGLView::CreateContext() {
     dc_ = platform::GetDC(Handle());
     if (!dc_) throw Exception("GetDC() failed.");
     SetupPixelFormat(dc_);
-    rc_ = platform::CreateContext(dc_);
+    AcquireContext();
     if (!rc_) throw Exception("wglCreateContext() failed.");
     return true;
   } catch (const platform::Error&) {
     throw;  // the window system's failures go to the caller; the view keeps only its own
-  } catch (const Exception&) {
+  } catch (const Exception& e) {
+    if (contextError_.empty()) contextError_ = e.what();
     DestroyContext();
     return false;
   }
@@ -165,9 +191,13 @@ bool TOGLView::CreateContext() {
 void TOGLView::DestroyContext() {
   platform::MakeCurrent(0, 0);
   if (rc_) {
-    platform::DeleteContext(rc_);
+    ReleaseContext();  // deletes the context unless a view still draws with it
     rc_ = 0;
   }
+  format_ = 0;
+  gotOptions_ = {};
+  contextInfo_.reset();
+  actualSwapInterval_ = kPlatformSwapInterval;
   if (dc_) {
     platform::ReleaseDC(Handle(), dc_);
     dc_ = 0;
@@ -176,7 +206,8 @@ void TOGLView::DestroyContext() {
 
 void TOGLView::SetupPixelFormat(platform::DCHandle dc) {
   platform::PixelFormatDescriptor request = PixelFormatRequest(SetupPalette());
-  platform::SetPixelFormat(dc, platform::ChoosePixelFormat(dc, request), request);
+  format_ = platform::ChoosePixelFormat(dc, request, PixelFormatOptionsRequest());
+  platform::SetPixelFormat(dc, format_, request);
 }
 
 bool TOGLView::IsContextCurrent() const {
@@ -191,6 +222,7 @@ void TOGLView::MakeCurrent(bool bind) {
       platform::RealizePalette(dc_);
     }
     platform::MakeCurrent(dc_, rc_);
+    BindingContext();
   } else {
     platform::MakeCurrent(0, 0);
   }

@@ -10,12 +10,36 @@
 // in the object, so a re-created window draws the same frame. OnContextCreated
 // follows every creation and OnContextDestroying precedes every release, each
 // with the context bound, so GL objects can be made again for a new window.
+//
+// Rendering options (ogl_view_context.cpp): multisampling, an sRGB
+// framebuffer, stencil and alpha bits, the context's version, profile and
+// debug flag, the swap interval, and sharing GL objects (ShareWith) or the
+// context itself (ShareContext) with another view. Each has a "what you got"
+// twin (ActualSamples() ...), and a change at run time re-creates the window.
+// With every option at its default the view makes the legacy context on
+// today's pixel format and issues the same calls. A core-profile context
+// cannot run the legacy scene pass: its frame is bind, clear, viewport,
+// OnPaint, swap, unbind, with or without a camera.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "components/ogl_scene.h"
 #include "framework/windowing/controls.h"
+
+enum TContextProfile : uint8_t { cpCompatibility, cpCore };
+extern const TEnumInfo kContextProfileInfo;
+
+// The driver's debug output: source, type, id and severity as GL gives them
+// (GL_DEBUG_SOURCE_API, GL_DEBUG_TYPE_ERROR, ..., GL_DEBUG_SEVERITY_HIGH),
+// then the message.
+using TDebugMessageEvent = TEvent<TObject*, uint32_t, uint32_t, uint32_t, uint32_t, const std::string&>;
+template <> struct TEventTypeName<TDebugMessageEvent> {
+  static constexpr const char* value = "TDebugMessageEvent";
+};
 
 class TOGLView : public TCustomControl, public TOGLScene {
   FW_CLASS(TOGLView, TCustomControl)
@@ -31,6 +55,61 @@ class TOGLView : public TCustomControl, public TOGLScene {
   TNotifyEvent OnContextDestroying() const { return onContextDestroying_; }
   void SetOnContextCreated(TNotifyEvent value) { onContextCreated_ = value; }
   void SetOnContextDestroying(TNotifyEvent value) { onContextDestroying_ = value; }
+
+  // SwapInterval's default: the platform's own setting, left untouched.
+  static constexpr int kPlatformSwapInterval = -2;
+  int Samples() const { return samples_; }
+  bool SRGB() const { return srgb_; }
+  int StencilBits() const { return stencilBits_; }
+  int AlphaBits() const { return alphaBits_; }
+  // 0.0: the legacy context.
+  int ContextMajorVersion() const { return contextMajor_; }
+  int ContextMinorVersion() const { return contextMinor_; }
+  TContextProfile ContextProfile() const { return contextProfile_; }
+  bool DebugContext() const { return debugContext_; }
+  int SwapInterval() const { return swapInterval_; }
+  TOGLView* ShareWith() const { return shareWith_; }
+  bool ShareContext() const { return shareContext_; }
+  TDebugMessageEvent OnDebugMessage() const { return onDebugMessage_; }
+
+  // Each setter refuses a value out of range with ERangeError naming the
+  // property (the old value stays) and re-creates the window when it exists.
+  void SetSamples(int value);                // 0..32
+  void SetSRGB(bool value);
+  void SetStencilBits(int value);            // 0..32
+  void SetAlphaBits(int value);              // 0..32
+  void SetContextMajorVersion(int value);    // 0 (legacy), 1..4
+  void SetContextMinorVersion(int value);    // a minor version of the major one
+  // Both at once, checked as a pair, with one re-creation.
+  void SetContextVersion(int major, int minor);
+  void SetContextProfile(TContextProfile value);
+  void SetDebugContext(bool value);
+  void SetSwapInterval(int value);           // -1 adaptive, 0 off, 1..16, or the default
+  // A view that shares with itself, or closes a cycle of sharing views, is
+  // refused with EInvalidOperation.
+  void SetShareWith(TOGLView* value);
+  void SetShareContext(bool value);
+  void SetOnDebugMessage(TDebugMessageEvent value) { onDebugMessage_ = value; }
+
+  // What the view got; 0 / false while it has no context.
+  int ActualSamples() const;
+  bool ActualSRGB() const;
+  int ActualStencilBits() const;
+  int ActualAlphaBits() const;
+  // Read from the driver once; asked while another view's context is
+  // current, they say 0 / compatibility / false.
+  int ActualContextMajorVersion();
+  int ActualContextMinorVersion();
+  TContextProfile ActualContextProfile();
+  bool ActualDebugContext();
+  // The interval in effect after the view set one; kPlatformSwapInterval
+  // when it left the platform's alone or the platform cannot tell.
+  int ActualSwapInterval() const { return actualSwapInterval_; }
+  // True when the view draws with ShareWith's context itself.
+  bool ActualShareContext() const;
+  // Empty while the context is good; otherwise why there is none, starting
+  // with the subsystem ("GLX: no 4.6 core context: ...").
+  std::string ContextError() const { return contextError_; }
 
   // Marks the whole window for repainting, without erasing; creates the
   // window first if it does not exist yet.
@@ -58,6 +137,15 @@ class TOGLView : public TCustomControl, public TOGLScene {
 
   bool CreateContext();
   void DestroyContext();
+  // Makes (or, with ShareContext, borrows) the context for the window's
+  // format; the rendering options' part of CreateContext.
+  void AcquireContext();
+  void ReleaseContext();
+  // With the new context bound: debug output, swap interval, what was got.
+  // Runs only when one of them is asked for.
+  void SetupContext();
+  // Marks the context as drawn with by this view (debug output goes here).
+  void BindingContext();
   void SetupPixelFormat(platform::DCHandle dc);
   // Builds the palette an indexed screen needs; true when one now exists.
   bool SetupPalette();
@@ -69,18 +157,63 @@ class TOGLView : public TCustomControl, public TOGLScene {
   int TargetWidth() const override { return ClientWidth(); }
   int TargetHeight() const override { return ClientHeight(); }
   void SettingChanged() override;
+  void BeginFrame() override;
+  bool CoreProfileFrame() const override;
 
  private:
   // The pixel-format request: RGBA, or colour index after format 1's
   // description when a palette is used.
   platform::PixelFormatDescriptor PixelFormatRequest(bool palette) const;
   void ContextEvent(const TNotifyEvent& event);
+  platform::PixelFormatOptions PixelFormatOptionsRequest() const { return {samples_, srgb_}; }
+  platform::ContextRequest MakeContextRequest() const;
+  // True when an option needs the context bound once after creation.
+  bool NeedsContextSetup() const;
+  // Stores an option and re-creates the window when it exists.
+  template <class V>
+  void StoreOption(V& field, V value);
+  void CheckRange(const char* property, int value, int low, int high) const;
+  std::string NameForErrors() const;
+  // The first live context of the views that share objects with this one
+  // (through ShareWith, either way), 0 when none has one.
+  platform::RCHandle GroupContext() const;
+  // Reads the version, profile and flags of the current context.
+  void QueryContext();
+  static void DebugOutput(uint32_t source, uint32_t type, uint32_t id, uint32_t severity, int length,
+                          const char* message, const void* context);
 
   platform::DCHandle dc_ = 0;
   platform::RCHandle rc_ = 0;
   platform::PaletteHandle palette_ = 0;
   TNotifyEvent onContextCreated_;
   TNotifyEvent onContextDestroying_;
+
+  // A context and the views drawing with it: the view that made it and,
+  // with ShareContext, those that borrow it. It goes with its last user.
+  struct SharedContext;
+  std::shared_ptr<SharedContext> context_;
+  int format_ = 0;  // the window's pixel format while a context exists
+  platform::PixelFormatOptions gotOptions_;  // what that format offers
+  int samples_ = 0;
+  bool srgb_ = false;
+  int stencilBits_ = 0;
+  int alphaBits_ = 0;
+  int contextMajor_ = 0, contextMinor_ = 0;
+  TContextProfile contextProfile_ = cpCompatibility;
+  bool debugContext_ = false;
+  int swapInterval_ = kPlatformSwapInterval;
+  TOGLView* shareWith_ = nullptr;
+  std::vector<TOGLView*> sharers_;  // views whose ShareWith is this one
+  bool shareContext_ = false;
+  TDebugMessageEvent onDebugMessage_;
+  int actualSwapInterval_ = kPlatformSwapInterval;
+  std::string contextError_;
+  struct ContextInfo {
+    int major = 0, minor = 0;
+    TContextProfile profile = cpCompatibility;
+    bool debug = false;
+  };
+  std::optional<ContextInfo> contextInfo_;  // read from the driver once asked
 };
 
 // The 256 entries of the palette for a pixel format's channel layout: each

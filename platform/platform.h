@@ -61,6 +61,16 @@ struct PixelFormatDescriptor {
   bool operator==(const PixelFormatDescriptor&) const = default;
 };
 
+// What a pixel format offers beyond the descriptor, or what a caller asks
+// for: the multisample count and an sRGB-capable colour buffer. A request
+// with both at their defaults is matched on the descriptor alone, exactly as
+// ChoosePixelFormat(dc, request) does.
+struct PixelFormatOptions {
+  int samples = 0;
+  bool srgb = false;
+  bool operator==(const PixelFormatOptions&) const = default;
+};
+
 // ---- Connection ----------------------------------------------------------------
 
 // Opens the connection to the display named by DISPLAY; raises Error
@@ -88,6 +98,7 @@ struct WindowParams {
   // When set, the window is created with the visual that ChoosePixelFormat
   // picks for this request, so that a GL context can draw into it.
   std::optional<PixelFormatDescriptor> pixelFormat;
+  PixelFormatOptions pixelFormatOptions;  // with pixelFormat: samples, sRGB
   // A background colour (0xRRGGBB) that the server paints exposed areas
   // with; without one the window has no background and nothing is erased.
   std::optional<uint32_t> background;
@@ -156,16 +167,52 @@ void ReleaseDC(WindowId window, DCHandle dc);
 // screen); returns the number of formats, 0 when the index does not exist.
 int DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out);
 // The closest GL-capable format to the request, 0 when the screen has none.
+// Each distinct request is matched once per display connection.
 int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request);
+// The same with options: the format with the requested samples or, when the
+// screen has none, the most samples below the request, down to none; an
+// sRGB-capable one when asked for and offered. Options at their defaults
+// give the same format as the call above.
+int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request, const PixelFormatOptions& options);
+// The options format index offers; the defaults when it does not exist.
+PixelFormatOptions DescribePixelFormatOptions(DCHandle dc, int index);
 // Fixes the format of dc's window; a window's visual cannot change after it
 // is created, so this succeeds only for the format it was created with.
 bool SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& request);
 RCHandle CreateContext(DCHandle dc);
+
+enum class ContextProfile : uint8_t { compatibility, core };
+// A context made to measure. Version 0.0 is the legacy context that
+// CreateContext(dc) makes; any other version comes from the driver's
+// context-attribute extension, which the backend looks up before calling.
+struct ContextRequest {
+  int major = 0, minor = 0;
+  ContextProfile profile = ContextProfile::compatibility;
+  bool debug = false;
+  RCHandle shareWith = 0;  // a live context whose objects the new one shares
+  bool operator==(const ContextRequest&) const = default;
+};
+// 0 when the driver refuses; LastContextError() then says why.
+RCHandle CreateContext(DCHandle dc, const ContextRequest& request);
+// Why the last context creation failed, starting with the subsystem
+// ("GLX: no 4.6 core context: ..."); empty after a success.
+std::string LastContextError();
 bool DeleteContext(RCHandle rc);
 // Binds rc to dc's window; MakeCurrent(0, 0) unbinds.
 bool MakeCurrent(DCHandle dc, RCHandle rc);
 RCHandle GetCurrentContext();
 bool SwapBuffers(DCHandle dc);
+// The address of a GL entry point for the current context, null when the
+// driver has none. An extension's entry points are only usable when the
+// extension is advertised: check that before calling one.
+void* GetGLProcAddress(const char* name);
+// Sets how many vertical blanks a swap of dc's window waits for (0 none,
+// 1 one, -1 adaptive), with dc's context current. False, and nothing called,
+// when the platform advertises no swap control that takes the value.
+bool SetSwapInterval(DCHandle dc, int interval);
+// The interval in effect for dc's window, or none when the platform cannot
+// tell.
+std::optional<int> GetSwapInterval(DCHandle dc);
 
 // ---- Palettes -----------------------------------------------------------------------
 

@@ -13,6 +13,7 @@ using EOSError = platform::Error;
 
 class EConvertError : public Exception { using Exception::Exception; };
 class EInvalidOperation : public Exception { using Exception::Exception; };
+class ERangeError : public Exception { using Exception::Exception; };
 class EComponentError : public Exception { using Exception::Exception; };
 class EFilerError : public Exception { using Exception::Exception; };
 class EReadError : public EFilerError { using EFilerError::EFilerError; };

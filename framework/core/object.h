@@ -156,22 +156,32 @@ void RegisterClasses() { (RegisterClass(T::StaticClass()), ...); }
 const TClassInfo* FindClass(std::string_view name);
 
 namespace fw {
+// Filled on first use. The storage exists before it is filled, so a class's
+// own table may name the class (a view's reference to another view): the
+// reference asks for the address while the table is being built.
+template <class T>
+struct ClassInfoStorage {
+  static inline TClassInfo info{};
+  static inline bool started = false;
+};
+
 template <class T>
 const TClassInfo& ClassInfoOf(const char* name) {
   static_assert(std::is_base_of_v<typename T::inherited, T>, "FW_CLASS: the parent is not a base of the class");
-  static const TClassInfo info = [name] {
-    TPublishedMembers published;
-    if constexpr (requires {
-                    { T::Published() } -> std::same_as<TPublished<T>>;
-                  })
-      published = T::Published();
-    TComponent* (*create)(TComponent*) = nullptr;
-    if constexpr (std::is_base_of_v<TComponent, T> && !std::is_abstract_v<T> &&
-                  std::is_constructible_v<T, TComponent*>)
-      create = [](TComponent* owner) -> TComponent* { return new T(owner); };
-    return TClassInfo{name, &T::inherited::StaticClass(), published.props, published.fields, published.methods,
-                      create};
-  }();
-  return info;
+  using S = ClassInfoStorage<T>;
+  if (S::started) return S::info;
+  S::started = true;
+  TPublishedMembers published;
+  if constexpr (requires {
+                  { T::Published() } -> std::same_as<TPublished<T>>;
+                })
+    published = T::Published();
+  TComponent* (*create)(TComponent*) = nullptr;
+  if constexpr (std::is_base_of_v<TComponent, T> && !std::is_abstract_v<T> &&
+                std::is_constructible_v<T, TComponent*>)
+    create = [](TComponent* owner) -> TComponent* { return new T(owner); };
+  S::info = TClassInfo{name, &T::inherited::StaticClass(), published.props, published.fields, published.methods,
+                       create};
+  return S::info;
 }
 }  // namespace fw

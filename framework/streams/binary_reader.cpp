@@ -153,7 +153,14 @@ void TBinaryReader::ResolveFixups() {
     if (!c->InheritsFrom(*f.prop->classInfo))
       throw EStreamReadError(f.offset, f.where,
                              f.name + " is a " + c->ClassName() + ", not a " + f.prop->classInfo->name);
-    f.prop->setComponent(f.object, c);
+    try {
+      f.prop->setComponent(f.object, c);
+    } catch (const EStreamReadError&) {
+      throw;
+    } catch (const Exception& e) {
+      // A setter refused the reference: the place is the reference's own.
+      throw EStreamReadError(f.offset, f.where, e.what());
+    }
   }
   fixups_.clear();
 }

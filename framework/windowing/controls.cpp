@@ -215,6 +215,7 @@ void TWinControl::CreateWnd() {
   wp.style = params.Style;
   wp.classStyle = params.ClassStyle;
   wp.pixelFormat = params.PixelFormat;
+  wp.pixelFormatOptions = params.PixelFormatOptions;
   wp.background = params.Background;
   handle_ = platform::CreateWindow(wp);
   WindowMap()[handle_] = this;

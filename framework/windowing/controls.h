@@ -52,6 +52,7 @@ struct TCreateParams {
   int X = 0, Y = 0, Width = 0, Height = 0;
   platform::WindowId WndParent = 0;
   std::optional<platform::PixelFormatDescriptor> PixelFormat;
+  platform::PixelFormatOptions PixelFormatOptions;  // with PixelFormat: samples, sRGB
   std::optional<uint32_t> Background;  // 0xRRGGBB, or none: nothing erased
 };
 

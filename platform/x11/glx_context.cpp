@@ -1,8 +1,15 @@
 // GLX rendering contexts: a window's drawable as its device context, legacy
-// direct contexts made for the window's visual, binding and buffer swaps.
+// direct contexts made for the window's visual, contexts of a given version,
+// profile and debug flag through GLX_ARB_create_context (looked up in the
+// extension string before its entry point is fetched), object sharing
+// between contexts, binding and buffer swaps.
 // A protocol error from a GLX request (BadMatch, a missing extension) is
-// trapped and reported as a failed result, never as a fatal X error.
+// trapped and reported as a failed result, never as a fatal X error; the
+// reason a context could not be made is kept for LastContextError().
 #include <GL/glx.h>
+#include <GL/glxext.h>
+
+#include <vector>
 
 #include "platform/x11/x11_internal.h"
 
@@ -11,6 +18,67 @@ namespace {
 // Contexts remember the visual they were made for, to refuse binding them to
 // a window of another visual (which GLX answers with BadMatch).
 std::map<GLXContext, VisualID> g_contexts;
+std::string g_lastError;
+
+std::string Describe(const ContextRequest& r) {
+  std::string what = r.major == 0 && r.minor == 0
+                         ? std::string("legacy")
+                         : std::to_string(r.major) + "." + std::to_string(r.minor) +
+                               (r.profile == ContextProfile::core ? " core" : " compatibility");
+  if (r.debug) what += " debug";
+  return what + " context";
+}
+
+// The FBConfig behind a visual: versioned contexts are made from configs.
+GLXFBConfig ConfigForVisual(Display* display, VisualID visual) {
+  int count = 0;
+  GLXFBConfig* configs = glXGetFBConfigs(display, x11_State().screen, &count);
+  GLXFBConfig found = nullptr;
+  for (int i = 0; i < count && !found; ++i) {
+    int id = 0;
+    if (glXGetFBConfigAttrib(display, configs[i], GLX_VISUAL_ID, &id) == Success && VisualID(id) == visual)
+      found = configs[i];
+  }
+  if (configs) XFree(configs);
+  return found;
+}
+
+GLXContext CreateVersioned(Display* display, const XVisualInfo& vi, GLXContext share, const ContextRequest& r,
+                           std::string& why) {
+  if (!glx_HasExtension("GLX_ARB_create_context")) {
+    why = "the server does not offer GLX_ARB_create_context";
+    return nullptr;
+  }
+  if (r.profile == ContextProfile::core && !glx_HasExtension("GLX_ARB_create_context_profile")) {
+    why = "the server does not offer GLX_ARB_create_context_profile";
+    return nullptr;
+  }
+  auto create = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC>(
+      glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")));
+  GLXFBConfig config = create ? ConfigForVisual(display, vi.visualid) : nullptr;
+  if (!config) {
+    why = create ? "the window's visual has no FBConfig" : "glXCreateContextAttribsARB is missing";
+    return nullptr;
+  }
+  // Version 0.0 with the debug flag: the driver's default version.
+  std::vector<int> attribs;
+  if (r.major || r.minor)
+    attribs = {GLX_CONTEXT_MAJOR_VERSION_ARB, r.major, GLX_CONTEXT_MINOR_VERSION_ARB, r.minor,
+               GLX_CONTEXT_PROFILE_MASK_ARB,
+               r.profile == ContextProfile::core ? GLX_CONTEXT_CORE_PROFILE_BIT_ARB
+                                                 : GLX_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB};
+  if (r.debug) attribs.insert(attribs.end(), {GLX_CONTEXT_FLAGS_ARB, GLX_CONTEXT_DEBUG_BIT_ARB});
+  attribs.push_back(None);
+  x11_BeginErrorTrap();
+  GLXContext rc = create(display, config, share, True, attribs.data());
+  std::optional<XErrorEvent> error = x11_EndErrorTrap();
+  if (error && rc) {
+    glXDestroyContext(display, rc);
+    rc = nullptr;
+  }
+  if (!rc) why = "the driver refused it (" + (error ? x11_DescribeError(*error) : std::string("no context")) + ")";
+  return rc;
+}
 }  // namespace
 }  // namespace platform::x11
 
@@ -24,23 +92,51 @@ DCHandle GetDC(WindowId window) {
 
 void ReleaseDC(WindowId, DCHandle) {}
 
-RCHandle CreateContext(DCHandle dc) {
+RCHandle CreateContext(DCHandle dc) { return CreateContext(dc, ContextRequest{}); }
+
+RCHandle CreateContext(DCHandle dc, const ContextRequest& request) {
+  std::string why;
+  GLXContext rc = nullptr;
   WindowRecord* record = x11_FindWindow(Window(dc));
-  if (!record || !record->setFormat || !glx_Available()) return 0;
-  const XVisualInfo* vi = glx_VisualForFormat(record->setFormat);
-  if (!vi) return 0;
-  XVisualInfo copy = *vi;
-  x11_BeginErrorTrap();
-  GLXContext rc = glXCreateContext(x11_Display(), &copy, nullptr, True);
-  bool failed = x11_EndErrorTrap().has_value();
-  if (failed && rc) {
-    glXDestroyContext(x11_Display(), rc);
-    rc = nullptr;
+  const XVisualInfo* vi = record && record->setFormat && glx_Available() ? glx_VisualForFormat(record->setFormat)
+                                                                          : nullptr;
+  auto share = g_contexts.find(GLXContext(request.shareWith));
+  if (!x11_State().display || !record) {
+    why = "the window does not exist";
+  } else if (!glx_Available()) {
+    why = "the server has no GLX extension";
+  } else if (!vi) {
+    why = "the window has no GL pixel format";
+  } else if (request.shareWith && share == g_contexts.end()) {
+    why = "the context to share with does not exist";
+  } else {
+    Display* display = x11_Display();
+    GLXContext shareWith = request.shareWith ? share->first : nullptr;
+    if (request.major == 0 && request.minor == 0 && request.profile == ContextProfile::compatibility &&
+        !request.debug) {
+      XVisualInfo copy = *vi;
+      x11_BeginErrorTrap();
+      rc = glXCreateContext(display, &copy, shareWith, True);
+      std::optional<XErrorEvent> error = x11_EndErrorTrap();
+      if (error && rc) {
+        glXDestroyContext(display, rc);
+        rc = nullptr;
+      }
+      if (!rc) why = "the driver refused it (" + (error ? x11_DescribeError(*error) : std::string("no context")) + ")";
+    } else {
+      rc = CreateVersioned(display, *vi, shareWith, request, why);
+    }
   }
-  if (!rc) return 0;
+  if (!rc) {
+    g_lastError = "GLX: no " + Describe(request) + ": " + why;
+    return 0;
+  }
+  g_lastError.clear();
   g_contexts[rc] = vi->visualid;
   return RCHandle(rc);
 }
+
+std::string LastContextError() { return g_lastError; }
 
 bool DeleteContext(RCHandle rc) {
   auto it = g_contexts.find(GLXContext(rc));

@@ -6,8 +6,11 @@
 // with a writable colormap (PseudoColor, GrayScale, DirectColor) needs a
 // palette; deeper screens are true colour whatever their class. The choice
 // never fails while the screen has any GL visual: it ranks every GL visual by
-// how far it is from the request and takes the first of the best.
+// how far it is from the request and takes the first of the best. Options
+// (samples, sRGB) add one ranking stage; each distinct request is ranked once
+// per connection and its answer kept.
 #include <GL/glx.h>
+#include <GL/glxext.h>
 
 #include <algorithm>
 #include <bit>
@@ -36,10 +39,14 @@ struct Cache {
   bool loaded = false;
   bool glx = false;
   std::vector<Format> formats;  // formats[0] is format 1
-  // The last choice: a view asks twice for the same request (for its
-  // window's visual, then for its context).
-  std::optional<PixelFormatDescriptor> lastRequest;
-  int lastChoice = 0;
+  // Requests already ranked and their answers: every view asks twice (for
+  // its window's visual, then for its context), and many views ask alike.
+  struct Choice {
+    PixelFormatDescriptor request;
+    std::optional<PixelFormatOptions> options;
+    int format = 0;
+  };
+  std::vector<Choice> choices;
 };
 Cache g_cache;
 
@@ -145,41 +152,26 @@ const PixelFormatDescriptor& Described(size_t index) {
 }
 
 int Distance(int have, int want) { return have >= want ? have - want : 2 * (want - have); }
-}  // namespace
 
-const XVisualInfo* glx_VisualForFormat(int format) {
-  Load();
-  if (format < 1 || format > int(g_cache.formats.size())) return nullptr;
-  return &g_cache.formats[size_t(format - 1)].info;
-}
+// Samples: the request itself, else the most below it, never more.
+int SampleDistance(int have, int want) { return have <= want ? want - have : 1000 + have; }
 
-bool glx_Available() {
-  Load();
-  return g_cache.glx;
-}
-
-void glx_Reset() { g_cache = Cache{}; }
-
-}  // namespace platform::x11
-
-namespace platform {
-using namespace x11;
-
-int DescribePixelFormat(DCHandle, int index, PixelFormatDescriptor* out) {
-  Load();
-  int count = int(g_cache.formats.size());
-  if (index < 1 || index > count) return 0;
-  if (out) *out = Described(size_t(index - 1));
-  return count;
+PixelFormatOptions OptionsOf(size_t index) {
+  Display* display = g_cache.display;
+  XVisualInfo* vi = &g_cache.formats[index].info;
+  PixelFormatOptions o;
+  if (GlxInt(display, vi, GLX_SAMPLE_BUFFERS) > 0) o.samples = GlxInt(display, vi, GLX_SAMPLES);
+  o.srgb = GlxInt(display, vi, GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB) != 0;
+  return o;
 }
 
 // Ranks GL visuals by how far they are from the request, key by key: the
-// kind of buffer first, then colour and depth sizes, then the extra buffers,
-// then the format number. Each stage keeps only the best of the previous one,
-// so only close candidates are described in full.
-int ChoosePixelFormat(DCHandle, const PixelFormatDescriptor& want) {
-  Load();
-  if (g_cache.lastRequest == want) return g_cache.lastChoice;
+// kind of buffer first, then stencil and alpha buffers when asked for, then
+// (with options) samples and sRGB, then colour
+// and depth sizes, then the extra buffers, then the format number. Each stage
+// keeps only the best of the previous one, so only close candidates are
+// described in full.
+int Rank(const PixelFormatDescriptor& want, const PixelFormatOptions* options) {
   Display* display = g_cache.display;
   auto attr = [&](size_t i, int attribute) { return GlxInt(display, &g_cache.formats[i].info, attribute); };
   auto kind = [&](size_t i) {
@@ -188,6 +180,10 @@ int ChoosePixelFormat(DCHandle, const PixelFormatDescriptor& want) {
                            int(bool(attr(i, GLX_DOUBLEBUFFER)) != bool(want.flags & pfDoubleBuffer)),
                            int(bool(attr(i, GLX_STEREO)) != bool(want.flags & pfStereo)),
                            int(g_cache.formats[i].info.c_class != TrueColor && want.pixelType == pfTypeRGBA));
+  };
+  auto extended = [&](size_t i) {
+    PixelFormatOptions have = OptionsOf(i);
+    return std::make_tuple(SampleDistance(have.samples, options->samples), int(have.srgb != options->srgb));
   };
   auto sizes = [&](size_t i) {
     return std::make_tuple(Distance(attr(i, GLX_BUFFER_SIZE), want.colorBits) +
@@ -216,12 +212,68 @@ int ChoosePixelFormat(DCHandle, const PixelFormatDescriptor& want) {
     }
     candidates.swap(best);
   };
+  // A stencil or alpha buffer asked for outweighs the exact depth; with
+  // none asked for (today's request) every visual ties here.
+  auto wanted = [&](size_t i) {
+    return std::make_tuple(int(want.stencilBits > 0 && attr(i, GLX_STENCIL_SIZE) == 0),
+                           int(want.alphaBits > 0 && attr(i, GLX_ALPHA_SIZE) == 0));
+  };
   keepBest(kind);
+  keepBest(wanted);
+  if (options) keepBest(extended);
   keepBest(sizes);
   keepBest(extras);
-  g_cache.lastRequest = want;
-  g_cache.lastChoice = candidates.empty() ? 0 : int(candidates.front()) + 1;
-  return g_cache.lastChoice;
+  return candidates.empty() ? 0 : int(candidates.front()) + 1;
+}
+
+int Choose(const PixelFormatDescriptor& want, const PixelFormatOptions* options) {
+  Load();
+  std::optional<PixelFormatOptions> key;
+  if (options && *options != PixelFormatOptions{}) key = *options;
+  for (const Cache::Choice& c : g_cache.choices)
+    if (c.request == want && c.options == key) return c.format;
+  int format = Rank(want, key ? &*key : nullptr);
+  g_cache.choices.push_back({want, key, format});
+  return format;
+}
+}  // namespace
+
+const XVisualInfo* glx_VisualForFormat(int format) {
+  Load();
+  if (format < 1 || format > int(g_cache.formats.size())) return nullptr;
+  return &g_cache.formats[size_t(format - 1)].info;
+}
+
+bool glx_Available() {
+  Load();
+  return g_cache.glx;
+}
+
+void glx_Reset() { g_cache = Cache{}; }
+
+}  // namespace platform::x11
+
+namespace platform {
+using namespace x11;
+
+int DescribePixelFormat(DCHandle, int index, PixelFormatDescriptor* out) {
+  Load();
+  int count = int(g_cache.formats.size());
+  if (index < 1 || index > count) return 0;
+  if (out) *out = Described(size_t(index - 1));
+  return count;
+}
+
+int ChoosePixelFormat(DCHandle, const PixelFormatDescriptor& want) { return Choose(want, nullptr); }
+
+int ChoosePixelFormat(DCHandle, const PixelFormatDescriptor& want, const PixelFormatOptions& options) {
+  return Choose(want, &options);
+}
+
+PixelFormatOptions DescribePixelFormatOptions(DCHandle, int index) {
+  Load();
+  if (index < 1 || index > int(g_cache.formats.size()) || !IsGL(g_cache.formats[size_t(index - 1)])) return {};
+  return OptionsOf(size_t(index - 1));
 }
 
 bool SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor&) {

@@ -67,5 +67,7 @@ void x11_TranslateKey(XKeyEvent& xkey, WindowRecord& record, Event& ev, unsigned
 const XVisualInfo* glx_VisualForFormat(int format);
 bool glx_Available();
 void glx_Reset();  // forget cached visuals when the display closes
+// True when the server's GLX extension string for the screen names extension.
+bool glx_HasExtension(const char* extension);
 
 }  // namespace platform::x11

@@ -59,7 +59,7 @@ WindowId CreateWindow(const WindowParams& params) {
   Visual* visual = CopyFromParent;
   int depth = CopyFromParent;
   if (params.pixelFormat) {
-    int format = ChoosePixelFormat(0, *params.pixelFormat);
+    int format = ChoosePixelFormat(0, *params.pixelFormat, params.pixelFormatOptions);
     if (const XVisualInfo* vi = format ? glx_VisualForFormat(format) : nullptr) {
       visual = vi->visual;
       depth = vi->depth;

@@ -147,6 +147,8 @@ using glrec::Record;
 
 extern "C" {
 void __real_glClear(GLbitfield);
+const GLubyte* __real_glGetString(GLenum);
+void __real_glGetIntegerv(GLenum, GLint*);
 void __real_glClearColor(GLclampf, GLclampf, GLclampf, GLclampf);
 void __real_glViewport(GLint, GLint, GLsizei, GLsizei);
 void __real_glMatrixMode(GLenum);
@@ -277,6 +279,15 @@ void __wrap_glLineStipple(GLint factor, GLushort pattern) {
   Record("glLineStipple", {I(factor), I(pattern)});
   __real_glLineStipple(factor, pattern);
 }
+// Queries of the context's version and flags (not issued at defaults).
+const GLubyte* __wrap_glGetString(GLenum name) {
+  Record("glGetString", {E(name)});
+  return __real_glGetString(name);
+}
+void __wrap_glGetIntegerv(GLenum name, GLint* out) {
+  Record("glGetIntegerv", {E(name)});
+  __real_glGetIntegerv(name, out);
+}
 void __wrap_glBegin(GLenum mode) {
   Record("glBegin", {E(mode)});
   // State queries are not allowed between glBegin and glEnd: take them first.
@@ -285,10 +296,10 @@ void __wrap_glBegin(GLenum mode) {
   s.lighting = glIsEnabled(GL_LIGHTING);
   s.depthTest = glIsEnabled(GL_DEPTH_TEST);
   s.lineStipple = glIsEnabled(GL_LINE_STIPPLE);
-  glGetIntegerv(GL_LINE_STIPPLE_REPEAT, &s.stippleRepeat);
-  glGetIntegerv(GL_LINE_STIPPLE_PATTERN, &s.stipplePattern);
+  __real_glGetIntegerv(GL_LINE_STIPPLE_REPEAT, &s.stippleRepeat);
+  __real_glGetIntegerv(GL_LINE_STIPPLE_PATTERN, &s.stipplePattern);
   glGetFloatv(GL_LINE_WIDTH, &s.lineWidth);
-  glGetIntegerv(GL_MATRIX_MODE, &s.matrixMode);
+  __real_glGetIntegerv(GL_MATRIX_MODE, &s.matrixMode);
   glGetFloatv(GL_MODELVIEW_MATRIX, s.modelview);
   glrec::g_draws.push_back(s);
   __real_glBegin(mode);

@@ -1,0 +1,322 @@
+// The view's rendering options on the real driver (Mesa's software renderer
+// on Xvfb: 4x multisample visuals and no 8x, sRGB-capable visuals, core 3.3
+// and 4.5 contexts and no 4.6, debug contexts, no swap control): what each
+// option draws, what the view says it got, a refused request, debug output,
+// and a change at run time re-creating the window.
+#include "tests/gl/gl_fixture.h"
+
+#include <cstring>
+
+#include "framework/core/exceptions.h"
+#include "tests/support/x_probe.h"  // last: Xlib's macros
+
+namespace {
+
+using xprobe::Rgb;
+using xprobe::XProbe;
+
+template <class F>
+F Gl(const char* name) {
+  return reinterpret_cast<F>(platform::GetGLProcAddress(name));
+}
+
+// Identity matrices, no lighting or depth test: draws in window space.
+void PlainState() {
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_DITHER);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+std::vector<GLubyte> ReadRed(int width, int height) {
+  std::vector<GLubyte> rgb(size_t(width) * size_t(height) * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  std::vector<GLubyte> red;
+  for (size_t i = 0; i < rgb.size(); i += 3) red.push_back(rgb[i]);
+  return red;
+}
+
+struct SampleCase {
+  int asked;
+  int got;
+};
+
+// The picture is read from the server after the swap: this driver resolves
+// the samples when it presents the frame (a read-back of the back buffer
+// sees one sample per pixel).
+TEST(ViewRenderOptions, MultisampleFallsBackAndSmoothsTheEdges) {
+  for (SampleCase c : {SampleCase{0, 0}, SampleCase{4, 4}, SampleCase{8, 4}}) {
+    SCOPED_TRACE("Samples " + std::to_string(c.asked));
+    PrivateDisplay screen;
+    GLScene scene(40, 30);
+    scene.view->SetSamples(c.asked);
+    GLint glSamples = -1;
+    TPaintProbe probe;
+    probe.draw = [&] {
+      PlainState();
+      glColor3f(1, 1, 1);
+      glBegin(GL_TRIANGLES);
+      glVertex2f(-0.83f, -0.71f);
+      glVertex2f(0.79f, -0.37f);
+      glVertex2f(0.13f, 0.87f);
+      glEnd();
+      glGetIntegerv(GL_SAMPLES, &glSamples);
+    };
+    scene.view->SetOnPaint(probe.Handler());
+    scene.view->SetCamera(scene.NewCamera());
+    ASSERT_TRUE(scene.Show());
+    ASSERT_TRUE(scene.view->IsContextValid()) << scene.view->ContextError();
+    EXPECT_EQ(scene.view->ActualSamples(), c.got);
+    EXPECT_EQ(glSamples, c.got);
+    EXPECT_EQ(scene.view->ContextError(), "");
+
+    XProbe x(screen.server.Display());
+    Window window = Window(scene.view->Handle());
+    ASSERT_TRUE(x.WaitForPixel(window, 20, 15, Rgb{255, 255, 255}, 5000) == (Rgb{255, 255, 255}));
+    int full = 0, partial = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int xx = 0; xx < 40; ++xx) {
+        std::optional<Rgb> p = x.PixelAt(window, xx, y);
+        ASSERT_TRUE(p);
+        if (p->r == 255) ++full;
+        else if (p->r != 0) ++partial;
+      }
+    EXPECT_GT(full, 200);
+    if (c.got == 0) EXPECT_EQ(partial, 0);
+    else EXPECT_GT(partial, 30);  // the edges' pixels are partly covered
+  }
+}
+
+TEST(ViewRenderOptions, SRGBWritesEncodeHalfAsAbout188) {
+  for (bool srgb : {false, true}) {
+    SCOPED_TRACE(srgb ? "sRGB" : "linear");
+    GLScene scene(32, 32);
+    scene.view->SetSRGB(srgb);
+    GLubyte got = 0;
+    TPaintProbe probe;
+    probe.draw = [&] {
+      FillViewport(0.5f, 0.5f, 0.5f);
+      got = ReadRed(32, 32)[16 * 32 + 16];
+    };
+    scene.view->SetOnPaint(probe.Handler());
+    scene.view->SetCamera(scene.NewCamera());
+    ASSERT_TRUE(scene.Show());
+    EXPECT_EQ(scene.view->ActualSRGB(), srgb);
+    if (srgb) EXPECT_NEAR(got, 188, 2);
+    else EXPECT_NEAR(got, 128, 1);
+  }
+}
+
+const char* const kVertexShader =
+    "#version 330 core\n"
+    "layout(location = 0) in vec2 position;\n"
+    "void main() { gl_Position = vec4(position, 0.0, 1.0); }\n";
+const char* const kFragmentShader =
+    "#version 330 core\n"
+    "out vec4 color;\n"
+    "void main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+
+TEST(ViewRenderOptions, CoreProfileViewDrawsFromABufferAndAShader) {
+  GLScene scene(48, 48);
+  TCountingView* view = scene.view;
+  view->SetContextVersion(3, 3);
+  view->SetContextProfile(cpCore);
+  view->SetBackgroundColor(clBlue);
+  GLubyte center[3] = {}, corner[3] = {};
+  GLenum error = GL_NO_ERROR;
+  TPaintProbe probe;
+  probe.draw = [&] {
+    auto createShader = Gl<PFNGLCREATESHADERPROC>("glCreateShader");
+    auto shaderSource = Gl<PFNGLSHADERSOURCEPROC>("glShaderSource");
+    auto compileShader = Gl<PFNGLCOMPILESHADERPROC>("glCompileShader");
+    auto createProgram = Gl<PFNGLCREATEPROGRAMPROC>("glCreateProgram");
+    auto attachShader = Gl<PFNGLATTACHSHADERPROC>("glAttachShader");
+    auto linkProgram = Gl<PFNGLLINKPROGRAMPROC>("glLinkProgram");
+    auto useProgram = Gl<PFNGLUSEPROGRAMPROC>("glUseProgram");
+    auto genVertexArrays = Gl<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays");
+    auto bindVertexArray = Gl<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray");
+    auto genBuffers = Gl<PFNGLGENBUFFERSPROC>("glGenBuffers");
+    auto bindBuffer = Gl<PFNGLBINDBUFFERPROC>("glBindBuffer");
+    auto bufferData = Gl<PFNGLBUFFERDATAPROC>("glBufferData");
+    auto attribPointer = Gl<PFNGLVERTEXATTRIBPOINTERPROC>("glVertexAttribPointer");
+    auto enableAttrib = Gl<PFNGLENABLEVERTEXATTRIBARRAYPROC>("glEnableVertexAttribArray");
+    GLuint program = createProgram();
+    for (auto [kind, source] : {std::pair{GLenum(GL_VERTEX_SHADER), kVertexShader},
+                                std::pair{GLenum(GL_FRAGMENT_SHADER), kFragmentShader}}) {
+      GLuint shader = createShader(kind);
+      shaderSource(shader, 1, &source, nullptr);
+      compileShader(shader);
+      attachShader(program, shader);
+    }
+    linkProgram(program);
+    useProgram(program);
+    GLuint vao = 0, vbo = 0;
+    genVertexArrays(1, &vao);
+    bindVertexArray(vao);
+    genBuffers(1, &vbo);
+    bindBuffer(GL_ARRAY_BUFFER, vbo);
+    const GLfloat triangle[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.0f, 0.5f};
+    bufferData(GL_ARRAY_BUFFER, sizeof triangle, triangle, GL_STATIC_DRAW);
+    attribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    enableAttrib(0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(24, 20, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, center);
+    glReadPixels(1, 46, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, corner);
+    error = glGetError();
+  };
+  view->SetOnPaint(probe.Handler());  // no camera: a core frame needs none
+  ASSERT_TRUE(scene.Show());
+  ASSERT_TRUE(view->IsContextValid()) << view->ContextError();
+  EXPECT_EQ(view->ActualContextProfile(), cpCore);
+  EXPECT_GE(view->ActualContextMajorVersion() * 10 + view->ActualContextMinorVersion(), 33);
+  ASSERT_GE(probe.calls, 1);
+  EXPECT_EQ(error, GLenum(GL_NO_ERROR));
+  EXPECT_EQ((std::vector<int>{center[0], center[1], center[2]}), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ((std::vector<int>{corner[0], corner[1], corner[2]}), (std::vector<int>{0, 0, 255}));
+}
+
+TEST(ViewRenderOptions, ARefusedContextLeavesTheViewBlankAndSaysWhy) {
+  GLScene scene;
+  TCountingView* refused = scene.view;
+  refused->SetContextVersion(4, 6);
+  refused->SetContextProfile(cpCore);
+  auto* good = new TCountingView(scene.form);
+  good->SetParent(scene.form);
+  good->SetBounds(100, 8, 40, 40);
+  good->SetCamera(scene.NewCamera());
+  ASSERT_TRUE(scene.Show());
+  EXPECT_FALSE(refused->IsContextValid());
+  EXPECT_EQ(refused->ContextError().rfind("GLX: no 4.6 core context: ", 0), 0u) << refused->ContextError();
+  EXPECT_EQ(refused->ActualContextMajorVersion(), 0);
+  ASSERT_TRUE(scene.Paint());
+  EXPECT_EQ(refused->frames, 0);
+  // The program runs on: the other view draws, and a request the driver
+  // takes brings the refused one up.
+  int before = good->frames;
+  good->InvalidateView();
+  ASSERT_TRUE(scene.PumpUntil([&] { return good->frames > before; }));
+  refused->SetContextVersion(4, 5);
+  EXPECT_TRUE(refused->IsContextValid());
+  EXPECT_EQ(refused->ContextError(), "");
+  EXPECT_EQ(refused->ActualContextMajorVersion(), 4);
+  EXPECT_EQ(refused->ActualContextMinorVersion(), 5);
+}
+
+struct DebugLog : TObject {
+  struct Message {
+    uint32_t source, type, id, severity;
+    std::string text;
+    TObject* sender;
+  };
+  std::vector<Message> messages;
+  void Receive(TObject* sender, uint32_t source, uint32_t type, uint32_t id, uint32_t severity,
+               const std::string& text) {
+    messages.push_back({source, type, id, severity, text, sender});
+  }
+};
+
+TEST(ViewRenderOptions, DebugContextHandsTheDriversMessagesToTheHandler) {
+  for (bool core : {false, true}) {
+    SCOPED_TRACE(core ? "core 3.3" : "legacy");
+    GLScene scene;
+    TCountingView* view = scene.view;
+    view->SetDebugContext(true);
+    if (core) {
+      view->SetContextVersion(3, 3);
+      view->SetContextProfile(cpCore);
+    }
+    DebugLog log;
+    view->SetOnDebugMessage(TDebugMessageEvent::Bind<&DebugLog::Receive>(&log));
+    TPaintProbe probe;
+    probe.draw = [&] {
+      glEnable(GLenum(0x7FFF));  // no such capability: GL_INVALID_ENUM
+      glGetError();
+    };
+    view->SetOnPaint(probe.Handler());
+    view->SetCamera(scene.NewCamera());
+    ASSERT_TRUE(scene.Show());
+    ASSERT_TRUE(view->IsContextValid()) << view->ContextError();
+    EXPECT_TRUE(view->ActualDebugContext());
+    bool seen = false;
+    for (const DebugLog::Message& m : log.messages)
+      if (m.type == GL_DEBUG_TYPE_ERROR && m.source == GL_DEBUG_SOURCE_API && m.sender == view && !m.text.empty())
+        seen = true;
+    EXPECT_TRUE(seen) << log.messages.size() << " messages";
+  }
+}
+
+TEST(ViewRenderOptions, ALegacyViewAtItsDefaultsSaysWhatItGot) {
+  GLScene scene;
+  TCountingView* view = scene.view;
+  view->Handle();
+  ASSERT_TRUE(view->IsContextValid());
+  EXPECT_EQ(view->ContextError(), "");
+  EXPECT_EQ(view->ActualSamples(), 0);
+  EXPECT_FALSE(view->ActualSRGB());
+  EXPECT_FALSE(view->ActualShareContext());
+  EXPECT_EQ(view->ActualContextProfile(), cpCompatibility);
+  EXPECT_FALSE(view->ActualDebugContext());
+  EXPECT_GE(view->ActualContextMajorVersion(), 1);
+  // Swap control is not advertised on Xvfb: an interval asked for is
+  // ignored, and the view says it cannot tell.
+  EXPECT_EQ(view->ActualSwapInterval(), TOGLView::kPlatformSwapInterval);
+  view->SetSwapInterval(1);
+  ASSERT_TRUE(view->IsContextValid());
+  EXPECT_EQ(view->ActualSwapInterval(), platform::GetSwapInterval(view->DC()).value_or(TOGLView::kPlatformSwapInterval));
+}
+
+TEST(ViewRenderOptions, StencilAndAlphaBitsAreAskedForAndGot) {
+  GLScene scene;
+  TCountingView* view = scene.view;
+  view->SetStencilBits(8);
+  view->SetAlphaBits(8);
+  GLint stencil = -1, alpha = -1;
+  TPaintProbe probe;
+  probe.draw = [&] {
+    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    glGetIntegerv(GL_ALPHA_BITS, &alpha);
+  };
+  view->SetOnPaint(probe.Handler());
+  view->SetCamera(scene.NewCamera());
+  ASSERT_TRUE(scene.Show());
+  EXPECT_EQ(view->ActualStencilBits(), 8);
+  EXPECT_EQ(view->ActualAlphaBits(), 8);
+  EXPECT_EQ(stencil, 8);
+  EXPECT_EQ(alpha, 8);
+}
+
+TEST(ViewRenderOptions, AChangeAtRunTimeRecreatesTheWindowWithItsSettings) {
+  GLScene scene(32, 32);
+  TCountingView* view = scene.view;
+  view->SetBackgroundColor(clRed);
+  GLubyte rgb[3] = {};
+  TPaintProbe probe;
+  probe.x = probe.y = 3;
+  view->SetOnPaint(probe.Handler());
+  view->SetCamera(scene.NewCamera());
+  ASSERT_TRUE(scene.Show());
+  platform::WindowId before = view->Handle();
+  ASSERT_EQ(view->ActualSamples(), 0);
+
+  view->SetSamples(4);
+  EXPECT_NE(view->Handle(), before);
+  EXPECT_EQ(view->ActualSamples(), 4);
+  int calls = probe.calls;
+  ASSERT_TRUE(scene.PumpUntil([&] { return probe.calls > calls; }));
+  std::memcpy(rgb, probe.rgb, 3);
+  EXPECT_EQ((std::vector<int>{rgb[0], rgb[1], rgb[2]}), (std::vector<int>{255, 0, 0}));
+
+  // A value refused at run time leaves the window as it is.
+  platform::WindowId now = view->Handle();
+  EXPECT_THROW(view->SetSamples(-4), ERangeError);
+  EXPECT_EQ(view->Handle(), now);
+  EXPECT_EQ(view->Samples(), 4);
+}
+
+}  // namespace

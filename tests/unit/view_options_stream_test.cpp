@@ -1,0 +1,199 @@
+// The view's rendering options in form streams and setters, without a
+// display: every option set survives write, read and write byte for byte;
+// defaults are never written; values out of range, unknown profile names and
+// sharing with oneself or in a cycle are refused, naming the property (and,
+// in a stream, the byte), with the old value kept.
+#include <gtest/gtest.h>
+
+#include "components/ogl_view.h"
+#include "framework/core/exceptions.h"
+#include "framework/core/props.h"
+#include "tests/unit/stream_fixture.h"
+
+namespace {
+
+// A form with the handlers the option events can be bound to by name.
+class TOptionsForm : public THeadlessForm {
+  FW_CLASS(TOptionsForm, THeadlessForm)
+  static TPublished<TOptionsForm> Published();
+ public:
+  void ViewDebug(TObject*, uint32_t, uint32_t, uint32_t, uint32_t, const std::string&) {}
+  void ViewCreated(TObject*) {}
+};
+
+}  // namespace
+
+TPublished<TOptionsForm> TOptionsForm::Published() {
+  static const TMethodInfo methods[] = {
+      props::MethodOf<TDebugMessageEvent, TOptionsForm, &TOptionsForm::ViewDebug>("ViewDebug"),
+      props::MethodOf<TNotifyEvent, TOptionsForm, &TOptionsForm::ViewCreated>("ViewCreated"),
+  };
+  return {{{}, {}, methods}};
+}
+
+namespace {
+
+struct TwoViews {
+  TOptionsForm form;
+  TOGLView* first;
+  TOGLView* second;
+  TwoViews() {
+    form.SetName("Form");
+    first = new TOGLView(&form);
+    first->SetName("First");
+    first->SetParent(&form);
+    second = new TOGLView(&form);
+    second->SetName("Second");
+    second->SetParent(&form);
+  }
+};
+
+TEST(ViewOptionsStream, EveryOptionSetIsWrittenReadAndWrittenAlike) {
+  TwoViews v;
+  TOGLView* view = v.second;
+  view->SetSamples(4);
+  view->SetSRGB(true);
+  view->SetStencilBits(8);
+  view->SetAlphaBits(8);
+  view->SetContextVersion(4, 5);
+  view->SetContextProfile(cpCore);
+  view->SetDebugContext(true);
+  view->SetSwapInterval(-1);
+  view->SetShareWith(v.first);
+  view->SetShareContext(true);
+  view->SetOnDebugMessage(TDebugMessageEvent::Bind<&TOptionsForm::ViewDebug>(&v.form));
+  view->SetOnContextCreated(TNotifyEvent::Bind<&TOptionsForm::ViewCreated>(&v.form));
+  std::vector<uint8_t> bytes = WriteComponentStream(&v.form);
+  std::vector<std::string> lines = EntryLines(bytes);
+  for (const char* entry :
+       {"Samples = 4", "SRGB = True", "StencilBits = 8", "AlphaBits = 8", "ContextMajorVersion = 4",
+        "ContextMinorVersion = 5", "ContextProfile = cpCore", "DebugContext = True", "SwapInterval = -1",
+        "ShareWith = First", "ShareContext = True", "OnDebugMessage = ViewDebug", "OnContextCreated = ViewCreated"})
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), entry), 1) << entry << "\n" << FormBinaryToText(bytes);
+
+  TOptionsForm copy;
+  ReadComponentStream(bytes, &copy);
+  auto* second = dynamic_cast<TOGLView*>(copy.FindComponent("Second"));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->ShareWith(), copy.FindComponent("First"));
+  EXPECT_EQ(second->ContextMajorVersion(), 4);
+  EXPECT_EQ(second->ContextMinorVersion(), 5);
+  EXPECT_EQ(WriteComponentStream(&copy), bytes);
+}
+
+TEST(ViewOptionsStream, DefaultsAreNotWritten) {
+  TwoViews v;
+  std::string text = FormBinaryToText(WriteComponentStream(&v.form));
+  for (const char* name : {"Samples", "SRGB", "StencilBits", "AlphaBits", "ContextMajorVersion",
+                           "ContextMinorVersion", "ContextProfile", "DebugContext", "SwapInterval", "ShareWith",
+                           "ShareContext", "OnDebugMessage"})
+    EXPECT_EQ(text.find(name), std::string::npos) << name << "\n" << text;
+}
+
+struct BadSetting {
+  const char* name;
+  void (*set)(TOGLView&);
+  const char* property;
+};
+const BadSetting kBadSettings[] = {
+    {"negative samples", [](TOGLView& v) { v.SetSamples(-1); }, "Samples"},
+    {"too many samples", [](TOGLView& v) { v.SetSamples(33); }, "Samples"},
+    {"negative stencil", [](TOGLView& v) { v.SetStencilBits(-8); }, "StencilBits"},
+    {"alpha too deep", [](TOGLView& v) { v.SetAlphaBits(64); }, "AlphaBits"},
+    {"major 9", [](TOGLView& v) { v.SetContextMajorVersion(9); }, "ContextMajorVersion"},
+    {"minor of legacy", [](TOGLView& v) { v.SetContextMinorVersion(9); }, "ContextMinorVersion"},
+    {"version 9.9", [](TOGLView& v) { v.SetContextVersion(9, 9); }, "ContextMajorVersion"},
+    {"version 3.9", [](TOGLView& v) { v.SetContextVersion(3, 9); }, "ContextMinorVersion"},
+    {"version 0.1", [](TOGLView& v) { v.SetContextVersion(0, 1); }, "ContextMinorVersion"},
+    {"profile 7", [](TOGLView& v) { v.SetContextProfile(TContextProfile(7)); }, "ContextProfile"},
+    {"swap interval -5", [](TOGLView& v) { v.SetSwapInterval(-5); }, "SwapInterval"},
+};
+
+TEST(ViewOptionsStream, SettersRefuseValuesOutOfRangeAndKeepTheOldOne) {
+  for (const BadSetting& c : kBadSettings) {
+    SCOPED_TRACE(c.name);
+    THeadlessForm form;
+    auto* view = new TOGLView(&form);
+    view->SetName("GL1");
+    view->SetSamples(2);
+    view->SetContextVersion(3, 3);
+    view->SetContextVersion(0, 0);
+    std::vector<uint8_t> before = WriteComponentStream(&form);
+    try {
+      c.set(*view);
+      ADD_FAILURE() << "accepted";
+    } catch (const ERangeError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("GL1.") + c.property + ":"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(WriteComponentStream(&form), before);
+  }
+}
+
+TEST(ViewOptionsStream, SharingWithItselfOrInACycleIsRefused) {
+  TwoViews v;
+  EXPECT_THROW(v.first->SetShareWith(v.first), EInvalidOperation);
+  EXPECT_EQ(v.first->ShareWith(), nullptr);
+  auto* third = new TOGLView(&v.form);
+  third->SetName("Third");
+  v.first->SetShareWith(v.second);
+  v.second->SetShareWith(third);
+  try {
+    third->SetShareWith(v.first);
+    ADD_FAILURE() << "a cycle was accepted";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_NE(std::string(e.what()).find("Third.ShareWith"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(third->ShareWith(), nullptr);
+  // Freeing a view clears the references to it, either way.
+  delete v.second;
+  EXPECT_EQ(v.first->ShareWith(), nullptr);
+  third->SetShareWith(v.first);
+  EXPECT_EQ(third->ShareWith(), v.first);
+}
+
+// A form's text with one view, then the same with extra entries in the view.
+std::string ViewForm(const std::string& entries) {
+  return "object Form: TOptionsForm\n"
+         "  object First: TOGLView\n" +
+         entries +
+         "  end\n"
+         "  object Second: TOGLView\n"
+         "    ShareWith = First\n"
+         "  end\n"
+         "end\n";
+}
+
+TEST(ViewOptionsStream, AStreamWithBadOptionsNamesThePropertyAndTheByte) {
+  struct Case {
+    const char* entries;
+    const char* where;
+    const char* what;
+  } cases[] = {
+      {"    Samples = -3\n", "Form.First.Samples", "out of range"},
+      {"    ContextMajorVersion = 9\n", "Form.First.ContextMajorVersion", "out of range"},
+      {"    ContextMajorVersion = 3\n    ContextMinorVersion = 9\n", "Form.First.ContextMinorVersion",
+       "out of range"},
+      {"    ContextProfile = cpEmbedded\n", "Form.First.ContextProfile", "unknown TContextProfile value cpEmbedded"},
+      {"    ShareWith = First\n", "Form.First.ShareWith", "cannot share with itself"},
+      {"    ShareWith = Second\n", "Form.Second.ShareWith", "a cycle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries);
+    std::vector<uint8_t> bytes = Binary(ViewForm(c.entries));
+    TOptionsForm form;
+    try {
+      ReadComponentStream(bytes, &form);
+      ADD_FAILURE() << "read without error";
+    } catch (const EStreamReadError& e) {
+      std::string message = e.what();
+      EXPECT_NE(message.find(c.where), std::string::npos) << message;
+      EXPECT_NE(message.find(c.what), std::string::npos) << message;
+      EXPECT_NE(message.find(" at byte "), std::string::npos) << message;
+      EXPECT_GT(e.Offset(), 0u);
+      EXPECT_LT(e.Offset(), bytes.size());
+    }
+    EXPECT_EQ(form.ComponentCount(), 0);  // nothing half-read is left
+  }
+}
+
+}  // namespace
