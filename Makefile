@@ -3,7 +3,9 @@
 # A failed configure drops the cache so that the next run configures again.
 # The sanitizer run renders with llvmpipe on the calling thread
 # (LP_NUM_THREADS=0): LeakSanitizer's own tracer crashed now and then
-# (signal 11) while stopping the driver's worker threads at exit. It also
+# (signal 11) while stopping the driver's worker threads at exit; for the
+# same reason Mesa's shader cache is off (MESA_SHADER_CACHE_DISABLE), whose
+# disk-cache thread crashed the tracer the same way. It also
 # gives a failed test one more try; a real fault fails both tries.
 NPROC := $(shell nproc)
 
@@ -27,7 +29,7 @@ asan: deps
 	@test -f build-asan/CMakeCache.txt || cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON \
 		|| { rm -f build-asan/CMakeCache.txt; exit 1; }
 	cmake --build build-asan -j$(NPROC)
-	LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	scripts/with-display ctest --test-dir build-asan --no-tests=error --output-on-failure -j$(NPROC) \
 		--repeat until-pass:2

@@ -6,6 +6,9 @@
 
 #include <cstring>
 
+#include "framework/core/exceptions.h"
+#include "framework/streams/png_image.h"
+
 TOGLScene::TOGLScene(TComponent& self, TNotifyEvent changed)
     : self_(self),
       changed_(changed),
@@ -82,6 +85,15 @@ bool TOGLScene::CameraRemoved(TComponent* component, TOperation operation) {
 }
 
 // ---- Frame cycle ----------------------------------------------------------------
+
+TBitmapData TOGLScene::CaptureFrame() {
+  ReadyTarget();
+  TBitmapData picture;
+  if (!DrawFrame(&picture)) throw EInvalidOperation(self_.Name() + ": its GL context could not be bound");
+  return picture;
+}
+
+void TOGLScene::SaveFrame(const std::string& path) { WritePng(CaptureFrame(), path); }
 
 bool TOGLScene::DrawFrame(TBitmapData* capture) {
   bool bound = BindTarget();

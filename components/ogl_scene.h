@@ -13,6 +13,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "components/ogl_camera.h"
 #include "components/ogl_settings.h"
@@ -58,6 +59,14 @@ class TOGLScene {
   // that this one draws the same frame at its own size.
   void AssignScene(const TOGLScene& source);
 
+  // Draws one frame through the frame cycle, as a paint does, and returns
+  // what it drew (read before the frame is presented). Raises an Exception
+  // naming the view when it has no context to draw with.
+  TBitmapData CaptureFrame();
+  // CaptureFrame, written to path as PNG; a failed write names the path and
+  // the reason and leaves what was there.
+  void SaveFrame(const std::string& path);
+
  protected:
   // self: the component this scene is part of, the sender of OnPaint and the
   // one told when the camera goes; changed: its handler for changes of the
@@ -80,6 +89,9 @@ class TOGLScene {
   // pass: its frame is the clear, the viewport and OnPaint, with or without
   // a camera.
   virtual bool CoreProfileFrame() const { return false; }
+  // Makes the target ready to draw a frame (its window or surface and its
+  // context), or raises an Exception saying why it cannot be.
+  virtual void ReadyTarget() = 0;
 
   // One frame through the target; with capture, the frame is read back into
   // it before it is presented. False when the target could not be bound.

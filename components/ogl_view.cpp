@@ -80,8 +80,9 @@ void TOGLView::Notification(TComponent* component, TOperation operation) {
 }
 
 void TOGLView::InvalidateView() {
-  // A view without a parent has no window to repaint.
-  if (!CanHaveHandle()) return;
+  // A view without a parent has no window to repaint, nor has one while no
+  // window system is open (a form read for offscreen drawing).
+  if (!CanHaveHandle() || !platform::IsOpen()) return;
   Handle();
   InvalidateRect(nullptr, false);
 }
@@ -241,6 +242,13 @@ void TOGLView::RenderScene() {
 bool TOGLView::BindTarget() {
   MakeCurrent(true);
   return IsContextCurrent();
+}
+
+void TOGLView::ReadyTarget() {
+  if (!ComponentState().Contains(csDesigning) && CanHaveHandle()) HandleNeeded();
+  if (!IsContextValid())
+    throw EInvalidOperation(Name() + ": no GL context to draw a frame with (" +
+                            (CanHaveHandle() ? "its window has none" : "it has no parent window") + ")");
 }
 
 void TOGLView::PresentTarget() { platform::SwapBuffers(dc_); }

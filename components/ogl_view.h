@@ -159,6 +159,7 @@ class TOGLView : public TCustomControl, public TOGLScene {
   void SettingChanged() override;
   void BeginFrame() override;
   bool CoreProfileFrame() const override;
+  void ReadyTarget() override;
 
  private:
   // The pixel-format request: RGBA, or colour index after format 1's

@@ -1,9 +1,10 @@
 #include "components/register_components.h"
 
 #include "components/ogl_camera.h"
+#include "components/ogl_offscreen_view.h"
 #include "components/ogl_view.h"
 
-void RegisterComponents() { RegisterClasses<TOGLView, TOGLCamera>(); }
+void RegisterComponents() { RegisterClasses<TOGLView, TOGLCamera, TOGLOffscreenView>(); }
 
 // Referenced from the library's link options, so the linker keeps this file
 // and its initializer even when the program names none of the classes.

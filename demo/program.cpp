@@ -1,13 +1,94 @@
 // cube-demo: starts the framework, masks the floating-point exceptions,
 // creates the main form and runs the message loop until it closes.
+//
+// cube-demo --frame ANGLE [--size WxH] -o FILE.png draws one frame of the
+// form instead, the cube turned ANGLE degrees, offscreen (no display needed)
+// at the view's size or the one given, and writes it as PNG. Exit 0 on
+// success, 1 when the frame cannot be drawn or written, 2 on bad arguments.
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <string>
 
+#include "components/ogl_offscreen_view.h"
 #include "demo/main_form.h"
 #include "framework/core/fpu.h"
 
-int main() {
+namespace {
+
+constexpr const char* kUsage = "usage: cube-demo [--frame ANGLE [--size WxH] -o FILE.png]\n";
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "cube-demo: %s\n%s", problem.c_str(), kUsage);
+  return 2;
+}
+
+struct FrameRequest {
+  int angle = 0;
+  std::optional<std::pair<int, int>> size;
+  std::string output;
+};
+
+// Whole degrees, any sign; the turn is taken modulo 360 as the timer keeps it.
+bool ParseAngle(const std::string& text, int& angle) {
+  size_t start = text.size() > 1 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (text.size() == start || text.size() - start > 9 ||
+      text.find_first_not_of("0123456789", start) != std::string::npos)
+    return false;
+  angle = ((std::stoi(text) % 360) + 360) % 360;
+  return true;
+}
+
+int DrawFrame(const FrameRequest& request) {
+  TApplication application;
+  Set8087CW(kDefault8087CW);
+  application.CreateForm(Form1);
+  // Declared after the application, so it lets go of the camera first.
+  TOGLOffscreenView view(nullptr);
+  view.SetName("Frame");
+  view.AssignScene(*Form1->GL1);
+  if (request.size) view.SetSize(request.size->first, request.size->second);
+  else view.SetSize(Form1->GL1->ClientWidth(), Form1->GL1->ClientHeight());
+  Angle = request.angle;
+  view.SaveFrame(request.output);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<FrameRequest> frame;
+  if (argc > 1) {
+    FrameRequest request;
+    bool haveAngle = false;
+    for (int i = 1; i < argc; ++i) {
+      std::string arg = argv[i];
+      auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+      if (arg == "--frame") {
+        const char* v = value();
+        if (!v || !ParseAngle(v, request.angle)) return Usage("--frame needs an angle in whole degrees");
+        haveAngle = true;
+      } else if (arg == "--size") {
+        const char* v = value();
+        int w = 0, h = 0;
+        std::string why;
+        if (!v) return Usage("--size needs WIDTHxHEIGHT");
+        if (!TOGLOffscreenView::ParseSize(v, w, h, why)) return Usage(why);
+        request.size = {w, h};
+      } else if (arg == "-o") {
+        const char* v = value();
+        if (!v || !*v) return Usage("-o needs a file name");
+        request.output = v;
+      } else {
+        return Usage("unknown argument '" + arg + "'");
+      }
+    }
+    if (!haveAngle) return Usage("--frame ANGLE is missing");
+    if (request.output.empty()) return Usage("-o FILE.png is missing");
+    frame = request;
+  }
   try {
+    if (frame) return DrawFrame(*frame);
     TApplication application;
     Set8087CW(kDefault8087CW);
     application.Initialize();

@@ -214,6 +214,25 @@ bool SetSwapInterval(DCHandle dc, int interval);
 // tell.
 std::optional<int> GetSwapInterval(DCHandle dc);
 
+// ---- Offscreen drawing ----------------------------------------------------------
+
+// A drawing surface with a GL context of its own and no window: RGBA with 8
+// bits a channel and a depth buffer, usable with no display connection (see
+// Open). The context draws with the same GL 1.1 calls as a window's.
+using OffscreenHandle = uintptr_t;
+
+// Raises Error naming every way it tried when no offscreen GL can be had, and
+// for a width or height under 1.
+OffscreenHandle CreateOffscreen(int width, int height);
+// A new size for the surface, keeping its context and the GL objects in it.
+void ResizeOffscreen(OffscreenHandle surface, int width, int height);
+void DestroyOffscreen(OffscreenHandle surface);
+// Binds surface and its context to the calling thread; 0 unbinds.
+bool MakeOffscreenCurrent(OffscreenHandle surface);
+bool IsOffscreenCurrent(OffscreenHandle surface);
+// Waits until everything drawn into the bound surface is done.
+void FinishOffscreen(OffscreenHandle surface);
+
 // ---- Palettes -----------------------------------------------------------------------
 
 struct PaletteEntry {

@@ -10,6 +10,7 @@
 // are drawn and when OnPaint runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -428,3 +429,31 @@ INSTANTIATE_TEST_SUITE_P(Lighting, AxesState, ::testing::Bool(),
                          });
 
 }  // namespace
+
+// CaptureFrame goes through the same frame cycle as a paint: the default
+// frame, with the read-back of the whole view between OnPaint and the swap.
+TEST(CaptureCalls, CaptureIsThePaintFrameWithItsReadBackBeforeTheSwap) {
+  SceneRig rig;
+  SceneView v = rig.AddView(0, 0, kWidth, kHeight);
+  ASSERT_TRUE(v.view->IsContextValid());
+  v.probe->body = [](TObject*) { Mark("OnPaint"); };
+  int64_t window = int64_t(v.view->Handle());
+  Frame expected = DefaultFrame(window);
+  auto swap = std::find_if(expected.begin(), expected.end(), [](const Step& s) { return s.name == "swap"; });
+  expected.insert(swap, Step{"readback",
+                             {C("glPushClientAttrib", I(GL_CLIENT_PIXEL_STORE_BIT)),
+                              C("glPixelStorei", E(GL_PACK_ALIGNMENT), I(4)),
+                              C("glPixelStorei", E(GL_PACK_ROW_LENGTH), I(0)),
+                              C("glReadPixels", I(0), I(0), I(kWidth), I(kHeight), E(GL_RGBA), E(GL_UNSIGNED_BYTE)),
+                              C("glPopClientAttrib")}});
+  Clear();
+  TBitmapData picture = v.view->CaptureFrame();
+  ExpectSequence(Calls(), Flatten(expected, {}));
+  EXPECT_EQ(picture.Width, kWidth);
+  EXPECT_EQ(picture.Height, kHeight);
+  EXPECT_EQ(picture.Pixels.size(), size_t(kWidth) * kHeight * 4);
+  // The next paint is the plain frame again.
+  Clear();
+  v.view->RenderScene();
+  ExpectSequence(Calls(), Flatten(DefaultFrame(window), {}));
+}

@@ -1,0 +1,191 @@
+// Offscreen drawing on EGL: a pbuffer surface with a legacy (compatibility)
+// OpenGL context of its own, RGBA 8-8-8-8 with a 24-bit depth buffer.
+//
+// Needs: libEGL and a driver behind it. Mesa's surfaceless platform comes
+// first, as it needs no display and no device node; then the first EGL
+// device; then the X display named by DISPLAY through EGL's X11 platform.
+// The EGL display is opened with the first surface and stays open for the
+// process: Mesa loses a small allocation when its display is terminated
+// (it unloads the driver first), and later surfaces start faster. Lacks: multisampling and context options; a resize makes a new
+// pbuffer for the same context, so GL objects an application made survive.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+struct Offscreen {
+  EGLConfig config = nullptr;
+  EGLContext context = EGL_NO_CONTEXT;
+  EGLSurface surface = EGL_NO_SURFACE;
+  int width = 0, height = 0;
+};
+
+EGLDisplay g_display = EGL_NO_DISPLAY;
+
+std::string ErrorName(EGLint error) {
+  switch (error) {
+    case EGL_SUCCESS: return "no error reported";
+    case EGL_NOT_INITIALIZED: return "EGL_NOT_INITIALIZED";
+    case EGL_BAD_ACCESS: return "EGL_BAD_ACCESS";
+    case EGL_BAD_ALLOC: return "EGL_BAD_ALLOC";
+    case EGL_BAD_ATTRIBUTE: return "EGL_BAD_ATTRIBUTE";
+    case EGL_BAD_CONFIG: return "EGL_BAD_CONFIG";
+    case EGL_BAD_CONTEXT: return "EGL_BAD_CONTEXT";
+    case EGL_BAD_DISPLAY: return "EGL_BAD_DISPLAY";
+    case EGL_BAD_MATCH: return "EGL_BAD_MATCH";
+    case EGL_BAD_PARAMETER: return "EGL_BAD_PARAMETER";
+    case EGL_BAD_SURFACE: return "EGL_BAD_SURFACE";
+  }
+  return "EGL error " + std::to_string(error);
+}
+
+bool HasClientExtension(const char* name) {
+  const char* list = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (!list) return false;
+  size_t n = std::strlen(name);
+  for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n)
+    if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+  return false;
+}
+
+// Initializes display; on failure records why under label and returns false.
+bool Initialize(EGLDisplay display, const char* label, std::string& why) {
+  if (display == EGL_NO_DISPLAY) {
+    why += std::string(why.empty() ? "" : "; ") + label + ": " + ErrorName(eglGetError());
+    return false;
+  }
+  if (!eglInitialize(display, nullptr, nullptr)) {
+    why += std::string(why.empty() ? "" : "; ") + label + ": " + ErrorName(eglGetError());
+    return false;
+  }
+  return true;
+}
+
+EGLDisplay OpenDisplay() {
+  std::string why;
+  auto getPlatformDisplay =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  bool platforms = getPlatformDisplay && HasClientExtension("EGL_EXT_platform_base");
+  if (!platforms) {
+    why = "no EGL driver offers platform displays";
+  } else if (HasClientExtension("EGL_MESA_platform_surfaceless")) {
+    EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (Initialize(d, "surfaceless platform", why)) return d;
+  } else {
+    why = "surfaceless platform: not offered";
+  }
+  if (!platforms) {
+    const char* name = std::getenv("DISPLAY");
+    why += name && *name ? std::string("; display ") + name + ": not usable without EGL platforms"
+                         : "; display: DISPLAY is not set";
+    throw Error("EGL: cannot render offscreen, no EGL device and no display (" + why + ")");
+  }
+
+  auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+  EGLDeviceEXT device = nullptr;
+  EGLint devices = 0;
+  if (HasClientExtension("EGL_EXT_platform_device") && queryDevices && queryDevices(1, &device, &devices) &&
+      devices > 0) {
+    EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, device, nullptr);
+    if (Initialize(d, "EGL device", why)) return d;
+  } else {
+    why += "; EGL device: none found";
+  }
+
+  const char* name = std::getenv("DISPLAY");
+  if (name && *name && HasClientExtension("EGL_EXT_platform_x11")) {
+    EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_X11_EXT, EGL_DEFAULT_DISPLAY, nullptr);
+    if (Initialize(d, (std::string("X display ") + name).c_str(), why)) return d;
+  } else {
+    why += "; display: DISPLAY is not set";
+  }
+  throw Error("EGL: cannot render offscreen, no EGL device and no display (" + why + ")");
+}
+
+EGLSurface CreatePbuffer(EGLConfig config, int width, int height) {
+  const EGLint attribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+  EGLSurface surface = eglCreatePbufferSurface(g_display, config, attribs);
+  if (surface == EGL_NO_SURFACE)
+    throw Error("EGL: cannot create a " + std::to_string(width) + "x" + std::to_string(height) +
+                " pbuffer: " + ErrorName(eglGetError()));
+  return surface;
+}
+
+Offscreen* Get(OffscreenHandle handle) { return reinterpret_cast<Offscreen*>(handle); }
+
+}  // namespace
+
+OffscreenHandle CreateOffscreen(int width, int height) {
+  if (width <= 0 || height <= 0)
+    throw Error("EGL: cannot create a " + std::to_string(width) + "x" + std::to_string(height) + " surface");
+  if (g_display == EGL_NO_DISPLAY) g_display = OpenDisplay();
+  auto* s = new Offscreen;
+  try {
+    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                             EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                             EGL_DEPTH_SIZE, 24, EGL_NONE};
+    EGLint count = 0;
+    if (!eglChooseConfig(g_display, wanted, &s->config, 1, &count) || count < 1)
+      throw Error("EGL: no RGBA8 pbuffer configuration with a depth buffer for desktop OpenGL");
+    if (!eglBindAPI(EGL_OPENGL_API)) throw Error("EGL: desktop OpenGL is not available: " + ErrorName(eglGetError()));
+    s->context = eglCreateContext(g_display, s->config, EGL_NO_CONTEXT, nullptr);
+    if (s->context == EGL_NO_CONTEXT) throw Error("EGL: cannot create a context: " + ErrorName(eglGetError()));
+    s->surface = CreatePbuffer(s->config, width, height);
+    s->width = width;
+    s->height = height;
+  } catch (...) {
+    if (s->context != EGL_NO_CONTEXT) eglDestroyContext(g_display, s->context);
+    delete s;
+    throw;
+  }
+  return reinterpret_cast<OffscreenHandle>(s);
+}
+
+void ResizeOffscreen(OffscreenHandle handle, int width, int height) {
+  Offscreen* s = Get(handle);
+  if (!s || (s->width == width && s->height == height)) return;
+  if (width <= 0 || height <= 0)
+    throw Error("EGL: cannot resize a surface to " + std::to_string(width) + "x" + std::to_string(height));
+  EGLSurface surface = CreatePbuffer(s->config, width, height);
+  if (eglGetCurrentSurface(EGL_DRAW) == s->surface)
+    eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroySurface(g_display, s->surface);
+  s->surface = surface;
+  s->width = width;
+  s->height = height;
+}
+
+void DestroyOffscreen(OffscreenHandle handle) {
+  Offscreen* s = Get(handle);
+  if (!s) return;
+  if (eglGetCurrentContext() == s->context)
+    eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroySurface(g_display, s->surface);
+  eglDestroyContext(g_display, s->context);
+  delete s;
+}
+
+bool MakeOffscreenCurrent(OffscreenHandle handle) {
+  if (g_display == EGL_NO_DISPLAY) return handle == 0;
+  Offscreen* s = Get(handle);
+  if (!s) return eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  return eglMakeCurrent(g_display, s->surface, s->surface, s->context);
+}
+
+bool IsOffscreenCurrent(OffscreenHandle handle) {
+  Offscreen* s = Get(handle);
+  return s && eglGetCurrentContext() == s->context && eglGetCurrentSurface(EGL_DRAW) == s->surface;
+}
+
+void FinishOffscreen(OffscreenHandle handle) {
+  if (IsOffscreenCurrent(handle)) eglWaitClient();
+}
+
+}  // namespace platform
