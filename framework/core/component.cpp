@@ -18,9 +18,7 @@ TComponent::TComponent(TComponent* owner) {
 TComponent::~TComponent() {
   Destroying();
   // Tell every linked component; each removes its own link back.
-  while (!freeNotifies_.empty()) {
-    TComponent* other = freeNotifies_.back();
-    freeNotifies_.pop_back();
+  while (TComponent* other = freeNotifies_.PopBack()) {
     other->RemoveNotification(this);
     other->Notification(this, opRemove);
   }
@@ -34,62 +32,101 @@ void TComponent::DestroyComponents() {
   while (!components_.empty()) {
     TComponent* c = components_.back();
     components_.pop_back();
+    if (!c) {
+      --holes_;
+      continue;
+    }
+    if (!c->name_.empty()) names_.erase(NameKey(c->name_));
     c->owner_ = nullptr;
     delete c;
   }
+}
+
+TComponent* TComponent::Components(int index) const {
+  if (holes_) CloseHoles();
+  return components_.at(size_t(index));
+}
+
+void TComponent::CloseHoles() const {
+  size_t out = 0;
+  for (TComponent* c : components_)
+    if (c) c->ownerSlot_ = out, components_[out++] = c;
+  components_.resize(out);
+  holes_ = 0;
+}
+
+std::string TComponent::NameKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return key;
 }
 
 void TComponent::SetName(const std::string& name) {
   if (name == name_) return;
   if (!name.empty() && !IsValidIdent(name))
     throw EComponentError("\"" + name + "\" is not a valid component name");
-  if (owner_ && !name.empty()) {
-    TComponent* other = owner_->FindComponent(name);
-    if (other && other != this)
-      throw EComponentError("A component named " + name + " already exists in " +
-                            (owner_->name_.empty() ? owner_->ClassName() : owner_->name_));
+  if (!name.empty()) {
+    if (owner_ && SameText(owner_->name_, name))
+      throw EComponentError("A component named " + name + " would shadow its owner of that name");
+    if (TComponent* owned = FindComponent(name); owned && owned != this)
+      throw EComponentError("The name " + name + " is taken by a component that " +
+                            (name_.empty() ? std::string(ClassName()) : name_) + " owns");
+  }
+  if (owner_) {
+    // One look-up: the entry is claimed, or found taken.
+    if (!name.empty()) {
+      auto [it, added] = owner_->names_.try_emplace(NameKey(name), this);
+      if (!added && it->second != this)
+        throw EComponentError("A component named " + name + " already exists in " +
+                              (owner_->name_.empty() ? owner_->ClassName() : owner_->name_));
+    }
+    if (!name_.empty() && !SameText(name_, name)) owner_->names_.erase(NameKey(name_));
   }
   name_ = name;
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
-  for (TComponent* c : components_)
-    if (SameText(c->name_, name)) return c;
-  return nullptr;
+  auto it = names_.find(NameKey(name));
+  return it == names_.end() ? nullptr : it->second;
 }
 
 void TComponent::SetDesigning(bool value, bool setChildren) {
   if (value) state_.Include(csDesigning);
   else state_.Exclude(csDesigning);
   if (setChildren)
-    for (TComponent* c : components_) c->SetDesigning(value);
+    for (TComponent* c : components_)
+      if (c) c->SetDesigning(value);
 }
 
 void TComponent::InsertComponent(TComponent* component) {
-  if (component->owner_) component->owner_->RemoveComponent(component);
+  if (component->owner_ == this) return;
   if (!component->name_.empty() && FindComponent(component->name_))
     throw EComponentError("A component named " + component->name_ + " already exists");
+  if (component->owner_) component->owner_->RemoveComponent(component);
+  component->ownerSlot_ = components_.size();
   components_.push_back(component);
+  if (!component->name_.empty()) names_[NameKey(component->name_)] = component;
   component->owner_ = this;
   Notification(component, opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
-  auto it = std::find(components_.begin(), components_.end(), component);
-  if (it == components_.end()) return;
+  if (!component || component->owner_ != this) return;
   Notification(component, opRemove);
-  components_.erase(std::find(components_.begin(), components_.end(), component));
+  components_[component->ownerSlot_] = nullptr;
+  ++holes_;
+  while (!components_.empty() && !components_.back()) components_.pop_back(), --holes_;
+  if (holes_ > 16 && holes_ > components_.size() / 2) CloseHoles();
+  if (!component->name_.empty()) names_.erase(NameKey(component->name_));
   component->owner_ = nullptr;
 }
 
 void TComponent::FreeNotification(TComponent* component) {
   if (!component || component == this) return;
-  if (std::find(freeNotifies_.begin(), freeNotifies_.end(), component) == freeNotifies_.end())
-    freeNotifies_.push_back(component);
-  if (std::find(component->freeNotifies_.begin(), component->freeNotifies_.end(), this) ==
-      component->freeNotifies_.end())
-    component->freeNotifies_.push_back(this);
+  freeNotifies_.Insert(component);
+  component->freeNotifies_.Insert(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component) {
@@ -98,18 +135,10 @@ void TComponent::RemoveFreeNotification(TComponent* component) {
   component->RemoveNotification(this);
 }
 
-void TComponent::RemoveNotification(TComponent* component) {
-  freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), component),
-                      freeNotifies_.end());
-}
+void TComponent::RemoveNotification(TComponent* component) { freeNotifies_.Erase(component); }
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component) RemoveNotification(component);
-  // Owned components hear about their siblings too; a copy guards against
-  // the list changing while they react.
-  std::vector<TComponent*> owned = components_;
-  for (TComponent* c : owned)
-    if (c != component) c->Notification(component, operation);
 }
 
 void TComponent::Loaded() { state_.Exclude(csLoading); }
@@ -126,6 +155,7 @@ void TComponent::DefineProperties(TFiler& filer) {
 void TComponent::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
   if (this != root) return;
   for (TComponent* c : components_) {
+    if (!c) continue;
     TComponent* parent = c->GetParentComponent();
     if (!parent || parent == root) proc(c);
   }

@@ -1,12 +1,19 @@
 // TComponent: an object with an owner and a name. The owner frees the
 // components it owns, last created first; free-notification tells linked
 // components when one of them goes away so that no reference dangles.
+//
+// Costs do not grow with the size of a form: an owner finds, inserts and
+// removes its components (and looks up their names) in constant time, and
+// notifications go only to the components that asked for them
+// (FreeNotification), never to every component of the owner.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "framework/core/ordered_ptr_set.h"
 #include "framework/core/persistent.h"
 
 enum TComponentStateItem : uint8_t {
@@ -25,12 +32,15 @@ class TComponent : public TPersistent {
 
   TComponent* Owner() const { return owner_; }
   const std::string& Name() const { return name_; }
-  // Raises EComponentError for a name that is not an identifier or that
-  // another component of the same owner already has.
+  // Raises EComponentError for a name that is not an identifier, that
+  // another component of the same owner already has, that is the owner's own
+  // name, or that a component this one owns has (a reference by that name
+  // would be ambiguous). Names are compared without regard to case.
   virtual void SetName(const std::string& name);
 
-  int ComponentCount() const { return int(components_.size()); }
-  TComponent* Components(int index) const { return components_.at(size_t(index)); }
+  int ComponentCount() const { return int(components_.size() - holes_); }
+  TComponent* Components(int index) const;
+  // The owned component of that name (any case), or null; constant time.
   TComponent* FindComponent(std::string_view name) const;
 
   TComponentState ComponentState() const { return state_; }
@@ -38,7 +48,8 @@ class TComponent : public TPersistent {
   void SetDesigning(bool value, bool setChildren = true);
 
   // Asks to be told (Notification with opRemove) when component goes away;
-  // the link is mutual.
+  // the link is mutual. This is the only way a component hears of another
+  // one's end: owners do not pass their inserts and removals on.
   void FreeNotification(TComponent* component);
   void RemoveFreeNotification(TComponent* component);
 
@@ -72,6 +83,7 @@ class TComponent : public TPersistent {
  protected:
   // Told when a component is inserted into or removed from this owner, and
   // when a component this one has a free-notification link with goes away.
+  // Not told of the inserts and removals of other owners' components.
   virtual void Notification(TComponent* component, TOperation operation);
   // Marks csDestroying; a subclass's destructor may call it early.
   void Destroying();
@@ -79,11 +91,19 @@ class TComponent : public TPersistent {
 
  private:
   void RemoveNotification(TComponent* component);
+  void CloseHoles() const;
+  static std::string NameKey(std::string_view name);
 
   TComponent* owner_ = nullptr;
   std::string name_;
-  std::vector<TComponent*> components_;
-  std::vector<TComponent*> freeNotifies_;
+  // Owned components in creation order; each knows its slot (ownerSlot_). A
+  // removal leaves a hole (null), closed when holes outnumber components or
+  // when a component is asked for by index, so removals stay constant time.
+  mutable std::vector<TComponent*> components_;
+  mutable size_t holes_ = 0;
+  mutable size_t ownerSlot_ = 0;
+  std::unordered_map<std::string, TComponent*> names_;  // owned, by NameKey
+  TOrderedPtrSet<TComponent> freeNotifies_;
   TComponentState state_;
   int16_t designLeft_ = 0;
   int16_t designTop_ = 0;

@@ -25,13 +25,18 @@ void TBinaryWriter::WriteComponent(TComponent* component) {
   out_.WriteShortString(name);
   // A new instance shows what the reader will start from. Not for the root:
   // a form's constructor may build controls in code and make windows.
-  const TClassInfo& info = component->ClassType();
-  std::unique_ptr<TComponent> fresh(component != root_ && info.create ? info.create(nullptr) : nullptr);
-  WriteProperties(component, fresh.get(), "");
+  WriteProperties(component, component != root_ ? Fresh(component->ClassType()) : nullptr, "");
   out_.WriteByte(0);
   WriteChildren(component);
   out_.WriteByte(0);
   objectPath_ = outerPath;
+}
+
+// One new instance per class, made when first needed and kept for the write.
+const TComponent* TBinaryWriter::Fresh(const TClassInfo& info) {
+  auto& slot = fresh_[&info];
+  if (!slot && info.create) slot.reset(info.create(nullptr));
+  return slot.get();
 }
 
 void TBinaryWriter::WriteChildren(TComponent* component) {

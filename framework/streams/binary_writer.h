@@ -13,13 +13,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/core/component.h"
 #include "framework/core/persistent.h"
 #include "framework/streams/stream_values.h"
-
-class TComponent;
 
 class TBinaryWriter : public TWriter {
  public:
@@ -45,12 +46,14 @@ class TBinaryWriter : public TWriter {
   void WriteProperty(TPersistent* object, const TPersistent* fresh, const TPropInfo& prop,
                      const std::string& prefix);
   [[noreturn]] void Fail(const std::string& path, const std::string& what) const;
+  const TComponent* Fresh(const TClassInfo& info);
 
   TStreamOut out_;
   TComponent* root_ = nullptr;
   std::string objectPath_;  // "Form1.GL1", for messages
   std::string prefix_;      // "Fog." while a settings object's custom entries are written
   int valuesWritten_ = 0;
+  std::map<const TClassInfo*, std::unique_ptr<TComponent>> fresh_;
 };
 
 // The stream of root and its children, as bytes.

@@ -43,8 +43,16 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
 TComponent* TControl::GetParentComponent() const { return parent_; }
 
+// A control read inside the record of a component that cannot hold it would
+// be left without a parent and written back elsewhere: it is refused.
 void TControl::SetParentComponent(TComponent* parent) {
-  if (auto* p = dynamic_cast<TWinControl*>(parent)) SetParent(p);
+  if (!parent) return;
+  auto* p = dynamic_cast<TWinControl*>(parent);
+  if (!p)
+    throw EComponentError(std::string("A ") + ClassName() + " cannot be placed on " +
+                          (parent->Name().empty() ? std::string("a ") : parent->Name() + ", a ") +
+                          parent->ClassName());
+  SetParent(p);
 }
 
 TControl::~TControl() {
@@ -67,6 +75,8 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   width_ = width;
   height_ = height;
   BoundsChanged(sized);
+  // An aligned control keeps the place its alignment gives it.
+  if (align_ != alNone && parent_) parent_->AlignControls();
   if (sized && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying)) Resize();
 }
 
@@ -80,7 +90,11 @@ void TControl::SetAlign(TAlign value) {
   if (parent_) parent_->AlignControls();
 }
 
-void TControl::SetVisible(bool value) { visible_ = value; }
+void TControl::SetVisible(bool value) {
+  if (value == visible_) return;
+  visible_ = value;
+  if (align_ != alNone && parent_) parent_->AlignControls();
+}
 
 void TControl::SetColor(TColor value) {
   if (value == color_) return;
@@ -139,25 +153,39 @@ void TControl::RemoveInputListener(TInputListener* listener) {
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
+// Controls come in the order they have on this control (the order alignment
+// stacks them in), so that a written form reads back to the same layout. For
+// the root, its other children keep their places in the order it owns them.
 void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
-  if (this == root) return TControl::GetChildren(proc, root);
-  for (int i = 0; i < root->ComponentCount(); ++i) {
-    TComponent* c = root->Components(i);
-    if (c->GetParentComponent() == this) proc(c);
+  if (this != root) {
+    for (TControl* c : controls_)
+      if (c->Owner() == root) proc(c);
+    return;
   }
+  size_t next = 0;
+  TControl::GetChildren(
+      [&](TComponent* c) {
+        if (c->GetParentComponent() != this) return proc(c);
+        while (controls_[next]->Owner() != root) ++next;
+        proc(controls_[next++]);
+      },
+      root);
 }
 
 TWinControl::~TWinControl() {
   Destroying();
-  // Neither the parent's tab order nor any top-level control's focus may
-  // keep this control: ~TControl no longer sees a windowed control.
+  // No top-level control's focus may keep this control; the parent's tab
+  // order loses it below, while this is still a windowed control.
   for (TWinControl* p = Parent(); p; p = p->Parent())
     if (p->activeControl_ == this) p->activeControl_ = nullptr;
-  if (Parent()) std::erase(Parent()->tabList_, this);
   activeControl_ = nullptr;
+  tabList_.clear();  // the children go now: no order to keep
   while (!controls_.empty()) delete controls_.back();
   DestroyHandle();
   message_loop::UnmarkForPaint(this);
+  // While this is still a windowed control, so that the parent's tab list
+  // loses it too.
+  if (Parent()) Parent()->RemoveControl(this);
 }
 
 TWinControl* TWinControl::FromHandle(platform::WindowId handle) {
@@ -248,18 +276,24 @@ void TWinControl::InsertControl(TControl* control) {
   controls_.push_back(control);
   control->parent_ = this;
   if (auto* w = dynamic_cast<TWinControl*>(control)) {
+    w->tabIndex_ = tabList_.size();
     tabList_.push_back(w);
     if (handle_) w->CreateHandle();
   }
-  AlignControls();
+  if (control->Align() != alNone) AlignControls();
 }
 
+// Searched from the end: controls usually go in the reverse of the order they
+// came in (a failed read, a parent's destruction).
 void TWinControl::RemoveControl(TControl* control) {
-  auto it = std::find(controls_.begin(), controls_.end(), control);
-  if (it == controls_.end()) return;
+  auto it = std::find(controls_.rbegin(), controls_.rend(), control);
+  if (it == controls_.rend()) return;
   if (auto* w = dynamic_cast<TWinControl*>(control)) {
     w->DestroyHandle();
-    tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), w), tabList_.end());
+    if (w->InTabList()) {
+      tabList_.erase(tabList_.begin() + long(w->tabIndex_));
+      NumberTabList(w->tabIndex_);
+    }
     // A control leaving the tree takes the focus of its old top-level
     // control with it when it or one of its children had it.
     TWinControl* top = TopLevelControl();
@@ -269,26 +303,57 @@ void TWinControl::RemoveControl(TControl* control) {
         break;
       }
   }
-  controls_.erase(std::find(controls_.begin(), controls_.end(), control));
+  controls_.erase(std::next(it).base());
   control->parent_ = nullptr;
-  AlignControls();
+  if (control->Align() != alNone) AlignControls();
+}
+
+bool TWinControl::InTabList() const {
+  return Parent() && tabIndex_ < Parent()->tabList_.size() && Parent()->tabList_[tabIndex_] == this;
+}
+
+void TWinControl::NumberTabList(size_t from) {
+  for (size_t i = from; i < tabList_.size(); ++i) tabList_[i]->tabIndex_ = i;
 }
 
 int TWinControl::TabOrder() const {
-  if (!Parent()) return -1;
-  const auto& list = Parent()->tabList_;
-  auto it = std::find(list.begin(), list.end(), this);
-  return it == list.end() ? -1 : int(it - list.begin());
+  if (ComponentState().Contains(csLoading) && readTabOrder_ >= 0) return readTabOrder_;
+  return InTabList() ? int(tabIndex_) : -1;
 }
 
+// While the control is being read the value is kept, and the parent puts its
+// tab list in the order read once everything is in place (Loaded): applied
+// one by one, each value would move the ones read before it.
 void TWinControl::SetTabOrder(int value) {
-  if (!Parent()) return;
+  if (ComponentState().Contains(csLoading)) {
+    readTabOrder_ = std::max(value, -1);
+    return;
+  }
+  if (!InTabList()) return;
   auto& list = Parent()->tabList_;
-  auto it = std::find(list.begin(), list.end(), this);
-  if (it == list.end()) return;
-  list.erase(it);
+  list.erase(list.begin() + long(tabIndex_));
   size_t pos = value < 0 ? list.size() : std::min(size_t(value), list.size());
   list.insert(list.begin() + long(pos), this);
+  Parent()->NumberTabList(std::min(pos, tabIndex_));
+}
+
+// The tab order read: controls by the value read (those without one after
+// them), equal values in the order they came.
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  if (std::any_of(tabList_.begin(), tabList_.end(), [](TWinControl* w) { return w->readTabOrder_ >= 0; })) {
+    auto key = [](TWinControl* w) { return w->readTabOrder_ >= 0 ? size_t(w->readTabOrder_) : SIZE_MAX; };
+    std::stable_sort(tabList_.begin(), tabList_.end(), [&](TWinControl* a, TWinControl* b) { return key(a) < key(b); });
+    for (TWinControl* w : tabList_) w->readTabOrder_ = -1;
+    NumberTabList(0);
+  }
+  // A control read on a parent that is not being read takes its place now.
+  if (readTabOrder_ >= 0) {
+    int order = readTabOrder_;
+    readTabOrder_ = -1;
+    SetTabOrder(order);
+  }
+  AlignControls();
 }
 
 TWinControl* TWinControl::TopLevelControl() {
@@ -464,7 +529,11 @@ void TWinControl::SetVisible(bool value) {
   if (handle_) platform::ShowWindow(handle_, value);
 }
 
+// Deferred while the control is read (Loaded aligns) and skipped while it
+// goes; a child's SetBounds during the pass does not start another one.
 void TWinControl::AlignControls() {
+  if (aligning_ || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+  aligning_ = true;
   TRect rest = ClientRect();
   auto place = [&](TAlign which) {
     for (TControl* c : controls_) {
@@ -495,6 +564,7 @@ void TWinControl::AlignControls() {
     }
   };
   for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) place(a);
+  aligning_ = false;
 }
 
 void TWinControl::BoundsChanged(bool sizeChanged) {

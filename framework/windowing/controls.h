@@ -201,6 +201,7 @@ class TWinControl : public TControl {
 
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool v) { tabStop_ = v; }
+  // The place in the parent's tab list (constant time), -1 without a parent.
   int TabOrder() const;
   void SetTabOrder(int value);
   TNotifyEvent OnEnter() const { return onEnter_; }
@@ -253,9 +254,14 @@ class TWinControl : public TControl {
   virtual bool PaletteChanged(bool foreground);
 
   void SetVisible(bool value) override;
+  // Places the aligned children (alTop, ..., alClient, in the order they have
+  // here). Runs when an aligned child comes, goes, moves or is shown or
+  // hidden and when this control is resized, so aligned children are always
+  // where their alignment puts them.
   void AlignControls();
+  void Loaded() override;
   // Outside the stream's root, a windowed control's children are the root's
-  // components placed on it.
+  // components placed on it, in their order here.
   void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
   // The platform window event addressed to this control.
   virtual void HandleEvent(const platform::Event& event);
@@ -282,6 +288,8 @@ class TWinControl : public TControl {
   void DispatchKey(const platform::Event& event);
   void DispatchWheel(const platform::Event& event);
   void AppendTabStops(std::vector<TWinControl*>& out);
+  bool InTabList() const;
+  void NumberTabList(size_t from);
   platform::WindowId handle_ = 0;
   TWinControl* activeControl_ = nullptr;
   TKeyEvent onKeyDown_;
@@ -289,6 +297,9 @@ class TWinControl : public TControl {
   TKeyPressEvent onKeyPress_;
   std::vector<TControl*> controls_;
   std::vector<TWinControl*> tabList_;
+  size_t tabIndex_ = 0;     // place in the parent's tabList_ when InTabList()
+  int readTabOrder_ = -1;   // the TabOrder read, until Loaded applies it
+  bool aligning_ = false;
   bool tabStop_ = false;
   bool echoBounds_ = true;
   TRect update_;

@@ -1,0 +1,103 @@
+// Costs that must not grow with the size of a form: notifications reach only
+// the components that asked for them, and a form of 100 000 components
+// reads, writes, converts and frees in linear time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "components/ogl_camera.h"
+#include "components/ogl_view.h"
+#include "stream_fixture.h"
+
+namespace {
+
+class TCounting : public TComponent {
+ public:
+  using TComponent::TComponent;
+  int inserts = 0, removes = 0;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    (operation == opInsert ? inserts : removes)++;
+  }
+};
+
+}  // namespace
+
+TEST(ComponentScale, NotificationsGoToTheOwnerAndToSubscribersOnly) {
+  TCounting owner(nullptr);
+  auto* bystander = new TCounting(&owner);
+  auto* watcher = new TCounting(&owner);
+  std::vector<TComponent*> others;
+  for (int i = 0; i < 1000; ++i) others.push_back(new TComponent(&owner));
+  watcher->FreeNotification(others[500]);
+  for (TComponent* c : others) delete c;
+
+  EXPECT_EQ(owner.inserts, 1002);
+  EXPECT_EQ(owner.removes, 1000);
+  EXPECT_EQ(bystander->inserts + bystander->removes, 0);  // told of nothing
+  EXPECT_EQ(watcher->inserts, 0);
+  EXPECT_EQ(watcher->removes, 1);  // the one it asked about
+  EXPECT_EQ(owner.ComponentCount(), 2);
+  EXPECT_EQ(owner.Components(0), bystander);
+  EXPECT_EQ(owner.Components(1), watcher);
+}
+
+TEST(ComponentScale, OwnerListAndNamesStayInOrderThroughRemovals) {
+  TComponent owner(nullptr);
+  std::vector<TComponent*> made;
+  for (int i = 0; i < 100; ++i) {
+    made.push_back(new TComponent(&owner));
+    made.back()->SetName("C" + std::to_string(i));
+  }
+  for (int i = 0; i < 100; i += 3) delete made[size_t(i)];
+  made[1]->SetName("Renamed");
+  ASSERT_EQ(owner.ComponentCount(), 66);
+  int index = 0;
+  for (int i = 0; i < 100; ++i) {
+    if (i % 3 == 0) {
+      EXPECT_EQ(owner.FindComponent("C" + std::to_string(i)), nullptr);
+      continue;
+    }
+    EXPECT_EQ(owner.Components(index++), made[size_t(i)]);
+    if (i != 1) {
+      EXPECT_EQ(owner.FindComponent("c" + std::to_string(i)), made[size_t(i)]);
+    }
+  }
+  EXPECT_EQ(owner.FindComponent("C1"), nullptr);
+  EXPECT_EQ(owner.FindComponent("RENAMED"), made[1]);
+  EXPECT_THROW(made[2]->SetName("renamed"), EComponentError);
+}
+
+// Not a timing: a time limit that only a reader quadratic in the number of
+// components breaks. Linear, this takes about a second optimised and 20 s
+// in the sanitizer build; the quadratic reader this replaced needed about
+// five minutes for a form this size, optimised.
+TEST(ComponentScale, AFormOf100000ComponentsIsLinearWork) {
+  constexpr int kViews = 50000;
+  std::string text = "object Big: TForm\n";
+  for (int i = 0; i < kViews; ++i) {
+    std::string n = std::to_string(i);
+    text += "  object View" + n + ": TOGLView\n    Left = " + std::to_string(i % 300) + "\n    Camera = Camera" + n +
+            "\n    TabOrder = " + std::to_string(kViews - 1 - i) + "\n  end\n";
+    text += "  object Camera" + n + ": TOGLCamera\n    Left = 1\n  end\n";
+  }
+  text += "end\n";
+
+  auto start = std::chrono::steady_clock::now();
+  std::vector<uint8_t> binary = FormTextToBinary(text);
+  EXPECT_EQ(FormTextToBinary(FormBinaryToText(binary)), binary);
+  auto form = std::make_unique<THeadlessForm>();
+  ReadComponentStream(binary, form.get());
+  ASSERT_EQ(form->ComponentCount(), 2 * kViews);
+  auto* last = static_cast<TOGLView*>(form->FindComponent("View49999"));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->TabOrder(), 0);
+  EXPECT_EQ(last->Camera(), form->FindComponent("Camera49999"));
+  std::vector<uint8_t> written = WriteComponentStream(form.get());
+  EXPECT_GT(written.size(), binary.size());
+  form.reset();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 120.0) << "reading, writing and freeing 100 000 components is not linear";
+}
