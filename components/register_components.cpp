@@ -1,10 +1,11 @@
 #include "components/register_components.h"
 
 #include "components/ogl_camera.h"
+#include "components/ogl_camera_controller.h"
 #include "components/ogl_offscreen_view.h"
 #include "components/ogl_view.h"
 
-void RegisterComponents() { RegisterClasses<TOGLView, TOGLCamera, TOGLOffscreenView>(); }
+void RegisterComponents() { RegisterClasses<TOGLView, TOGLCamera, TOGLOffscreenView, TOGLCameraController>(); }
 
 // Referenced from the library's link options, so the linker keeps this file
 // and its initializer even when the program names none of the classes.

@@ -29,7 +29,4 @@ class TForm1 : public TForm {
 // The cube's turn in whole degrees; 45 after FormCreate, never 360.
 extern int32_t Angle;
 
-void SetupLighting();
-void DrawCube();
-
 extern TForm1* Form1;

@@ -5,6 +5,7 @@
 // Needs: Xvfb with XTEST (its default), libXtst.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,7 +156,9 @@ class Rig {
 
   // Waits until the application has handled everything sent so far: a
   // marker motion sent to the form after the server has taken the fake input
-  // arrives behind it. Returns the log without the marker.
+  // arrives behind it. Returns the log up to the marker; what came after it
+  // (events the application's own requests caused meanwhile, such as a
+  // crossing when a window under the pointer goes) stays for the next call.
   Lines Drain() {
     XSync(x.Dpy(), False);
     XEvent ev{};
@@ -166,10 +169,14 @@ class Rig {
     ev.xmotion.same_screen = True;
     XSendEvent(x.Dpy(), ev.xmotion.window, False, NoEventMask, &ev);
     XFlush(x.Dpy());
-    bool seen = scene.PumpUntil([&] { return !log.lines.empty() && log.lines.back() == "Form marker"; });
+    auto marker = [&] { return std::find(log.lines.begin(), log.lines.end(), "Form marker"); };
+    bool seen = scene.PumpUntil([&] { return marker() != log.lines.end(); });
     EXPECT_TRUE(seen) << "the marker did not arrive";
-    if (seen) log.lines.pop_back();
-    return std::exchange(log.lines, {});
+    if (!seen) return std::exchange(log.lines, {});
+    auto at = marker();
+    Lines before(log.lines.begin(), at);
+    log.lines.erase(log.lines.begin(), at + 1);
+    return before;
   }
 
   PrivateDisplay server;
