@@ -49,3 +49,51 @@ inline void RawDemoFrameStart(int size) {
   glColor4f(1, 1, 1, 1);
   glDisable(GL_LIGHTING);
 }
+
+// The demo's light, material and golden cube, as its OnPaint draws them.
+inline const GLfloat kRawLightAmbient[] = {0.5f, 0.5f, 0.5f, 1.0f};
+inline const GLfloat kRawLightDiffuse[] = {0.4f, 0.4f, 0.4f, 1.0f};
+inline const GLfloat kRawLightSpecular[] = {1.0f, 1.0f, 1.0f, 1.0f};
+inline const GLfloat kRawLightPosition[] = {30.0f, 20.0f, 60.0f, 1.0f};
+inline const GLfloat kRawMaterialSpecular[] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+inline void RawDemoCube() {
+  struct Face {
+    GLfloat normal[3];
+    GLfloat vertices[4][3];
+  };
+  static const Face faces[6] = {
+      {{0, 0, 1}, {{10, 10, 10}, {-10, 10, 10}, {-10, -10, 10}, {10, -10, 10}}},
+      {{0, 0, -1}, {{10, 10, -10}, {10, -10, -10}, {-10, -10, -10}, {-10, 10, -10}}},
+      {{-1, 0, 0}, {{-10, 10, 10}, {-10, 10, -10}, {-10, -10, -10}, {-10, -10, 10}}},
+      {{1, 0, 0}, {{10, 10, 10}, {10, -10, 10}, {10, -10, -10}, {10, 10, -10}}},
+      {{0, 1, 0}, {{-10, 10, -10}, {-10, 10, 10}, {10, 10, 10}, {10, 10, -10}}},
+      {{0, -1, 0}, {{-10, -10, -10}, {10, -10, -10}, {10, -10, 10}, {-10, -10, 10}}},
+  };
+  glColor3f(0.8f, 0.6f, 0.1f);
+  for (const Face& f : faces) {
+    glBegin(GL_POLYGON);
+    glNormal3f(f.normal[0], f.normal[1], f.normal[2]);
+    for (const auto& v : f.vertices) glVertex3f(v[0], v[1], v[2]);
+    glEnd();
+  }
+}
+
+// One frame of size x size with the cube turned by angle, call for call what
+// cube-demo's view issues between binding and swapping.
+inline void RawDemoFrame(int size, int angle) {
+  RawDemoFrameStart(size);
+
+  glEnable(GL_LIGHTING);
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kRawLightAmbient);
+  glLightfv(GL_LIGHT0, GL_AMBIENT, kRawLightAmbient);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, kRawLightDiffuse);
+  glLightfv(GL_LIGHT0, GL_SPECULAR, kRawLightSpecular);
+  glLightfv(GL_LIGHT0, GL_POSITION, kRawLightPosition);
+  glEnable(GL_LIGHT0);
+  glEnable(GL_COLOR_MATERIAL);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, kRawMaterialSpecular);
+  glMateriali(GL_FRONT, GL_SHININESS, 20);
+  glRotatef(GLfloat(angle), 0, 1, 0);
+  RawDemoCube();
+}

@@ -34,53 +34,6 @@ int64_t NowNs() {
   return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-const GLfloat kLightAmbient[] = {0.5f, 0.5f, 0.5f, 1.0f};
-const GLfloat kLightDiffuse[] = {0.4f, 0.4f, 0.4f, 1.0f};
-const GLfloat kLightSpecular[] = {1.0f, 1.0f, 1.0f, 1.0f};
-const GLfloat kLightPosition[] = {30.0f, 20.0f, 60.0f, 1.0f};
-const GLfloat kMaterialSpecular[] = {1.0f, 1.0f, 1.0f, 1.0f};
-
-void DrawCube() {
-  struct Face {
-    GLfloat normal[3];
-    GLfloat vertices[4][3];
-  };
-  static const Face faces[6] = {
-      {{0, 0, 1}, {{10, 10, 10}, {-10, 10, 10}, {-10, -10, 10}, {10, -10, 10}}},
-      {{0, 0, -1}, {{10, 10, -10}, {10, -10, -10}, {-10, -10, -10}, {-10, 10, -10}}},
-      {{-1, 0, 0}, {{-10, 10, 10}, {-10, 10, -10}, {-10, -10, -10}, {-10, -10, 10}}},
-      {{1, 0, 0}, {{10, 10, 10}, {10, -10, 10}, {10, -10, -10}, {10, 10, -10}}},
-      {{0, 1, 0}, {{-10, 10, -10}, {-10, 10, 10}, {10, 10, 10}, {10, 10, -10}}},
-      {{0, -1, 0}, {{-10, -10, -10}, {10, -10, -10}, {10, -10, 10}, {-10, -10, 10}}},
-  };
-  glColor3f(0.8f, 0.6f, 0.1f);
-  for (const Face& f : faces) {
-    glBegin(GL_POLYGON);
-    glNormal3f(f.normal[0], f.normal[1], f.normal[2]);
-    for (const auto& v : f.vertices) glVertex3f(v[0], v[1], v[2]);
-    glEnd();
-  }
-}
-
-// One frame, call for call what cube-demo's view issues between binding and
-// swapping.
-void DrawFrame(int angle) {
-  RawDemoFrameStart(kSize);
-
-  glEnable(GL_LIGHTING);
-  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kLightAmbient);
-  glLightfv(GL_LIGHT0, GL_AMBIENT, kLightAmbient);
-  glLightfv(GL_LIGHT0, GL_DIFFUSE, kLightDiffuse);
-  glLightfv(GL_LIGHT0, GL_SPECULAR, kLightSpecular);
-  glLightfv(GL_LIGHT0, GL_POSITION, kLightPosition);
-  glEnable(GL_LIGHT0);
-  glEnable(GL_COLOR_MATERIAL);
-  glMaterialfv(GL_FRONT, GL_SPECULAR, kMaterialSpecular);
-  glMateriali(GL_FRONT, GL_SHININESS, 20);
-  glRotatef(GLfloat(angle), 0, 1, 0);
-  DrawCube();
-}
-
 }  // namespace
 
 int main() {
@@ -150,7 +103,7 @@ int main() {
       dirty = true;
     }
     if (running && dirty && XPending(d) == 0) {
-      DrawFrame(angle);
+      RawDemoFrame(kSize, angle);
       glXSwapBuffers(d, view);
       dirty = false;
     }

@@ -1,0 +1,196 @@
+// Views that share: a texture made in one view's OnContextCreated draws in
+// the view that shares with it, whichever comes up first and after either
+// is re-created; with ShareContext and the same pixel format the sharing view
+// draws with the other's context itself, with different formats it shares
+// objects only and says so. A camera used by several views repaints all of
+// them, and freeing either side clears the link.
+#include "tests/gl/gl_fixture.h"
+
+namespace {
+
+// Makes a 2x2 texture of one colour in OnContextCreated and keeps its name.
+struct TextureMaker : TObject {
+  GLuint texture = 0;
+  int made = 0;
+  void Make(TObject*) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLubyte texels[] = {200, 30, 90, 255, 200, 30, 90, 255, 200, 30, 90, 255, 200, 30, 90, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ++made;
+  }
+};
+
+// Draws the maker's current texture over the whole viewport and reads the
+// middle back.
+struct TexturedPaint {
+  const TextureMaker* maker = nullptr;
+  bool known = false;
+  GLubyte rgb[3] = {};
+  void Draw() {
+    known = glIsTexture(maker->texture);
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, maker->texture);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor3f(1, 1, 1);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0), glVertex2f(-1, -1);
+    glTexCoord2f(1, 0), glVertex2f(1, -1);
+    glTexCoord2f(1, 1), glVertex2f(1, 1);
+    glTexCoord2f(0, 1), glVertex2f(-1, 1);
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPopAttrib();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(10, 10, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  }
+};
+
+struct ShareCase {
+  const char* name;
+  bool sharerFirst;    // the sharing view's window is made before the other's
+  bool shareContext;
+  int sharerSamples;   // a different pixel format when not 0
+  bool sameContext;    // expected: the sharing view draws with the other's context
+};
+
+TEST(ViewSharing, ATextureMadeInOneViewDrawsInTheViewThatShares) {
+  const ShareCase cases[] = {
+      {"objects, owner first", false, false, 0, false},
+      {"objects, sharer first", true, false, 0, false},
+      {"context, same format", false, true, 0, true},
+      {"context, sharer first", true, true, 0, true},
+      {"context asked, other format", false, true, 4, false},
+  };
+  for (const ShareCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GLScene scene;
+    TCountingView* owner = scene.view;
+    auto* sharer = new TCountingView(scene.form);
+    sharer->SetParent(scene.form);
+    sharer->SetBounds(100, 8, 40, 40);
+    sharer->SetShareWith(owner);
+    sharer->SetShareContext(c.shareContext);
+    sharer->SetSamples(c.sharerSamples);
+    TextureMaker maker;
+    owner->SetOnContextCreated(TNotifyEvent::Bind<&TextureMaker::Make>(&maker));
+    TexturedPaint paint;
+    paint.maker = &maker;
+    TPaintProbe probe;
+    probe.draw = [&] { paint.Draw(); };
+    sharer->SetOnPaint(probe.Handler());
+    sharer->SetCamera(scene.NewCamera());
+    if (c.sharerFirst) sharer->Handle();
+    else owner->Handle();
+    ASSERT_TRUE(scene.Show());
+    ASSERT_TRUE(owner->IsContextValid() && sharer->IsContextValid());
+    EXPECT_EQ(maker.made, 1);
+    EXPECT_EQ(sharer->ActualShareContext(), c.sameContext);
+    EXPECT_EQ(sharer->RC() == owner->RC(), c.sameContext);
+    ASSERT_TRUE(scene.PumpUntil([&] { return probe.calls > 0; }));
+    EXPECT_TRUE(paint.known);
+    EXPECT_EQ((std::vector<int>{paint.rgb[0], paint.rgb[1], paint.rgb[2]}), (std::vector<int>{200, 30, 90}));
+
+    // The owner re-created: its new texture draws in the sharer too.
+    owner->RecreateWnd();
+    ASSERT_TRUE(owner->IsContextValid());
+    EXPECT_EQ(maker.made, 2);
+    int calls = probe.calls;
+    sharer->InvalidateView();
+    ASSERT_TRUE(scene.PumpUntil([&] { return probe.calls > calls; }));
+    EXPECT_TRUE(paint.known);
+    EXPECT_EQ(paint.rgb[0], 200);
+
+    // The sharer re-created: it shares again.
+    sharer->RecreateWnd();
+    calls = probe.calls;
+    sharer->InvalidateView();
+    ASSERT_TRUE(scene.PumpUntil([&] { return probe.calls > calls; }));
+    EXPECT_TRUE(paint.known);
+    EXPECT_EQ(paint.rgb[0], 200);
+    EXPECT_EQ(sharer->ActualShareContext(), c.sameContext);
+  }
+}
+
+TEST(ViewSharing, ABorrowedContextOutlivesTheViewThatMadeIt) {
+  GLScene scene;
+  TCountingView* owner = scene.view;
+  auto* sharer = new TCountingView(scene.form);
+  sharer->SetParent(scene.form);
+  sharer->SetBounds(100, 8, 40, 40);
+  sharer->SetShareWith(owner);
+  sharer->SetShareContext(true);
+  sharer->SetCamera(scene.NewCamera());
+  ASSERT_TRUE(scene.Show());
+  ASSERT_TRUE(sharer->ActualShareContext());
+  platform::RCHandle shared = sharer->RC();
+  delete owner;
+  scene.view = nullptr;
+  EXPECT_EQ(sharer->ShareWith(), nullptr);
+  EXPECT_EQ(sharer->RC(), shared);
+  int frames = sharer->frames;
+  sharer->InvalidateView();
+  ASSERT_TRUE(scene.PumpUntil([&] { return sharer->frames > frames; }));
+  EXPECT_FALSE(sharer->IsContextCurrent());
+}
+
+TEST(ViewSharing, ACameraUsedByEveryViewRepaintsThemAll) {
+  GLScene scene;
+  TOGLCamera* camera = scene.NewCamera();
+  std::vector<TCountingView*> views{scene.view};
+  for (int i = 1; i < 3; ++i) {
+    auto* v = new TCountingView(scene.form);
+    v->SetParent(scene.form);
+    v->SetBounds(8 + 50 * i, 60, 40, 40);
+    views.push_back(v);
+  }
+  for (TCountingView* v : views) v->SetCamera(camera);
+  // What one view saw before stays: the camera's handler is the last view's.
+  EXPECT_EQ(camera->OnChange().Data(), views.back());
+  ASSERT_TRUE(scene.Show());
+  auto allPaintAfter = [&](const std::vector<TCountingView*>& which) {
+    std::vector<int> before;
+    for (TCountingView* v : which) before.push_back(v->frames);
+    return scene.PumpUntil([&] {
+      for (size_t i = 0; i < which.size(); ++i)
+        if (which[i]->frames <= before[i]) return false;
+      return true;
+    });
+  };
+  scene.Pump(5);
+  camera->Position()->SetX(0.5f);
+  EXPECT_TRUE(allPaintAfter(views));
+
+  // The view whose handler the camera holds goes: the others still hear.
+  delete views.back();
+  views.pop_back();
+  EXPECT_EQ(camera->OnChange().Data(), nullptr);
+  camera->Rotation()->SetY(30);
+  EXPECT_TRUE(allPaintAfter(views));
+
+  // A view that takes another camera no longer hears this one.
+  TOGLCamera* other = scene.NewCamera();
+  views[0]->SetCamera(other);
+  scene.Pump(5);
+  int frames0 = views[0]->frames;
+  camera->SetViewAngle(60);
+  EXPECT_TRUE(allPaintAfter({views[1]}));
+  scene.Pump(5);
+  EXPECT_EQ(views[0]->frames, frames0);
+
+  // The camera goes: the view that used it lets go.
+  delete camera;
+  EXPECT_EQ(views[1]->Camera(), nullptr);
+  EXPECT_EQ(views[0]->Camera(), other);
+}
+
+}  // namespace
