@@ -10,7 +10,7 @@
 
 #include "bench/many_views/many_views_common.h"
 #include "components/ogl_view.h"
-#include "demo/main_form.h"
+#include "examples/cube_scene.h"
 #include "framework/core/fpu.h"
 #include "framework/windowing/forms.h"
 #include "framework/windowing/message_loop.h"
