@@ -55,12 +55,7 @@ TOGLView::TOGLView(TComponent* owner)
   SetHeight(250);
 }
 
-TOGLView::~TOGLView() {
-  Destroying();
-  DetachCamera();
-  // The window goes first, while this class's WMDestroy can still run.
-  DestroyHandle();
-}
+TOGLView::~TOGLView() { DetachCamera(); }
 
 // ---- Changes ------------------------------------------------------------------
 

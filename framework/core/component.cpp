@@ -26,7 +26,23 @@ TComponent::~TComponent() {
   if (owner_) owner_->RemoveComponent(this);
 }
 
-void TComponent::Destroying() { state_.Include(csDestroying); }
+void TComponent::operator delete(TComponent* component, std::destroying_delete_t) {
+  component->BeforeDestruction();
+  component->~TComponent();
+  ::operator delete(component);
+}
+
+void* TComponent::operator new(std::size_t size) { return ::operator new(size); }
+void TComponent::operator delete(void* memory) { ::operator delete(memory); }
+
+void TComponent::BeforeDestruction() { Destroying(); }
+
+void TComponent::Destroying() {
+  if (state_.Contains(csDestroying)) return;
+  state_.Include(csDestroying);
+  for (TComponent* c : components_)
+    if (c) c->Destroying();  // slots of freed components are null
+}
 
 void TComponent::DestroyComponents() {
   while (!components_.empty()) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,10 +17,10 @@
 #include "framework/core/ordered_ptr_set.h"
 #include "framework/core/persistent.h"
 
-enum TComponentStateItem : uint8_t {
-  csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating,
-  csFixups, csFreeNotification, csInline, csDesignInstance
-};
+// What a component is going through: being read from a stream (csLoading
+// until Loaded, csReading while its own entries are read), being freed, or
+// being hosted by a designer.
+enum TComponentStateItem : uint8_t { csLoading, csReading, csDestroying, csDesigning };
 using TComponentState = TSet<TComponentStateItem>;
 
 enum TOperation : uint8_t { opInsert, opRemove };
@@ -29,6 +30,14 @@ class TComponent : public TPersistent {
  public:
   explicit TComponent(TComponent* owner);
   ~TComponent() override;
+
+  // Components are freed with delete (their owner does so too): it runs
+  // BeforeDestruction while the object is still whole, then the destructors.
+  void operator delete(TComponent* component, std::destroying_delete_t);
+  // The allocation that pairs with it, and the deallocation a new-expression
+  // uses when the constructor throws (no destructor has to run then).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory);
 
   TComponent* Owner() const { return owner_; }
   const std::string& Name() const { return name_; }
@@ -85,7 +94,12 @@ class TComponent : public TPersistent {
   // when a component this one has a free-notification link with goes away.
   // Not told of the inserts and removals of other owners' components.
   virtual void Notification(TComponent* component, TOperation operation);
-  // Marks csDestroying; a subclass's destructor may call it early.
+  // Run by delete before any destructor, so that virtual calls still reach
+  // the most derived class (a control's window goes here, through the
+  // subclass's WMDestroy). Overrides call the inherited one first. Not run
+  // for a component that is not freed with delete (an automatic variable).
+  virtual void BeforeDestruction();
+  // Marks this component and those it owns csDestroying.
   void Destroying();
   void DestroyComponents();
 

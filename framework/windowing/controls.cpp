@@ -172,6 +172,13 @@ void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TCom
       root);
 }
 
+void TWinControl::BeforeDestruction() {
+  TControl::BeforeDestruction();
+  DestroyHandle();
+}
+
+// For a control freed with delete the windows are gone already; an automatic
+// one's go here, without the subclasses' WMDestroy.
 TWinControl::~TWinControl() {
   Destroying();
   // No top-level control's focus may keep this control; the parent's tab

@@ -15,8 +15,10 @@
 // A control's window is created when its handle is first asked for (its
 // parent's first). Creation fills CreateParams, creates the platform window,
 // then calls WMCreate; destruction calls WMDestroy while the window still
-// exists. A subclass that handles WMDestroy calls DestroyHandle() in its own
-// destructor, since a base destructor cannot reach the subclass's handler.
+// exists. Freeing a control with delete destroys its window first, before
+// any destructor runs (BeforeDestruction), so a subclass's WMDestroy always
+// runs on a whole object and a subclass's destructor has nothing to do for
+// its window.
 #pragma once
 
 #include <algorithm>
@@ -281,6 +283,7 @@ class TWinControl : public TControl {
   // Records bounds reported by the window system without echoing them back.
   void UpdateBoundsFromWindow(int left, int top, int width, int height);
   void Notification(TComponent* component, TOperation operation) override;
+  void BeforeDestruction() override;
 
  private:
   void CreateHandle();
