@@ -18,7 +18,8 @@ uint8_t Channel(unsigned long pixel, unsigned long mask) {
 }  // namespace
 
 DemoUnderX::DemoUnderX(std::vector<std::string> prefix,
-                       std::map<std::string, std::optional<std::string>> env) {
+                       std::map<std::string, std::optional<std::string>> env, ProgramUnderTest program)
+    : title_(program.title) {
   if (!server_.Running()) return;
   XSetErrorHandler(IgnoreXError);
   probe_ = std::make_unique<xprobe::XProbe>(server_.Display());
@@ -26,7 +27,7 @@ DemoUnderX::DemoUnderX(std::vector<std::string> prefix,
     ADD_FAILURE() << "X11: cannot open display " << server_.Display();
     return;
   }
-  prefix.push_back(CUBE_DEMO_PATH);
+  prefix.push_back(program.path);
   env["DISPLAY"] = server_.Display();
   process_ = std::make_unique<ChildProcess>(prefix, env);
 }
@@ -42,7 +43,7 @@ bool DemoUnderX::WaitForWindows(int timeoutMs) {
   return xprobe::WaitFor([&] {
     if (!process_->Running()) return true;  // the caller sees no window
     for (Window w : x.Children(DefaultRootWindow(x.Dpy()))) {
-      if (x.Title(w) != "Form1" || !x.Viewable(w)) continue;
+      if (x.Title(w) != title_ || !x.Viewable(w)) continue;
       std::vector<Window> children = x.Children(w);
       if (children.size() == 1 && x.Viewable(children[0])) {
         form_ = w;

@@ -1,7 +1,8 @@
 // The cube-demo process under a private Xvfb, looked at from outside through
 // a connection of the test's own: its windows found by title and tree, the
 // view's pixels read back with XGetImage, a window-manager close request sent
-// as a ClientMessage. Needs CUBE_DEMO_PATH and the Xvfb binary.
+// as a ClientMessage. Needs CUBE_DEMO_PATH and the Xvfb binary; another
+// program of ours (orbit-viewer) runs in it the same way.
 #pragma once
 
 // gtest before Xlib: Xlib's macros (None, Bool) break gtest's headers.
@@ -27,15 +28,22 @@ struct Capture {
   Rgb At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
+// A program of ours with one top-level window holding one view.
+struct ProgramUnderTest {
+  std::string path = CUBE_DEMO_PATH;
+  std::string title = "Form1";  // its window's title
+};
+
 class DemoUnderX {
  public:
-  // Starts a private Xvfb and cube-demo on it; prefix (for example a
-  // Valgrind command line) runs in front of the demo.
+  // Starts a private Xvfb and the program (cube-demo unless told) on it;
+  // prefix (for example a Valgrind command line) runs in front of it.
   explicit DemoUnderX(std::vector<std::string> prefix = {},
-                      std::map<std::string, std::optional<std::string>> env = {});
+                      std::map<std::string, std::optional<std::string>> env = {},
+                      ProgramUnderTest program = {});
   ~DemoUnderX();
 
-  // Waits until the top-level "Form1" window and its child view are mapped.
+  // Waits until the program's top-level window and its child view are mapped.
   bool WaitForWindows(int timeoutMs);
   // Waits until the view shows a frame: all four corners background green.
   bool WaitForFrame(int timeoutMs);
@@ -57,6 +65,7 @@ class DemoUnderX {
   std::unique_ptr<xprobe::XProbe> probe_;
   Window form_ = 0;
   Window view_ = 0;
+  std::string title_;
 };
 
 constexpr Rgb kBackgroundGreen{0, 128, 0};

@@ -3,7 +3,8 @@
 # CXX_COMPILER. Fails with the step's output when installing, configuring,
 # building or running goes wrong.
 #
-# Against the installed package: the examples build and run (spinning-triangle
+# Against the installed package: the examples build (orbit-viewer among them,
+# with the demo's drawing it shares) and run (spinning-triangle
 # draws its frames; read-form reads a stored TOGLView and TOGLCamera that its
 # code never names, so the classes' registration must not depend on the
 # linker keeping an object file), and the README's program compiles as
@@ -39,6 +40,9 @@ if(NOT found STREQUAL "oglview_DIR:PATH=${prefix}/lib/cmake/oglview")
   message(FATAL_ERROR "the example found the package elsewhere: ${found}")
 endif()
 run_step("building the example" ${CMAKE_COMMAND} --build ${build} --config ${CONFIG})
+if(NOT EXISTS ${build}/orbit-viewer)
+  message(FATAL_ERROR "building the examples gave no orbit-viewer")
+endif()
 
 if(NOT DEFINED ENV{DISPLAY})
   message(FATAL_ERROR "running the example needs DISPLAY (use scripts/with-display)")
