@@ -25,6 +25,8 @@ TPublished<TForm> TForm::Published() {
       props::Event<TForm, &TForm::OnKeyUp, &TForm::SetOnKeyUp>("OnKeyUp"),
       props::Event<TForm, &TForm::OnMouseWheel, &TForm::SetOnMouseWheel>("OnMouseWheel"),
       props::Event<TForm, &TForm::OnMouseWheelHorz, &TForm::SetOnMouseWheelHorz>("OnMouseWheelHorz"),
+      props::Event<TForm, &TForm::OnMouseEnter, &TForm::SetOnMouseEnter>("OnMouseEnter"),
+      props::Event<TForm, &TForm::OnMouseLeave, &TForm::SetOnMouseLeave>("OnMouseLeave"),
       props::Int<TForm, &TForm::PixelsPerInch, &TForm::SetPixelsPerInch>("PixelsPerInch"),
       props::Int<TForm, &TForm::TextHeight, &TForm::SetTextHeight>("TextHeight"),
   };

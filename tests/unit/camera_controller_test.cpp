@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "components/ogl_camera_controller.h"
+#include "framework/core/props.h"
 #include "tests/unit/stream_fixture.h"
 
 namespace {
@@ -170,17 +171,44 @@ TEST(CameraController, FreedViewOrCameraLeavesNothingBehind) {
   view2->MouseMove({}, 5, 5);
 }
 
-// A form with a view, a camera and a controller linking them.
+// A form with a view, a camera and a controller linking them, and handlers
+// of the input events' kinds.
 class TOrbitTestForm : public THeadlessForm {
   FW_CLASS(TOrbitTestForm, TForm)
+  static TPublished<TOrbitTestForm> Published();
+ public:
+  void ViewKeyDown(TObject*, TKey&, TShiftState) {}
+  void ViewKeyPress(TObject*, std::string&) {}
+  void ViewWheel(TObject*, TShiftState, int, TPoint, bool&) {}
+  void ViewResize(TObject*) {}
 };
+
+TPublished<TOrbitTestForm> TOrbitTestForm::Published() {
+  using F = TOrbitTestForm;
+  static const TMethodInfo methods[] = {
+      props::MethodOf<TKeyEvent, F, &F::ViewKeyDown>("ViewKeyDown"),
+      props::MethodOf<TKeyPressEvent, F, &F::ViewKeyPress>("ViewKeyPress"),
+      props::MethodOf<TMouseWheelEvent, F, &F::ViewWheel>("ViewWheel"),
+      props::MethodOf<TNotifyEvent, F, &F::ViewResize>("ViewResize"),
+  };
+  return {{{}, {}, methods}};
+}
 
 TEST(CameraController, FormWithAControllerWritesReadsAndWritesTheSameBytes) {
   const std::string text = R"(object Form: TOrbitTestForm
   Caption = 'Orbit'
+  ActiveControl = View1
+  KeyPreview = True
+  OnKeyDown = ViewKeyDown
   object View1: TOGLView
     Camera = Camera1
     TabStop = True
+    OnResize = ViewResize
+    OnKeyDown = ViewKeyDown
+    OnKeyPress = ViewKeyPress
+    OnKeyUp = ViewKeyDown
+    OnMouseWheel = ViewWheel
+    OnMouseWheelHorz = ViewWheel
   end
   object Camera1: TOGLCamera
     Position.X = 1.5
@@ -208,6 +236,13 @@ end
   EXPECT_EQ(controller->RotateSpeed(), 0.25f);
   EXPECT_TRUE(controller->InvertY());
   EXPECT_FALSE(controller->Enabled());
+  auto* view = static_cast<TOGLView*>(first.FindComponent("View1"));
+  EXPECT_EQ(first.ActiveControl(), view);
+  EXPECT_TRUE(first.KeyPreview());
+  EXPECT_EQ(view->OnKeyDown(), TKeyEvent::Bind<&TOrbitTestForm::ViewKeyDown>(&first));
+  EXPECT_EQ(view->OnKeyPress(), TKeyPressEvent::Bind<&TOrbitTestForm::ViewKeyPress>(&first));
+  EXPECT_EQ(view->OnMouseWheelHorz(), TMouseWheelEvent::Bind<&TOrbitTestForm::ViewWheel>(&first));
+  EXPECT_EQ(view->OnResize(), TNotifyEvent::Bind<&TOrbitTestForm::ViewResize>(&first));
   std::vector<uint8_t> once = WriteComponentStream(&first);
 
   TOrbitTestForm second;
@@ -220,6 +255,17 @@ end
   c2->Home();
   EXPECT_EQ(camera->Position()->X(), 1.5f);
   EXPECT_EQ(camera->Rotation()->Y(), 30.0f);
+
+  // A handler of another kind is refused by name.
+  std::string wrongKind = text;
+  wrongKind.replace(wrongKind.find("OnMouseWheel = ViewWheel"), 24, "OnMouseWheel = ViewResize");
+  TOrbitTestForm fourth;
+  try {
+    ReadComponentStream(Binary(wrongKind), &fourth);
+    ADD_FAILURE() << "a TNotifyEvent handler was bound to OnMouseWheel";
+  } catch (const EReadError& e) {
+    EXPECT_NE(std::string(e.what()).find("TMouseWheelEvent"), std::string::npos) << e.what();
+  }
 
   // A bad value in a stored form is an error naming the property.
   std::string bad = text;

@@ -1,0 +1,44 @@
+// The platform reports the new size of any window, a child's included: a
+// child resized by another client arrives as a configure event for the child,
+// in its parent's coordinates.
+#include "tests/gl/gl_fixture.h"
+#include "tests/support/x_probe.h"  // last: Xlib's macros
+
+namespace {
+
+TEST(PlatformChildConfigure, AChildsNewBoundsArriveAsAConfigureEvent) {
+  PrivateDisplay server;
+  xprobe::XProbe x(server.server.Display());
+  ASSERT_TRUE(x.Ok());
+  platform::Open();
+  platform::WindowParams top;
+  top.width = 200;
+  top.height = 150;
+  top.caption = "top";
+  platform::WindowId parent = platform::CreateWindow(top);
+  platform::WindowParams childParams;
+  childParams.parent = parent;
+  childParams.x = 10;
+  childParams.y = 12;
+  childParams.width = 40;
+  childParams.height = 30;
+  childParams.style = platform::wsChild | platform::wsVisible;
+  platform::WindowId child = platform::CreateWindow(childParams);
+  platform::Flush();
+
+  XMoveResizeWindow(x.Dpy(), Window(child), 5, 6, 70, 55);
+  XSync(x.Dpy(), False);
+  std::optional<platform::Event> got;
+  xprobe::WaitFor([&] {
+    platform::Event ev;
+    while (platform::NextEvent(ev))
+      if (ev.type == platform::EventType::configure && ev.window == child) got = ev;
+    return got && got->width == 70;
+  });
+  ASSERT_TRUE(got) << "no configure event for the child";
+  EXPECT_EQ((std::vector<int>{got->x, got->y, got->width, got->height}), (std::vector<int>{5, 6, 70, 55}));
+  platform::DestroyWindow(parent);
+  platform::Close();
+}
+
+}  // namespace
