@@ -3,14 +3,18 @@
 // The direction follows the input's signature ("TPF0": binary to text) unless
 // --to names the output form. INPUT or OUTPUT "-" (or OUTPUT absent) is the
 // standard stream. Exit 0 on success, 1 on bad input or an I/O failure (one
-// line "formconv: FILE: byte N: what is wrong"), 2 on wrong usage.
+// line "formconv: FILE: byte N: what is wrong"), 2 on wrong usage. An output
+// file is written beside its target and renamed over it: a failed write
+// leaves the old file as it was.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "framework/streams/file_replace.h"
 #include "framework/streams/stream_values.h"
 #include "framework/streams/text_form.h"
 
@@ -43,16 +47,25 @@ bool ReadAll(const std::string& path, std::vector<uint8_t>& out, std::string& er
   return ok;
 }
 
+// Standard output as it comes; a file through ReplaceFile, so that a failed
+// write (a full disk, a file-size limit) leaves the file that was there.
 bool WriteAll(const std::string& path, const void* data, size_t size, std::string& error) {
-  FILE* f = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = std::string("cannot create: ") + std::strerror(errno);
+  if (path == "-") {
+    bool ok = std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
+    if (!ok) error = std::string("cannot write: ") + std::strerror(errno);
+    return ok;
+  }
+  if (std::filesystem::is_directory(path)) {
+    error = std::string("cannot create: ") + std::strerror(EISDIR);
     return false;
   }
-  bool ok = std::fwrite(data, 1, size, f) == size;
-  ok = (f == stdout ? std::fflush(f) == 0 : std::fclose(f) == 0) && ok;
-  if (!ok) error = std::string("cannot write: ") + std::strerror(errno);
-  return ok;
+  try {
+    ReplaceFile(path, {static_cast<const uint8_t*>(data), size});
+  } catch (const EFileWriteError& e) {
+    error = "cannot write: " + e.Reason();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -9,17 +9,28 @@
 #include <system_error>
 
 #if __has_include(<unistd.h>)
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #define OGLVIEW_POSIX_FILES 1
 #endif
 
-#include "framework/core/exceptions.h"
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& path, const std::string& reason) {
-  throw EWriteError("cannot write '" + path + "': " + reason);
+[[noreturn]] void Fail(const std::string& path, const std::string& reason) { throw EFileWriteError(path, reason); }
+
+// A write past RLIMIT_FSIZE raises SIGXFSZ, which by default ends the
+// process without a word; ignored, the write fails with EFBIG instead.
+void IgnoreFileSizeSignal() {
+#ifdef OGLVIEW_POSIX_FILES
+  static const bool once = [] {
+    struct sigaction current {};
+    if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)once;
+#endif
 }
 
 // A name beside path that no other writer in this process or another picks.
@@ -37,6 +48,7 @@ std::string TemporaryBeside(const std::string& path) {
 
 void ReplaceFile(const std::string& path, std::span<const uint8_t> bytes) {
   if (path.empty()) Fail(path, "no file name");
+  IgnoreFileSizeSignal();
   std::string temp = TemporaryBeside(path);
   // "x": never open a file that is already there.
   FILE* f = std::fopen(temp.c_str(), "wbx");

@@ -12,6 +12,25 @@
 #include <span>
 #include <string>
 
-// Replaces the file at path with bytes; raises EWriteError ("cannot write
-// 'path': reason") when any step fails.
+#include "framework/core/exceptions.h"
+
+// The program's one way to write a file (formconv's output, PNG pictures).
+//
+// Replaces the file at path with bytes; raises EFileWriteError ("cannot
+// write 'path': reason") when any step fails. On POSIX the first call sets
+// SIGXFSZ to be ignored when it is at its default (which ends the process),
+// so that a write past a file-size limit fails with EFBIG ("File too large")
+// and is reported like a full disk.
 void ReplaceFile(const std::string& path, std::span<const uint8_t> bytes);
+
+class EFileWriteError : public EWriteError {
+ public:
+  EFileWriteError(const std::string& path, const std::string& reason)
+      : EWriteError("cannot write '" + path + "': " + reason), path_(path), reason_(reason) {}
+  const std::string& Path() const { return path_; }
+  const std::string& Reason() const { return reason_; }  // the system's words
+
+ private:
+  std::string path_;
+  std::string reason_;
+};

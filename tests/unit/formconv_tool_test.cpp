@@ -118,6 +118,39 @@ TEST_F(FormconvTool, BadInputIsOneLineWithFileAndByte) {
       << unwritable.stderrText;
 }
 
+TEST_F(FormconvTool, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+  // A stream whose text (about 40 KB) fits neither the file system nor the
+  // file-size limit below.
+  std::vector<uint8_t> big = FormTextToBinary("object TThing\n  Text = '" + std::string(40000, 'x') + "'\nend\n");
+  Write("big.bin", std::string(big.begin(), big.end()));
+  auto expectKept = [&](const ProcessResult& r, const std::string& out, const char* reason) {
+    ExpectExit(r, 1);
+    EXPECT_EQ(r.stderrText, "formconv: " + out + ": cannot write: " + reason + "\n");
+  };
+
+  // A full file system: a 16 KB tmpfs, mounted in a mount namespace of the
+  // test's own (no privileges needed where user namespaces are allowed).
+  fs::create_directory(Path("small"));
+  Write("full.sh", "mount -t tmpfs -o size=16k none small || exit 77\nprintf old > small/out.txt\n'" +
+                       tool_.string() + "' big.bin small/out.txt\ncode=$?\ncat small/out.txt > kept.txt\n" +
+                       "ls -A small > listing.txt\nexit $code\n");
+  ChildProcess full({"/bin/sh", "-c", "cd '" + dir_.string() + "' && exec unshare -rm /bin/sh full.sh"});
+  ProcessResult r = full.Wait(60000);
+  if (r.exited && r.exitCode == 77) GTEST_SKIP() << "cannot mount a tmpfs here: " << r.stderrText;
+  expectKept(r, "small/out.txt", "No space left on device");
+  EXPECT_EQ(Read("kept.txt"), "old");
+  EXPECT_EQ(Read("listing.txt"), "out.txt\n");  // no temporary file left
+
+  // A file-size limit (2 KB in 512-byte blocks): a message, not SIGXFSZ.
+  Write("limited.txt", "old");
+  ChildProcess limited({"/bin/sh", "-c", "cd '" + dir_.string() + "' && ulimit -f 4 && exec '" + tool_.string() +
+                                             "' big.bin limited.txt"});
+  expectKept(limited.Wait(60000), "limited.txt", "File too large");
+  EXPECT_EQ(Read("limited.txt"), "old");
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
 TEST_F(FormconvTool, WrongUsageExitsWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {},
