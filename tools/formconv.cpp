@@ -3,7 +3,8 @@
 // The direction follows the input's signature ("TPF0": binary to text) unless
 // --to names the output form. INPUT or OUTPUT "-" (or OUTPUT absent) is the
 // standard stream. Exit 0 on success, 1 on bad input or an I/O failure (one
-// line "formconv: FILE: byte N: what is wrong"), 2 on wrong usage. An output
+// line "formconv: FILE: byte N: what is wrong", for a text "formconv: FILE:
+// line L, column C (byte N): what is wrong"), 2 on wrong usage. An output
 // file is written beside its target and renamed over it: a failed write
 // leaves the old file as it was.
 #include <cerrno>
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
     else binary = FormTextToBinary({reinterpret_cast<const char*>(data.data()), data.size()});
   } catch (const EStreamReadError& e) {
     std::string what = e.Where().empty() ? e.What() : e.Where() + ": " + e.What();
-    return Failure(inputName, "byte " + std::to_string(e.Offset()) + ": " + what);
+    return Failure(inputName, e.Place() + ": " + what);
   } catch (const std::exception& e) {
     return Failure(inputName, e.what());
   }

@@ -34,12 +34,9 @@ void TBinaryReader::ReadRootComponent(TComponent* root) {
     ReadRoot(root);
   } catch (...) {
     // The error to raise, with the place added when the value layer had none.
-    std::exception_ptr error = std::current_exception();
+    std::exception_ptr error = WithPlace(Where());
     try {
       throw;
-    } catch (const EStreamReadError& e) {
-      if (e.Where().empty() && !Where().empty())
-        error = std::make_exception_ptr(EStreamReadError(e.Offset(), Where(), e.What()));
     } catch (const EReadError&) {
     } catch (const platform::Error&) {
       // The window system failed: its own message says where.

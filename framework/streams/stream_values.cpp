@@ -28,16 +28,55 @@ bool IsIntegerKind(TValueKind kind) {
   return kind == TValueKind::Int8 || kind == TValueKind::Int16 || kind == TValueKind::Int32;
 }
 
+std::string EscapeForMessage(std::string_view s) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(s.size());
+  for (unsigned char c : s) {
+    if (c >= 32 && c <= 126) {
+      out += char(c);
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 namespace {
-std::string ErrorMessage(size_t offset, const std::string& where, const std::string& what) {
-  std::string at = what + " at byte " + std::to_string(offset);
-  return where.empty() ? at : where + ": " + at;
+std::string PlaceText(size_t offset, size_t line, size_t column) {
+  std::string byte = "byte " + std::to_string(offset);
+  if (!line) return byte;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + " (" + byte + ")";
+}
+
+std::string ErrorMessage(size_t offset, size_t line, size_t column, const std::string& where,
+                         const std::string& what) {
+  std::string at = EscapeForMessage(what) + " at " + PlaceText(offset, line, column);
+  return where.empty() ? at : EscapeForMessage(where) + ": " + at;
 }
 }  // namespace
 
 EStreamReadError::EStreamReadError(size_t offset, std::string where, std::string what)
-    : EReadError(ErrorMessage(offset, where, what)),
-      offset_(offset), where_(std::move(where)), what_(std::move(what)) {}
+    : EStreamReadError(offset, 0, 0, std::move(where), std::move(what)) {}
+
+EStreamReadError::EStreamReadError(size_t offset, size_t line, size_t column, std::string where, std::string what)
+    : EReadError(ErrorMessage(offset, line, column, where, what)), offset_(offset), line_(line), column_(column),
+      where_(EscapeForMessage(where)), what_(EscapeForMessage(what)) {}
+
+std::string EStreamReadError::Place() const { return PlaceText(offset_, line_, column_); }
+
+std::exception_ptr WithPlace(const std::string& where) {
+  try {
+    throw;
+  } catch (const EStreamReadError& e) {
+    if (e.Where().empty() && !where.empty())
+      return std::make_exception_ptr(EStreamReadError(e.Offset(), e.Line(), e.Column(), where, e.What()));
+  } catch (...) {
+  }
+  return std::current_exception();
+}
 
 // ---- TStreamIn ----------------------------------------------------------------
 

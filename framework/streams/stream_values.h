@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,20 +44,40 @@ inline constexpr char kFormSignature[4] = {'T', 'P', 'F', '0'};
 const char* ValueKindText(TValueKind kind);
 bool IsIntegerKind(TValueKind kind);
 
-// A read error at a byte offset: Message() is "<where>: <what> at byte N",
-// or "<what> at byte N" when the place has no name.
+// A read error at a byte offset, and for an error in a form's text also at
+// a line and a column (both from 1; the column counts bytes). Message() is
+// "<where>: <what> at byte N" ("... at line L, column C (byte N)" in a
+// text), or without "<where>: " when the place has no name. Bytes of the
+// input quoted in where and what that are not printable ASCII (escape,
+// bell, ...) are shown as \xNN, so that printing a message never sends a
+// terminal what a hostile stream holds.
 class EStreamReadError : public EReadError {
  public:
   EStreamReadError(size_t offset, std::string where, std::string what);
+  EStreamReadError(size_t offset, size_t line, size_t column, std::string where, std::string what);
   size_t Offset() const { return offset_; }
+  size_t Line() const { return line_; }      // 0 when not in a text
+  size_t Column() const { return column_; }  // 0 when not in a text
   const std::string& Where() const { return where_; }
   const std::string& What() const { return what_; }
+  // "line L, column C (byte N)" in a text, "byte N" otherwise.
+  std::string Place() const;
 
  private:
   size_t offset_;
+  size_t line_ = 0;
+  size_t column_ = 0;
   std::string where_;
   std::string what_;
 };
+
+// s with every byte outside printable ASCII as \xNN (already escaped text
+// stays as it is).
+std::string EscapeForMessage(std::string_view s);
+
+// Called in a catch block: the exception being handled, an EStreamReadError
+// that has no place yet (the value layer does not know it) given where.
+std::exception_ptr WithPlace(const std::string& where);
 
 class TStreamIn {
  public:

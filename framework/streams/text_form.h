@@ -31,12 +31,31 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "framework/streams/stream_values.h"
 
 // True when data starts with the binary stream's signature "TPF0".
 bool HasFormSignature(std::span<const uint8_t> data);
 
+// Which piece of a binary stream converted from text came from where in the
+// text, so that an error found in the binary can be shown in the text.
+class TTextFormMap {
+ public:
+  void Add(size_t binaryOffset, size_t textOffset);
+  // The text offset of the token that the byte at binaryOffset came from.
+  size_t TextOffset(size_t binaryOffset) const;
+
+ private:
+  std::vector<std::pair<size_t, size_t>> pieces_;  // by binary offset, increasing
+};
+
 // Raise EStreamReadError naming the byte offset in the input (and the object
-// path where there is one) for anything malformed.
+// path where there is one) for anything malformed; from text also the line
+// and column.
 std::string FormBinaryToText(std::span<const uint8_t> binary);
-std::vector<uint8_t> FormTextToBinary(std::string_view text);
+std::vector<uint8_t> FormTextToBinary(std::string_view text, TTextFormMap* map = nullptr);
+
+// e, placed at offset in text: its line and column there.
+EStreamReadError ErrorInText(const EStreamReadError& e, std::string_view text, size_t offset);

@@ -1,4 +1,6 @@
 // Text form to binary form stream (see text_form.h).
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "framework/core/object.h"
@@ -217,7 +219,8 @@ class Lexer {
 
 class TextToBinary {
  public:
-  TextToBinary(std::string_view text, std::vector<uint8_t>& out) : lex_(text), out_(out) {}
+  TextToBinary(std::string_view text, std::vector<uint8_t>& out, TTextFormMap* map)
+      : text_(text), lex_(text), out_(out), map_(map) {}
 
   void Run() {
     try {
@@ -226,9 +229,13 @@ class TextToBinary {
       if (!IsWord(t, "object")) Fail(t, "a form text starts with 'object'");
       Record(0);
       if (lex_.Peek().kind != Tok::End) Fail(lex_.Peek(), "text after the root object's 'end'");
-    } catch (const EStreamReadError& e) {
-      if (e.Where().empty() && !path_.empty()) throw EStreamReadError(e.Offset(), path_, e.What());
-      throw;
+    } catch (const EStreamReadError&) {
+      // The object path where the lexer did not know it, then the line and column.
+      try {
+        std::rethrow_exception(WithPlace(path_));
+      } catch (const EStreamReadError& e) {
+        throw ErrorInText(e, text_, e.Offset());
+      }
     }
   }
 
@@ -256,8 +263,14 @@ class TextToBinary {
     if (t.kind != Tok::Punct || t.punct != punct) Fail(t, std::string("expected '") + punct + "' " + what);
   }
 
+  // Records that the bytes written next come from the token t.
+  void Mark(const Token& t) {
+    if (map_) map_->Add(out_.Size(), t.offset);
+  }
+
   void ShortString(const Token& t, const std::string& s) {
     if (s.size() > 255) throw EStreamReadError(t.offset, path_, "a name longer than 255 characters");
+    Mark(t);
     out_.WriteShortString(s);
   }
 
@@ -287,9 +300,11 @@ class TextToBinary {
     for (;;) {
       Token t = lex_.Next();
       if (IsWord(t, "object")) {
+        Mark(t);
         if (!children) out_.WriteByte(0), children = true;
         Record(depth + 1);
       } else if (IsWord(t, "end")) {
+        Mark(t);
         if (!children) out_.WriteByte(0);
         out_.WriteByte(0);
         break;
@@ -303,8 +318,12 @@ class TextToBinary {
     path_ = outerPath;
   }
 
+  // The words of the text form's grammar cannot name an entry: the binary
+  // to text direction could not write it back.
   void Entry(const Token& name, int depth) {
     if (IsWord(name, "item")) Fail(name, "'item' belongs in a collection");
+    if (IsWord(name, "object") || IsWord(name, "end"))
+      Fail(name, "'" + name.text + "' is a word of the form text, not a property name");
     Expect('=', ("after " + name.text).c_str());
     ShortString(name, name.text);
     Value(depth);
@@ -313,6 +332,7 @@ class TextToBinary {
   void Value(int depth) {
     Token t = lex_.Next();
     if (depth > TStreamIn::kMaxNesting) Fail(t, "values nested too deeply");
+    Mark(t);
     switch (t.kind) {
       case Tok::Integer: out_.WriteInteger(t.integer); return;
       case Tok::Float: out_.WriteExtended(t.real); return;
@@ -374,6 +394,7 @@ class TextToBinary {
     out_.WriteKind(TValueKind::Collection);
     for (;;) {
       Token t = lex_.Next();
+      Mark(t);
       if (t.kind == Tok::Punct && t.punct == '>') break;
       if (!IsWord(t, "item")) Fail(t, "expected 'item' or '>' in a collection");
       if (lex_.Peek().kind == Tok::Punct && lex_.Peek().punct == '[') {
@@ -386,6 +407,7 @@ class TextToBinary {
       out_.WriteKind(TValueKind::List);
       for (;;) {
         Token e = lex_.Next();
+        Mark(e);
         if (IsWord(e, "end")) break;
         if (e.kind != Tok::Ident) Fail(e, "expected an entry or 'end' in a collection item");
         Entry(e, depth + 1);
@@ -396,15 +418,35 @@ class TextToBinary {
   }
 
  private:
+  std::string_view text_;
   Lexer lex_;
   TStreamOut out_;
+  TTextFormMap* map_;
   std::string path_;
 };
 
 }  // namespace
 
-std::vector<uint8_t> FormTextToBinary(std::string_view text) {
+std::vector<uint8_t> FormTextToBinary(std::string_view text, TTextFormMap* map) {
   std::vector<uint8_t> bytes;
-  TextToBinary(text, bytes).Run();
+  TextToBinary(text, bytes, map).Run();
   return bytes;
+}
+
+void TTextFormMap::Add(size_t binaryOffset, size_t textOffset) {
+  if (!pieces_.empty() && pieces_.back().first >= binaryOffset) return;
+  pieces_.emplace_back(binaryOffset, textOffset);
+}
+
+size_t TTextFormMap::TextOffset(size_t binaryOffset) const {
+  auto it = std::upper_bound(pieces_.begin(), pieces_.end(), std::pair(binaryOffset, SIZE_MAX));
+  return it == pieces_.begin() ? 0 : std::prev(it)->second;
+}
+
+EStreamReadError ErrorInText(const EStreamReadError& e, std::string_view text, size_t offset) {
+  offset = std::min(offset, text.size());
+  size_t line = 1, lineStart = 0;
+  for (size_t i = 0; i < offset; ++i)
+    if (text[i] == '\n') ++line, lineStart = i + 1;
+  return EStreamReadError(offset, line, offset - lineStart + 1, e.Where(), e.What());
 }

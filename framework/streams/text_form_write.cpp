@@ -60,10 +60,9 @@ class BinaryToText {
       Record(0);
       if (!in_.AtEnd())
         Fail(in_.Offset(), "unexpected data after the end of the root record");
-    } catch (const EStreamReadError& e) {
+    } catch (const EStreamReadError&) {
       // The value layer does not know the place; it is still recorded here.
-      if (e.Where().empty() && !Where().empty()) throw EStreamReadError(e.Offset(), Where(), e.What());
-      throw;
+      std::rethrow_exception(WithPlace(Where()));
     }
     return std::move(out_);
   }

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "framework/streams/binary_reader.h"
+#include "framework/streams/definition_reader.h"
 #include "framework/windowing/message_loop.h"
 #include "framework/core/props.h"
 #include "framework/streams/resources.h"
@@ -96,7 +96,7 @@ void TApplication::Initialize() { platform::Open(); }
 void TApplication::ReadFormDefinition(TForm* form) {
   std::string name = form->ClassName();
   for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-  if (auto definition = FindResource(name)) ReadComponentStream(*definition, form);
+  if (auto definition = FindResource(name)) ReadComponentDefinition(*definition, form);
 }
 
 void TApplication::FormCreated(TForm* form) {

@@ -71,8 +71,10 @@ class TApplication : public TComponent {
   // constructor runs, then the form's stored definition, the resource named
   // after its class in capitals ("TFORM1"), is read into it when there is
   // one (children, settings, fields, events, references), then OnCreate runs.
-  // The first form created is the main form. A bad definition frees the form,
-  // leaves ref null and raises EReadError.
+  // The definition is the binary form stream or its text form; an error in a
+  // text is reported at its line and column. The first form created is the
+  // main form. A bad definition frees the form, leaves ref null and raises
+  // EReadError.
   template <class T>
   void CreateForm(T*& ref) {
     T* form = new T(this);

@@ -4,6 +4,7 @@
 // that text cannot show as they are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -177,6 +178,8 @@ TEST(FormText, MalformedTextIsAnErrorAtItsByte) {
       {"object X: T\n  A = ?\nend\n", 18, "unexpected '?'"},
       {"object X: T\n  object Y: U\n  end\n  A = 1\nend\n", 34, "entries come before the child objects"},
       {"object X: T\n  item = 1\nend\n", 14, "'item' belongs in a collection"},
+      {"object X: T\n  A = <item object = 1 end>\nend\n", 24, "'object' is a word of the form text"},
+      {"object X: T\n  A = <item\n  end = 1 end>\nend\n", 30, "expected 'item' or '>' in a collection"},
       {"object X: T\nend\nend\n", 16, "text after the root object's 'end'"},
       {"object X: T\n  A = 1\n", kEnd, "expected an entry, 'object' or 'end', found the end of the text"},
       {"object X.Y: T\nend\n", 7, "expected a class or component name after 'object'"},
@@ -189,6 +192,11 @@ TEST(FormText, MalformedTextIsAnErrorAtItsByte) {
     } catch (const EStreamReadError& e) {
       EXPECT_EQ(e.Offset(), c.offset == kEnd ? std::strlen(c.text) : c.offset) << e.what();
       EXPECT_NE(e.What().find(c.message), std::string::npos) << e.what();
+      // The same place as a line and a column.
+      std::string_view before(c.text, e.Offset());
+      EXPECT_EQ(e.Line(), 1 + size_t(std::count(before.begin(), before.end(), '\n'))) << e.what();
+      EXPECT_EQ(e.Column(), before.size() - (before.rfind('\n') + 1) + 1) << e.what();
+      EXPECT_NE(std::string(e.what()).find("line " + std::to_string(e.Line()) + ", column "), std::string::npos);
     }
   }
 }

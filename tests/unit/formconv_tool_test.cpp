@@ -81,7 +81,7 @@ TEST_F(FormconvTool, StandardStreamsAndExplicitDirection) {
   EXPECT_EQ(Read("out3.bin"), Read("demo.bin"));
 }
 
-TEST_F(FormconvTool, BadInputIsOneLineWithFileAndByte) {
+TEST_F(FormconvTool, BadInputIsOneLineWithFileAndPlace) {
   struct Case {
     const char* what;
     std::vector<std::string> extraArgs;
@@ -92,11 +92,11 @@ TEST_F(FormconvTool, BadInputIsOneLineWithFileAndByte) {
   const Case cases[] = {
       {"truncated binary", {}, demo.substr(0, 600), "byte 591: Form1.GL1: length byte 12 of a property name runs past the end (8 bytes left)"},
       {"text with a missing '='", {}, "object Form1: TForm1\n  Left 291\nend\n",
-       "byte 28: Form1: expected '=' after Left, found a number"},
+       "line 2, column 8 (byte 28): Form1: expected '=' after Left, found a number"},
       {"text forced to text", {"--to", "text"}, "object Form1: TForm1\nend\n",
        "byte 0: not a form stream: the signature \"TPF0\" is missing"},
       {"binary forced to binary", {"--to", "binary"}, demo,
-       "byte 0: a form text starts with 'object', found 'TPF0'"},
+       "line 1, column 1 (byte 0): a form text starts with 'object', found 'TPF0'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

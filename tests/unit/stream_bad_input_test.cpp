@@ -115,6 +115,18 @@ TEST(StreamBadInput, EachFaultIsAReadErrorAtItsPlaceAndNothingIsLeft) {
        [](const Bytes& b) { return StringAt(b, "Extra", 2); }, "Form1.Extra", "duplicate component name Extra"},
       {"component name that is no identifier", Patched([](Bytes& b) { b[StringAt(b, "Timer1") + 4] = '-'; }),
        [](const Bytes& b) { return StringAt(b, "Tim-r1"); }, "Form1.Tim-r1", "not a valid component name"},
+      {"child named like the root", Edited("object Timer1: TTimer", "object FORM1: TTimer"),
+       [](const Bytes& b) { return StringAt(b, "FORM1"); }, "Form1.FORM1", "would shadow its owner"},
+      {"root named like one of its children", Edited("object Form1: TForm1", "object Camera1: TForm1"),
+       [](const Bytes& b) { return StringAt(b, "Camera1", 3); }, "Camera1.Camera1", "would shadow its owner"},
+      {"control on a component that cannot hold it",
+       Edited("    Left = 327\n  end\n", "    Left = 327\n    object Inner: TOGLView\n    end\n  end\n"),
+       [](const Bytes& b) { return StringAt(b, "TOGLView", 2); }, "Form1.Timer1.Inner",
+       "A TOGLView cannot be placed on Timer1, a TTimer"},
+      {"control bytes in a class name", Patched([](Bytes& b) { b[StringAt(b, "TTimer") + 1] = 0x1B; }),
+       [](const Bytes& b) { return StringAt(b, "\x1BTimer"); }, "Form1.Timer1", "unknown class \\x1BTimer"},
+      {"control bytes in a name", Patched([](Bytes& b) { b[StringAt(b, "Timer1") + 3] = 0x07; }),
+       [](const Bytes& b) { return StringAt(b, "Ti\x07" "er1"); }, "Form1.Ti\\x07er1", "\"Ti\\x07er1\" is not a valid"},
       {"unknown value kind", Patched([](Bytes& b) { b[ValueAfter(b, "Interval")] = 15; }),
        [](const Bytes& b) { return ValueAfter(b, "Interval"); }, "Form1.Timer1.Interval", "unknown value kind 15"},
       {"length byte past the end", Patched([](Bytes& b) { b[StringAt(b, "Timer1Timer")] = 200; }),
@@ -139,6 +151,8 @@ TEST(StreamBadInput, EachFaultIsAReadErrorAtItsPlaceAndNothingIsLeft) {
       EXPECT_EQ(e.Where(), c.where) << e.what();
       EXPECT_NE(e.What().find(c.message), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find("at byte " + std::to_string(e.Offset())), std::string::npos);
+      // Nothing of the input reaches a terminal raw.
+      for (unsigned char ch : std::string(e.what())) EXPECT_TRUE(ch >= 32 && ch < 127) << e.what();
     }
     CheckNothingLeft(form);
     // The program goes on: the same form reads the good definition.

@@ -72,6 +72,35 @@ const std::vector<uint8_t> kBrokenFormDefinition = FormTextToBinary(
     "    OnTimer = ClockTock\n"
     "  end\n"
     "end\n");
+// Definitions stored as text, comments and all.
+class TTextForm : public TTimerForm {
+  FW_CLASS(TTextForm, TTimerForm)
+ public:
+  using TTimerForm::TTimerForm;
+};
+class TBadTextForm : public TTimerForm {
+  FW_CLASS(TBadTextForm, TTimerForm)
+ public:
+  using TTimerForm::TTimerForm;
+};
+const std::string kTextFormDefinition =
+    "object TextForm: TTextForm  // stored as text\n"
+    "  Caption = 'From text'\n"
+    "  object Clock: TTimer\n"
+    "    Interval = 40  // ms\n"
+    "  end\n"
+    "end\n";
+const std::string kBadTextFormDefinition =
+    "object BadTextForm: TBadTextForm\n"
+    "  object Clock: TTimer\n"
+    "    // the reader finds what the text form cannot see:\n"
+    "    Intervall = 40\n"
+    "  end\n"
+    "end\n";
+const TResourceRegistration kTextFormResource(
+    "TTEXTFORM", {reinterpret_cast<const uint8_t*>(kTextFormDefinition.data()), kTextFormDefinition.size()});
+const TResourceRegistration kBadTextFormResource(
+    "TBADTEXTFORM", {reinterpret_cast<const uint8_t*>(kBadTextFormDefinition.data()), kBadTextFormDefinition.size()});
 const TResourceRegistration kTimerFormResource("TTIMERFORM", kTimerFormDefinition);
 const TResourceRegistration kBrokenFormResource("TBROKENFORM", kBrokenFormDefinition);
 
@@ -119,4 +148,30 @@ TEST(StreamCreateForm, AFormWithoutADefinitionIsUsedAsItsConstructorMadeIt) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->caption, "made in code");
   EXPECT_EQ(form->ComponentCount(), 0);
+}
+
+TEST(StreamCreateForm, ATextDefinitionIsReadAndItsErrorsNameLineAndColumn) {
+  TApplication app;
+  TTextForm* form = nullptr;
+  app.CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Caption(), "From text");
+  ASSERT_NE(form->Clock, nullptr);
+  EXPECT_EQ(form->Clock->Interval(), 40);
+
+  TBadTextForm* bad = nullptr;
+  try {
+    app.CreateForm(bad);
+    FAIL() << "created";
+  } catch (const EStreamReadError& e) {
+    // Found in the converted stream, reported in the text.
+    EXPECT_EQ(e.Line(), 4u) << e.what();
+    EXPECT_EQ(e.Column(), 5u) << e.what();
+    EXPECT_EQ(e.Offset(), kBadTextFormDefinition.find("Intervall"));
+    EXPECT_EQ(std::string(e.what()),
+              "BadTextForm.Clock.Intervall: unknown property Intervall of TTimer at line 4, column 5 (byte " +
+                  std::to_string(e.Offset()) + ")");
+  }
+  EXPECT_EQ(bad, nullptr);
+  EXPECT_EQ(app.ComponentCount(), 1);
 }

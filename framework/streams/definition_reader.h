@@ -1,0 +1,18 @@
+// Reading a stored form definition into a component, in either of its forms:
+// the binary form stream (it starts with "TPF0") or its text form. The text
+// is converted to the binary stream and read with TBinaryReader; an error
+// is then reported in the text, at its line and column (and byte offset in
+// the text), also for faults only the reader finds (an unknown property, a
+// reference to no component), never at an offset of the converted stream.
+// On failure nothing the read created is left (see binary_reader.h).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+class TComponent;
+
+void ReadComponentText(std::string_view text, TComponent* root);
+// Binary when data has the stream's signature, text otherwise.
+void ReadComponentDefinition(std::span<const uint8_t> data, TComponent* root);
