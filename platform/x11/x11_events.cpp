@@ -105,20 +105,16 @@ bool Translate(XEvent& xe, Event& ev) {
       return false;
     case ButtonPress:
     case ButtonRelease:
+      ev.x = xe.xbutton.x;
+      ev.y = xe.xbutton.y;
+      ev.shift = ShiftFromState(xe.xbutton.state);
       if (WheelNotch(xe.xbutton.button, ev)) {
-        if (xe.type == ButtonRelease) return false;
         ev.type = EventType::wheel;
-        ev.x = xe.xbutton.x;
-        ev.y = xe.xbutton.y;
-        ev.shift = ShiftFromState(xe.xbutton.state);
-        return true;
+        return xe.type == ButtonPress;  // a notch is its press
       }
       ev.button = ButtonIndex(xe.xbutton.button);
       if (ev.button < 0) return false;
       ev.type = xe.type == ButtonPress ? EventType::buttonDown : EventType::buttonUp;
-      ev.x = xe.xbutton.x;
-      ev.y = xe.xbutton.y;
-      ev.shift = ShiftFromState(xe.xbutton.state);
       return true;
     case MotionNotify:
       ev.type = EventType::motion;

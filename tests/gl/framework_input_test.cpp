@@ -64,8 +64,8 @@ class InputRig {
  public:
   InputRig() {
     a = scene.view;
-    b = AddView(80, 8);
-    c = AddView(8, 70);
+    b = scene.AddView(80, 8);
+    c = scene.AddView(8, 70);
     a->SetName("A");
     b->SetName("B");
     c->SetName("C");
@@ -108,18 +108,7 @@ class InputRig {
     Button(v, false, button, px, py, state);
   }
   void Motion(TCountingView* v, int px, int py, unsigned state) {
-    XEvent ev{};
-    ev.xmotion.type = MotionNotify;
-    ev.xmotion.display = x.Dpy();
-    ev.xmotion.window = W(v);
-    ev.xmotion.root = DefaultRootWindow(x.Dpy());
-    ev.xmotion.time = CurrentTime;
-    ev.xmotion.x = px;
-    ev.xmotion.y = py;
-    ev.xmotion.state = state;
-    ev.xmotion.is_hint = NotifyNormal;
-    ev.xmotion.same_screen = True;
-    EXPECT_TRUE(XSendEvent(x.Dpy(), W(v), False, NoEventMask, &ev));
+    EXPECT_TRUE(x.SendMotion(W(v), px, py, state));
   }
 
   // Sends a marker motion after what was sent, runs the loop until the
@@ -142,14 +131,6 @@ class InputRig {
   TCountingView* a = nullptr;
   TCountingView* b = nullptr;
   TCountingView* c = nullptr;
-
- private:
-  TCountingView* AddView(int left, int top) {
-    auto* v = new TCountingView(scene.form);
-    v->SetParent(scene.form);
-    v->SetBounds(left, top, 64, 48);
-    return v;
-  }
 };
 
 using Lines = std::vector<std::string>;

@@ -122,6 +122,14 @@ class GLScene {
   GLScene(const GLScene&) = delete;
   GLScene& operator=(const GLScene&) = delete;
 
+  // Another view on the form, of 64x48 at (left, top).
+  TCountingView* AddView(int left, int top) {
+    auto* v = new TCountingView(form);
+    v->SetParent(form);
+    v->SetBounds(left, top, 64, 48);
+    return v;
+  }
+
   // A camera owned by the form, looking down -Z from (0, 0, 5).
   TOGLCamera* NewCamera() {
     auto* camera = new TOGLCamera(form);

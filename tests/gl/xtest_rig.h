@@ -99,8 +99,8 @@ class Rig {
     form = scene.form;
     form->SetName("Form");
     a = scene.view;
-    b = AddView(80, 8);
-    c = AddView(8, 70);
+    b = scene.AddView(80, 8);
+    c = scene.AddView(8, 70);
     a->SetName("A");
     b->SetName("B");
     c->SetName("C");
@@ -161,13 +161,7 @@ class Rig {
   // crossing when a window under the pointer goes) stays for the next call.
   Lines Drain() {
     XSync(x.Dpy(), False);
-    XEvent ev{};
-    ev.xmotion.type = MotionNotify;
-    ev.xmotion.display = x.Dpy();
-    ev.xmotion.window = Window(form->Handle());
-    ev.xmotion.x = ev.xmotion.y = 999;
-    ev.xmotion.same_screen = True;
-    XSendEvent(x.Dpy(), ev.xmotion.window, False, NoEventMask, &ev);
+    x.SendMotion(Window(form->Handle()), 999, 999);
     XFlush(x.Dpy());
     auto marker = [&] { return std::find(log.lines.begin(), log.lines.end(), "Form marker"); };
     bool seen = scene.PumpUntil([&] { return marker() != log.lines.end(); });
@@ -188,14 +182,6 @@ class Rig {
   TCountingView* a = nullptr;
   TCountingView* b = nullptr;
   TCountingView* c = nullptr;
-
- private:
-  TCountingView* AddView(int left, int top) {
-    auto* v = new TCountingView(scene.form);
-    v->SetParent(scene.form);
-    v->SetBounds(left, top, 64, 48);
-    return v;
-  }
 };
 
 }  // namespace xtest

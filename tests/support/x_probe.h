@@ -155,6 +155,25 @@ class XProbe {
     return got;
   }
 
+  // Sends a pointer motion at (x, y) of window, with the given button and
+  // modifier state, to the client that created the window. Events from one
+  // connection arrive in order, so a motion sent last can mark the end of
+  // what was sent before it.
+  bool SendMotion(Window window, int x, int y, unsigned state = 0) {
+    XEvent ev{};
+    ev.xmotion.type = MotionNotify;
+    ev.xmotion.display = display_;
+    ev.xmotion.window = window;
+    ev.xmotion.root = DefaultRootWindow(display_);
+    ev.xmotion.time = CurrentTime;
+    ev.xmotion.x = x;
+    ev.xmotion.y = y;
+    ev.xmotion.state = state;
+    ev.xmotion.is_hint = NotifyNormal;
+    ev.xmotion.same_screen = True;
+    return XSendEvent(display_, window, False, NoEventMask, &ev);
+  }
+
   // Sends the close request a window manager sends (WM_DELETE_WINDOW) to
   // the client that created the window.
   bool SendCloseRequest(Window window) {
