@@ -7,7 +7,7 @@
 //
 // Needs: the oglview components and an X display with GLX.
 #include <cstdio>
-#include <vector>
+#include <string_view>
 
 #include "components/ogl_camera_controller.h"
 #include "cube_scene.h"
@@ -15,7 +15,6 @@
 #include "framework/core/fpu.h"
 #include "framework/core/props.h"
 #include "framework/streams/resources.h"
-#include "framework/streams/text_form.h"
 #include "framework/windowing/forms.h"
 
 extern const char kOrbitViewerForm[];  // orbit_viewer.txt, as the build embedded it
@@ -53,9 +52,9 @@ int main() {
     TApplication application;
     Set8087CW(kDefault8087CW);
     application.Initialize();
-    // The definition in its binary form, found by CreateForm under the class's name.
-    static const std::vector<uint8_t> definition = FormTextToBinary(kOrbitViewerForm);
-    RegisterResource("TORBITFORM", definition);
+    // CreateForm finds the definition, as text, under the class's name.
+    const std::string_view text = kOrbitViewerForm;
+    RegisterResource("TORBITFORM", {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     TOrbitForm* form = nullptr;
     application.CreateForm(form);
     application.Run();
