@@ -121,6 +121,37 @@ TEST(ViewSharing, ATextureMadeInOneViewDrawsInTheViewThatShares) {
   }
 }
 
+// The view shared with cannot come up yet (it has no parent): the sharing
+// view draws on its own, and the other's context joins it once it comes up.
+TEST(ViewSharing, TheViewSharedWithMayComeUpLater) {
+  GLScene scene;
+  TCountingView* sharer = scene.view;
+  auto* later = new TCountingView(scene.form);
+  later->SetBounds(100, 8, 40, 40);
+  sharer->SetShareWith(later);
+  TextureMaker maker;
+  later->SetOnContextCreated(TNotifyEvent::Bind<&TextureMaker::Make>(&maker));
+  TexturedPaint paint;
+  paint.maker = &maker;
+  TPaintProbe probe;
+  probe.draw = [&] {
+    if (maker.made) paint.Draw();
+  };
+  sharer->SetOnPaint(probe.Handler());
+  sharer->SetCamera(scene.NewCamera());
+  ASSERT_TRUE(scene.Show());
+  ASSERT_TRUE(sharer->IsContextValid());
+  EXPECT_FALSE(later->HandleAllocated());
+  later->SetParent(scene.form);
+  later->Handle();
+  ASSERT_EQ(maker.made, 1);
+  int calls = probe.calls;
+  sharer->InvalidateView();
+  ASSERT_TRUE(scene.PumpUntil([&] { return probe.calls > calls; }));
+  EXPECT_TRUE(paint.known);
+  EXPECT_EQ((std::vector<int>{paint.rgb[0], paint.rgb[1], paint.rgb[2]}), (std::vector<int>{200, 30, 90}));
+}
+
 TEST(ViewSharing, ABorrowedContextOutlivesTheViewThatMadeIt) {
   GLScene scene;
   TCountingView* owner = scene.view;
