@@ -55,8 +55,9 @@ void x11_BeginErrorTrap();
 // "BadWindow in X_ConfigureWindow on window 0x2a00003".
 std::string x11_DescribeError(const XErrorEvent& error);
 
-// Keys (x11_keys.cpp): the input method, opened with the display, an input
-// context per top-level window, and the translation of a key event.
+// Keys (x11_keys.cpp): the input method, opened with the display (which also
+// asks the server for detectable auto-repeat), an input context per top-level
+// window, and the translation of a key event.
 void x11_OpenInputMethod();
 void x11_CloseInputMethod();
 XIC x11_CreateInputContext(Window window);
