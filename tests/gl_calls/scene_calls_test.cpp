@@ -457,3 +457,59 @@ TEST(CaptureCalls, CaptureIsThePaintFrameWithItsReadBackBeforeTheSwap) {
   v.view->RenderScene();
   ExpectSequence(Calls(), Flatten(DefaultFrame(window), {}));
 }
+
+// Rendering options change only their own steps: multisampling and sRGB
+// writes are switched on after the bind, before the clear; a core-profile
+// frame is the clear, the viewport and OnPaint, camera or not. Each option is
+// set once the window exists, which re-creates it.
+struct OptionCase {
+  const char* name;
+  void (*setup)(TOGLView&);
+  Overrides (*overrides)();
+};
+const OptionCase kOptionCases[] = {
+    {"Samples4AndSRGB",
+     [](TOGLView& v) {
+       v.SetSamples(4);
+       v.SetSRGB(true);
+     },
+     [] {
+       return Overrides{{"clear",
+                         {C("glEnable", E(GL_MULTISAMPLE)), C("glEnable", E(GL_FRAMEBUFFER_SRGB)),
+                          C("glClear", I(GL_DEPTH_BUFFER_BIT)), C("glClearColor", F(0), F(0), F(0), F(1)),
+                          C("glClear", I(GL_COLOR_BUFFER_BIT))}}};
+     }},
+    {"StencilAlphaAndLegacyDebug",
+     [](TOGLView& v) {
+       v.SetStencilBits(8);
+       v.SetAlphaBits(8);
+       v.SetDebugContext(true);
+     },
+     [] { return Overrides{}; }},
+    {"Core33",
+     [](TOGLView& v) {
+       v.SetContextVersion(3, 3);
+       v.SetContextProfile(cpCore);
+     },
+     [] {
+       Overrides o{{"camera", {C("glViewport", I(0), I(0), I(kWidth), I(kHeight))}}};
+       for (const char* s : {"cull", "perspective", "polygon", "shade", "smoothing", "dither", "ambient", "lighting",
+                             "fog", "depth", "axes", "lights", "material", "colour", "relight"})
+         o.push_back({s, {}});
+       return o;
+     }},
+};
+
+TEST(OptionCalls, EachOptionChangesOnlyItsOwnSteps) {
+  for (const OptionCase& c : kOptionCases) {
+    SCOPED_TRACE(c.name);
+    SceneRig rig;
+    SceneView v = rig.AddView(0, 0, kWidth, kHeight);
+    v.probe->body = [](TObject*) { Mark("OnPaint"); };
+    c.setup(*v.view);
+    ASSERT_TRUE(v.view->IsContextValid()) << v.view->ContextError();
+    Clear();
+    v.view->RenderScene();
+    ExpectSequence(Calls(), Flatten(DefaultFrame(int64_t(v.view->Handle())), c.overrides()));
+  }
+}
