@@ -1,6 +1,7 @@
 #include "framework/windowing/message_loop.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,8 @@ struct TimerEntry {
   Clock::time_point deadline;
 };
 std::vector<TimerEntry> g_timers;
-std::vector<TWinControl*> g_dirty;
+std::vector<TWinControl*> g_dirty;      // in the order they asked
+std::unordered_set<TWinControl*> g_marked;  // the same, to ask in constant time
 std::vector<TWinControl*> g_painting;  // the batch being painted
 
 void DispatchEvents() {
@@ -74,12 +76,15 @@ bool TimerActive(const TTimer* timer) {
   return std::any_of(g_timers.begin(), g_timers.end(), [&](const TimerEntry& e) { return e.timer == timer; });
 }
 
+// Marking is constant time, so that a timer asking N views for a repaint
+// costs N, not N squared.
 void MarkForPaint(TWinControl* control) {
-  if (std::find(g_dirty.begin(), g_dirty.end(), control) == g_dirty.end()) g_dirty.push_back(control);
+  if (g_marked.insert(control).second) g_dirty.push_back(control);
 }
 
 void UnmarkForPaint(TWinControl* control) {
-  g_dirty.erase(std::remove(g_dirty.begin(), g_dirty.end(), control), g_dirty.end());
+  if (g_marked.erase(control))
+    g_dirty.erase(std::remove(g_dirty.begin(), g_dirty.end(), control), g_dirty.end());
   std::replace(g_painting.begin(), g_painting.end(), control, static_cast<TWinControl*>(nullptr));
 }
 
@@ -88,6 +93,7 @@ void PaintPending() {
   // pass. A paint that destroys a later window of the batch unmarks it.
   if (!g_painting.empty()) return;
   g_painting.swap(g_dirty);
+  g_marked.clear();
   for (size_t i = 0; i < g_painting.size(); ++i)
     if (TWinControl* c = std::exchange(g_painting[i], nullptr)) c->PaintNow();
   g_painting.clear();
