@@ -1,12 +1,11 @@
 # Build, run and test entry points; each target installs what it needs first.
 # `make demo` and `make test` work on a fresh Debian machine on their own.
 # A failed configure drops the cache so that the next run configures again.
-# The sanitizer run renders with llvmpipe on the calling thread
-# (LP_NUM_THREADS=0): LeakSanitizer's own tracer crashed now and then
-# (signal 11) while stopping the driver's worker threads at exit; for the
-# same reason Mesa's shader cache is off (MESA_SHADER_CACHE_DISABLE), whose
-# disk-cache thread crashed the tracer the same way. It also
-# gives a failed test one more try; a real fault fails both tries.
+# The sanitizer run's configuration lives in tests/sanitizer/: a library
+# preloaded into its processes keeps the GL driver loaded (its allocations
+# stay reachable and its module known at exit), and lsan.supp names the
+# driver's own leak. The ASan runtime then is not first in the library list,
+# which verify_asan_link_order=0 allows.
 NPROC := $(shell nproc)
 
 .PHONY: deps build demo test asan clean
@@ -29,10 +28,11 @@ asan: deps
 	@test -f build-asan/CMakeCache.txt || cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON \
 		|| { rm -f build-asan/CMakeCache.txt; exit 1; }
 	cmake --build build-asan -j$(NPROC)
-	LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	LD_PRELOAD=$(CURDIR)/build-asan/lib/libkeep_gl_driver.so \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	scripts/with-display ctest --test-dir build-asan --no-tests=error --output-on-failure -j$(NPROC) \
-		--repeat until-pass:2
+	scripts/with-display ctest --test-dir build-asan --no-tests=error --output-on-failure -j$(NPROC)
 
 clean:
 	rm -rf build build-asan

@@ -56,8 +56,13 @@ void Pass(bool wait) {
   // WaitForEvents returns at once when events are already queued.
   if (wait && g_dirty.empty()) platform::WaitForEvents(MicrosecondsToNextDeadline());
   DispatchEvents();
-  FireTimers();
-  if (!platform::EventsPending()) PaintPending();
+  // Events go before paints and paints before timers: a window that waits for
+  // its paint behind pending events holds the timers back too, so a tick can
+  // never come before the paint that was asked for first (the first frame
+  // shows the state the form was created with, however long start-up took).
+  bool eventsWaiting = platform::EventsPending();
+  if (!eventsWaiting) PaintPending();
+  if (!eventsWaiting || g_dirty.empty()) FireTimers();
   platform::Flush();
 }
 

@@ -1,7 +1,8 @@
 // The single-threaded message loop: waits on the display connection until the
-// next timer deadline, handles every pending window event, fires due timers
-// (each at most once a pass, on a monotonic clock, without drift or bursts),
-// and paints the windows that have an update region once nothing is pending.
+// next timer deadline, handles every pending window event, paints the windows
+// that have an update region once nothing is pending, then fires due timers
+// (each at most once a pass, on a monotonic clock, without drift or bursts);
+// while a paint waits behind pending events, the timers wait too.
 #pragma once
 
 #include <chrono>

@@ -8,15 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstring>
-#include <string>
-#include <vector>
-#endif
-
 #include "platform/x11/x11_internal.h"
 
 namespace platform::x11 {
@@ -101,25 +92,6 @@ int x11_IOErrorHandler(Display* display) {
   std::fflush(stderr);
   _exit(1);
 }
-#if defined(__SANITIZE_ADDRESS__)
-// Sanitizer builds only. Mesa's DRI drivers make a few once-only allocations
-// that they never free, and the GL library unloads the driver when the
-// display closes, so LeakSanitizer's report at exit has no module to match.
-// Keep the driver loaded past XCloseDisplay and suppress leaks made inside it.
-void x11_PinGLDrivers() {
-  std::vector<std::string> drivers;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* out) {
-        if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-          static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
-        return 0;
-      },
-      &drivers);
-  for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-}
-#else
-void x11_PinGLDrivers() {}
-#endif
 }  // namespace
 
 State& x11_State() { return g_state; }
@@ -188,7 +160,6 @@ void Close() {
   }
   g_state.windows.clear();
   x11_CloseInputMethod();
-  x11_PinGLDrivers();
   XCloseDisplay(g_state.display);
   g_state.display = nullptr;
   g_extensions.clear();
@@ -207,7 +178,3 @@ void Flush() {
 }
 
 }  // namespace platform
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() { return "leak:*_dri.so\n"; }
-#endif

@@ -1,13 +1,16 @@
 // cube-demo runs for a few seconds under a memory checker, closes on a
 // window-manager request, and ends with no memory error and no leak.
 // In a sanitizer build the demo carries AddressSanitizer, UndefinedBehavior-
-// Sanitizer and LeakSanitizer itself (the platform layer keeps the GL driver
-// loaded for LeakSanitizer's check at exit). In a normal build it runs under
+// Sanitizer and LeakSanitizer itself, with the sanitizer run's options
+// (make asan: the GL driver kept loaded for the check at exit) and its own.
+// In a normal build it runs under
 // Valgrind's memcheck (skipped when valgrind is not installed), with the
 // suppressions in demo_memcheck.supp for noise outside the program.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "tests/e2e/demo_fixture.h"
 
@@ -36,7 +39,9 @@ ProcessResult RunAndClose(DemoUnderX& demo, int startMs, int exitMs) {
 
 TEST(DemoMemcheck, NoMemoryErrorAndNoLeakAtExit) {
   if (kSanitized) {
-    DemoUnderX demo({}, {{"ASAN_OPTIONS", "detect_leaks=1:halt_on_error=1"},
+    const char* runOptions = std::getenv("ASAN_OPTIONS");
+    std::string options = std::string(runOptions ? runOptions : "") + ":detect_leaks=1:halt_on_error=1";
+    DemoUnderX demo({}, {{"ASAN_OPTIONS", options},
                          {"UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1"}});
     ProcessResult r = RunAndClose(demo, 30000, 60000);
     EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.stderrText;

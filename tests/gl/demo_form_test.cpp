@@ -1,7 +1,7 @@
 // The demo form inside the process, on the real driver: TForm1 made by
 // Application->CreateForm, its frames watched through a wrapper around the
 // view's paint handler that notes Angle and then draws with the form's own
-// GL1Paint. Covers the first frame's angle, the wrap from 359 to 0, and that
+// GL1Paint. Covers the first frame's angle (after a slow start too), the wrap from 359 to 0, and that
 // a tick only invalidates, so several ticks before a paint give one frame.
 //
 // Each test has a private X server, so that no other client's window exposes
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "demo/main_form.h"
@@ -85,6 +86,17 @@ class DemoForm : public ::testing::Test {
 TEST_F(DemoForm, FirstFrameShowsTheAngle45) {
   EXPECT_EQ(Angle, 45) << "FormCreate ran when the form was created";
   // The real loop with the timer running, stopped by the first frame.
+  recorder_.stopAfterFirst = true;
+  Application->Run();
+  ASSERT_EQ(Frames(), 1u);
+  EXPECT_EQ(recorder_.angles[0], 45);
+}
+
+// A start-up slower than the timer's interval (a loaded machine, a
+// sanitizer build): the tick that is due by the time the loop runs waits for
+// the first frame.
+TEST_F(DemoForm, FirstFrameShowsTheAngle45AfterASlowStart) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(3 * Form1->Timer1->Interval()));
   recorder_.stopAfterFirst = true;
   Application->Run();
   ASSERT_EQ(Frames(), 1u);
