@@ -63,6 +63,9 @@ class TOGLScene {
   // what it drew (read before the frame is presented). Raises an Exception
   // naming the view when it has no context to draw with.
   TBitmapData CaptureFrame();
+  // The size of the frames the target draws now, in pixels.
+  int FrameWidth() const { return TargetWidth(); }
+  int FrameHeight() const { return TargetHeight(); }
   // CaptureFrame, written to path as PNG; a failed write names the path and
   // the reason and leaves what was there.
   void SaveFrame(const std::string& path);

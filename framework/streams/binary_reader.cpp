@@ -54,7 +54,7 @@ void TBinaryReader::ReadRoot(TComponent* root) {
   in_.ReadSignature();
   size_t classAt = in_.Offset();
   std::string className = in_.ReadShortString("the root's class name");
-  if (!SameText(className, root->ClassName()))
+  if (!AcceptsRootClass(className, *root))
     Fail(classAt, "the stream holds a " + className + ", not a " + root->ClassName());
   size_t nameAt = in_.Offset();
   std::string name = in_.ReadShortString("the root's name");
@@ -293,8 +293,13 @@ void TBinaryReader::ReadPropValue(TObject* object, const TPropInfo& p) {
   }
 }
 
+bool TBinaryReader::AcceptsRootClass(const std::string& className, const TComponent& root) const {
+  return SameText(className, root.ClassName());
+}
+
 void TBinaryReader::BindEvent(TObject* object, const TPropInfo& p, const std::string& name) {
   const TMethodInfo* m = root_->ClassType().FindMethod(name);
+  if (!m && MethodMissing(name)) return;
   if (!m) Fail(valueOffset_, "unknown method " + name + " of " + root_->ClassName());
   if (std::strcmp(m->eventType, p.eventType) != 0)
     Fail(valueOffset_, "method " + name + " is a " + m->eventType + " handler; " + p.name + " takes a " +

@@ -51,6 +51,13 @@ class TBinaryReader : public TReader {
   // Called for each component the reader creates, once it is named and
   // placed, before its entries are read.
   virtual void ComponentCreated(TComponent*) {}
+  // The stream's root record names className: true when root reads it. By
+  // default only a root of that class does; a tool that reads any form into
+  // a stand-in of a known class accepts more.
+  virtual bool AcceptsRootClass(const std::string& className, const TComponent& root) const;
+  // An event names a method the root does not publish: true leaves the event
+  // empty and reads on; false (the default) makes it an error.
+  virtual bool MethodMissing(const std::string&) { return false; }
 
  private:
   struct Fixup {

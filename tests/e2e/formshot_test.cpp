@@ -1,0 +1,211 @@
+// formshot, the real process with no display: a small form's background,
+// axes and fog show in their colours where they must; the demo's form (text
+// and binary) renders with each unavailable handler reported once; --view
+// picks a view; form errors give the byte or the line and column and exit
+// 1; bad arguments and sizes exit 2 with the usage line.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/streams/png_image.h"
+#include "framework/streams/text_form.h"
+#include "tests/support/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A view of 120x90 looking down -Z at the axes from (0.5, 0.5, 5): the
+// origin lands left of and above the middle, +X runs right, +Y up.
+const char* kAxesForm = R"(object Shot: TForm
+  object View: TOGLView
+    Width = 120
+    Height = 90
+    BackgroundColor = clNavy
+    Camera = Eye
+    Coordinates.Visible = True
+    Coordinates.Length = 1.5
+    Coordinates.ColorX = clRed
+    Coordinates.ColorY = clLime
+    Coordinates.ColorZ = clYellow
+%FOG%  end
+  object Eye: TOGLCamera
+    Position.X = -0.5
+    Position.Y = -0.5
+    Position.Z = 5.0
+  end
+end
+)";
+const char* kFog = "    Fog.Enabled = True\n    Fog.Mode = fmLinear\n    Fog.StartDepth = 0.0\n"
+                   "    Fog.EndDepth = 10.0\n    Fog.Color.Color = clWhite\n";
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb At(const TBitmapData& p, int x, int y) {
+  const uint8_t* q = p.Pixel(x, y);
+  return {q[0], q[1], q[2]};
+}
+
+class Formshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("formshot_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Write(const std::string& name, const std::string& content) {
+    std::ofstream((dir_ / name).string(), std::ios::binary) << content;
+    return (dir_ / name).string();
+  }
+  ProcessResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), FORMSHOT_PATH);
+    ChildProcess p(args, {{"DISPLAY", std::nullopt}});
+    return p.Wait(20000);
+  }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+std::string WithFog(bool fog) {
+  std::string s = kAxesForm;
+  s.replace(s.find("%FOG%"), 5, fog ? kFog : "");
+  return s;
+}
+
+// The first pixel of column x (from the top) that is not background.
+int FirstLine(const TBitmapData& p, int x) {
+  for (int y = 0; y < p.Height; ++y)
+    if (At(p, x, y).b != 128 || At(p, x, y).r != 0) return y;
+  return -1;
+}
+
+TEST_F(Formshot, BackgroundAxesAndFogShowTheirColours) {
+  for (bool fog : {false, true}) {
+    SCOPED_TRACE(fog ? "fog" : "no fog");
+    ProcessResult r = Run({Write("axes.txt", WithFog(fog)), "-o", Path("axes.png")});
+    ASSERT_TRUE(r.exited && r.exitCode == 0) << r.stderrText;
+    TBitmapData p = ReadPng(Path("axes.png"));
+    ASSERT_EQ(p.Width, 120);
+    ASSERT_EQ(p.Height, 90);
+    for (auto [x, y] : {std::pair{0, 0}, {119, 0}, {0, 89}, {119, 89}, {100, 80}}) {
+      Rgb c = At(p, x, y);
+      EXPECT_TRUE(c.r == 0 && c.g == 0 && c.b == 128) << "background at " << x << "," << y;
+    }
+    // +X: a horizontal line right of the origin; +Y: a vertical one above it.
+    int xRow = FirstLine(p, 95);
+    ASSERT_GE(xRow, 0) << "no X axis";
+    Rgb x = At(p, 95, xRow);
+    int yColumn = -1;
+    for (int c = 0; c < 120 && yColumn < 0; ++c)
+      if (At(p, c, 10).b != 128 || At(p, c, 10).r != 0) yColumn = c;
+    ASSERT_GE(yColumn, 0) << "no Y axis";
+    Rgb y = At(p, yColumn, 10);
+    if (!fog) {
+      EXPECT_TRUE(x.r == 255 && x.g == 0 && x.b == 0) << x.r << " " << x.g << " " << x.b;
+      EXPECT_TRUE(y.r == 0 && y.g == 255 && y.b == 0) << y.r << " " << y.g << " " << y.b;
+    } else {
+      // Half way to the fog's end: each axis mixed with white.
+      EXPECT_TRUE(x.r == 255 && x.g == x.b && x.g > 60 && x.g < 200) << x.r << " " << x.g << " " << x.b;
+      EXPECT_TRUE(y.g == 255 && y.r == y.b && y.r > 60 && y.r < 200) << y.r << " " << y.g << " " << y.b;
+    }
+  }
+}
+
+TEST_F(Formshot, DemoFormTextAndBinaryWithEachHandlerReportedOnce) {
+  std::ifstream in(DEMO_FORM_PATH);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> binary = FormTextToBinary(text);
+  std::string bin = Write("demo.bin", std::string(binary.begin(), binary.end()));
+  for (const std::string& form : {std::string(DEMO_FORM_PATH), bin}) {
+    SCOPED_TRACE(form);
+    ProcessResult r = Run({form, "-o", Path("demo.png")});
+    ASSERT_TRUE(r.exited && r.exitCode == 0) << r.stderrText;
+    for (const char* handler : {"FormCreate", "GL1Paint", "Timer1Timer"}) {
+      size_t at = r.stderrText.find(std::string("handler ") + handler + " ");
+      EXPECT_NE(at, std::string::npos) << r.stderrText;
+      EXPECT_EQ(r.stderrText.find(std::string("handler ") + handler + " ", at + 1), std::string::npos) << r.stderrText;
+    }
+    TBitmapData p = ReadPng(Path("demo.png"));
+    ASSERT_EQ(p.Width, 290);
+    ASSERT_EQ(p.Height, 290);
+    EXPECT_EQ(At(p, 145, 145).g, 128);  // the background alone: no OnPaint here
+  }
+  // OUT defaults to FORM with .png.
+  ASSERT_EQ(Run({bin, "--size", "32x16"}).exitCode, 0);
+  EXPECT_EQ(ReadPng(Path("demo.png")).Width, 32);
+}
+
+TEST_F(Formshot, ViewPicksTheNamedView) {
+  std::string form = Write("two.txt",
+                           "object F: TForm\n"
+                           "  object A: TOGLView\n    BackgroundColor = clRed\n  end\n"
+                           "  object B: TOGLOffscreenView\n    BackgroundColor = clBlue\n    Width = 20\n"
+                           "    Height = 10\n  end\nend\n");
+  ASSERT_EQ(Run({form, "-o", Path("a.png")}).exitCode, 0);
+  EXPECT_EQ(At(ReadPng(Path("a.png")), 0, 0).r, 255);
+  ASSERT_EQ(Run({form, "--view", "b", "-o", Path("b.png")}).exitCode, 0);
+  TBitmapData b = ReadPng(Path("b.png"));
+  EXPECT_EQ(b.Width, 20);
+  EXPECT_EQ(At(b, 0, 0).b, 255);
+  ProcessResult r = Run({form, "--view", "C", "-o", Path("c.png")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.stderrText.find("no view named C"), std::string::npos) << r.stderrText;
+}
+
+TEST_F(Formshot, FormErrorsSayWhereAndExit1) {
+  std::vector<uint8_t> unknownBinary = FormTextToBinary("object F: TForm\n  object W: TWidget\n  end\nend\n");
+  struct Case {
+    std::string name, content, expected;
+  } cases[] = {
+      {"class.txt", "object F: TForm\n  object W: TWidget\n  end\nend\n", "line 2, column 13 (byte 29): F.W: unknown class TWidget"},
+      {"class.bin", std::string(unknownBinary.begin(), unknownBinary.end()), "byte 13: F.W: unknown class TWidget"},
+      {"prop.txt", "object F: TForm\n  object V: TOGLView\n    Shine = 3\n  end\nend\n",
+       "line 3, column 5 (byte 40): F.V.Shine: unknown property Shine"},
+      {"cut.txt", "object F: TForm\n  object V: TOGLView\n    Width = ", "line 3, column 13 (byte 48):"},
+      {"empty.txt", "", "line 1, column 1 (byte 0):"},
+      {"garbage.bin", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "line 1, column 8 (byte 7): a text form holds no NUL"},
+      {"noview.txt", "object F: TForm\nend\n", "the form holds no view"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = Run({Write(c.name, c.content), "-o", Path("x.png")});
+    EXPECT_TRUE(r.exited) << c.name;
+    EXPECT_EQ(r.exitCode, 1) << c.name;
+    EXPECT_NE(r.stderrText.find(c.expected), std::string::npos) << c.name << ": " << r.stderrText;
+    EXPECT_FALSE(fs::exists(Path("x.png"))) << c.name;
+  }
+  ProcessResult r = Run({Path("missing.txt")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.stderrText.find("missing.txt: cannot open: No such file"), std::string::npos) << r.stderrText;
+}
+
+TEST_F(Formshot, BadArgumentsAndSizesExit2) {
+  std::string form = Write("f.txt", "object F: TForm\n  object V: TOGLView\n  end\nend\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {form, "--size", "0x10"},
+      {form, "--size", "-4x10"},
+      {form, "--size", "16385x16385"},
+      {form, "--size", "99999999999x2"},
+      {form, "--size"},
+      {form, "--view"},
+      {form, "-o"},
+      {form, "--bogus"},
+      {form, form},
+  };
+  for (const auto& args : cases) {
+    ProcessResult r = Run(args);
+    std::string line;
+    for (const auto& a : args) line += a + " ";
+    EXPECT_EQ(r.exitCode, 2) << line;
+    EXPECT_NE(r.stderrText.find("usage: formshot"), std::string::npos) << line << r.stderrText;
+  }
+}
+
+}  // namespace

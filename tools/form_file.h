@@ -1,0 +1,47 @@
+// Stored form files for the tools (formshot, formview): read a form, binary
+// or text, into components made through the class registry, and find its
+// views.
+//
+// The root is made from the class the file names when that class is
+// registered; otherwise a TForm stands in for it (a form's own class is the
+// program's, which a tool does not have), taking its properties and its
+// children. Handlers the file names are the program's too: each event that
+// names one is left empty, and the names are listed. A class the registry
+// does not know, below the root, is an error naming the class and where it
+// stands. Nothing of a failed read is left: it raises TFormFileError with
+// the place ("byte N" in a binary form, "line L, column C" in a text form).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "components/ogl_scene.h"
+#include "framework/core/component.h"
+#include "framework/core/exceptions.h"
+
+class TFormFileError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+struct TFormFile {
+  std::unique_ptr<TComponent> root;
+  // Handler names the file gives that no one provides, each once, in order.
+  std::vector<std::string> missingHandlers;
+
+  // The view named name (any name: the first view the form holds), or null.
+  TComponent* FindView(const std::string& name) const;
+};
+
+// Files larger than this are refused before they are read.
+constexpr size_t kMaxFormFileSize = 16u << 20;
+
+// The bytes of the file at path; raises TFormFileError naming the reason.
+std::vector<uint8_t> ReadFormFileBytes(const std::string& path);
+// The form those bytes hold.
+TFormFile ReadForm(std::span<const uint8_t> bytes);
+// The scene of a view component (TOGLView or TOGLOffscreenView), or null.
+TOGLScene* SceneOf(TComponent* view);
