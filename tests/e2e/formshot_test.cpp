@@ -164,11 +164,11 @@ TEST_F(Formshot, FormErrorsSayWhereAndExit1) {
   struct Case {
     std::string name, content, expected;
   } cases[] = {
-      {"class.txt", "object F: TForm\n  object W: TWidget\n  end\nend\n", "line 2, column 13 (byte 29): F.W: unknown class TWidget"},
+      {"class.txt", "object F: TForm\n  object W: TWidget\n  end\nend\n", "line 2, column 13 (byte 28): F.W: unknown class TWidget"},
       {"class.bin", std::string(unknownBinary.begin(), unknownBinary.end()), "byte 13: F.W: unknown class TWidget"},
       {"prop.txt", "object F: TForm\n  object V: TOGLView\n    Shine = 3\n  end\nend\n",
-       "line 3, column 5 (byte 40): F.V.Shine: unknown property Shine"},
-      {"cut.txt", "object F: TForm\n  object V: TOGLView\n    Width = ", "line 3, column 13 (byte 48):"},
+       "line 3, column 5 (byte 41): F.V.Shine: unknown property Shine"},
+      {"cut.txt", "object F: TForm\n  object V: TOGLView\n    Width = ", "line 3, column 13 (byte 49): F.V: expected a value"},
       {"empty.txt", "", "line 1, column 1 (byte 0):"},
       {"garbage.bin", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "line 1, column 8 (byte 7): a text form holds no NUL"},
       {"noview.txt", "object F: TForm\nend\n", "the form holds no view"},
