@@ -4,12 +4,6 @@
 
 #include "framework/core/exceptions.h"
 
-bool IsValidIdent(std::string_view s) {
-  if (s.empty()) return false;
-  auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  if (!alpha(s[0])) return false;
-  return std::all_of(s.begin() + 1, s.end(), [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); });
-}
 
 TComponent::TComponent(TComponent* owner) {
   if (owner) owner->InsertComponent(this);

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/core/identifiers.h"
 #include "framework/core/ordered_ptr_set.h"
 #include "framework/core/persistent.h"
 
@@ -123,4 +124,3 @@ class TComponent : public TPersistent {
   int16_t designTop_ = 0;
 };
 
-bool IsValidIdent(std::string_view s);

@@ -1,6 +1,8 @@
 // 80-bit extended values: bit-level conversions and the shortest decimal text.
 #include "framework/streams/extended.h"
 
+#include "framework/streams/hex.h"
+
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -11,30 +13,24 @@ namespace {
 constexpr uint64_t kIntegerBit = 0x8000000000000000ull;
 constexpr uint64_t kQuietBit = 0x4000000000000000ull;
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string HexForm(TExtended80 v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "$%04X:%016llX", unsigned(v.signExponent),
-                static_cast<unsigned long long>(v.mantissa));
-  return buf;
+  std::string out = "$";
+  AppendHex(out, v.signExponent, 4);
+  out += ':';
+  AppendHex(out, v.mantissa, 16);
+  return out;
 }
 
 std::optional<TExtended80> ParseHexForm(std::string_view t) {
   if (t.size() != 22 || t[0] != '$' || t[5] != ':') return std::nullopt;
   TExtended80 v;
   for (size_t i = 1; i < 5; ++i) {
-    int d = HexDigit(t[i]);
+    int d = HexDigitValue(t[i]);
     if (d < 0) return std::nullopt;
     v.signExponent = uint16_t((v.signExponent << 4) | unsigned(d));
   }
   for (size_t i = 6; i < 22; ++i) {
-    int d = HexDigit(t[i]);
+    int d = HexDigitValue(t[i]);
     if (d < 0) return std::nullopt;
     v.mantissa = (v.mantissa << 4) | uint64_t(d);
   }

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "framework/streams/hex.h"
+
 const char* ValueKindText(TValueKind kind) {
   switch (kind) {
     case TValueKind::Null: return "an end marker";
@@ -29,7 +31,6 @@ bool IsIntegerKind(TValueKind kind) {
 }
 
 std::string EscapeForMessage(std::string_view s) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(s.size());
   for (unsigned char c : s) {
@@ -37,8 +38,7 @@ std::string EscapeForMessage(std::string_view s) {
       out += char(c);
     } else {
       out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      AppendHex(out, c, 2);
     }
   }
   return out;
@@ -183,18 +183,24 @@ void TStreamIn::SkipPayload(TValueKind kind, int depth) {
       for (TValueKind k = ReadKind(); k != TValueKind::Null; k = ReadKind()) SkipPayload(k, depth + 1);
       return;
     case TValueKind::Collection:
-      for (TValueKind k = ReadKind(); k != TValueKind::Null; k = ReadKind()) {
-        if (IsIntegerKind(k)) {
-          ReadIntegerPayload(k);
-          size_t at = pos_;
-          if (ReadKind() != TValueKind::List) Fail(at, "a collection item's order value is not followed by its entries");
-        } else if (k != TValueKind::List) {
-          Fail(pos_ - 1, std::string("a collection item expected, found ") + ValueKindText(k));
-        }
+      for (std::optional<int32_t> order; NextCollectionItem(order);)
         while (!ReadShortString("a property name").empty()) SkipPayload(ReadKind(), depth + 1);
-      }
       return;
   }
+}
+
+bool TStreamIn::NextCollectionItem(std::optional<int32_t>& order) {
+  order.reset();
+  TValueKind k = ReadKind();
+  if (k == TValueKind::Null) return false;
+  if (IsIntegerKind(k)) {
+    order = ReadIntegerPayload(k);
+    size_t at = pos_;
+    if (ReadKind() != TValueKind::List) Fail(at, "a collection item's order value is not followed by its entries");
+  } else if (k != TValueKind::List) {
+    Fail(pos_ - 1, std::string("a collection item expected, found ") + ValueKindText(k));
+  }
+  return true;
 }
 
 // ---- TStreamOut ---------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -106,6 +107,10 @@ class TStreamIn {
   uint32_t ReadUInt32(const char* what);
   // A 32-bit length and that many bytes (kinds Binary and LString).
   std::span<const uint8_t> ReadLengthPrefixed(const char* what);
+  // The start of the next item of a collection (its kind byte already
+  // read): its order value, if it has one, into order, and its List kind.
+  // False at the collection's end marker.
+  bool NextCollectionItem(std::optional<int32_t>& order);
   // Steps over one value of the given kind (its kind byte already read);
   // nested lists and collections deeper than kMaxNesting are an error.
   void SkipPayload(TValueKind kind, int depth = 0);

@@ -3,21 +3,15 @@
 #include <cstdint>
 #include <optional>
 
+#include "framework/core/identifiers.h"
 #include "framework/core/object.h"
+#include "framework/streams/hex.h"
 #include "framework/streams/stream_values.h"
 #include "framework/streams/text_form.h"
 
 namespace {
 
-bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-int HexValue(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 enum class Tok { End, Ident, Integer, Float, String, Punct };
 
@@ -62,7 +56,7 @@ class Lexer {
         ++pos_;
         return out;
       }
-      int v = HexValue(c);
+      int v = HexDigitValue(c);
       if (v < 0) Fail(pos_, "binary data holds " + Describe(c) + ", not a hex digit");
       ++pos_;
       if (high < 0) high = v;
@@ -156,10 +150,10 @@ class Lexer {
   // pattern $SSSS:MMMMMMMMMMMMMMMM.
   Token& ScanHex(Token& t) {
     size_t start = pos_++;
-    while (pos_ < s_.size() && HexValue(s_[pos_]) >= 0) ++pos_;
+    while (pos_ < s_.size() && HexDigitValue(s_[pos_]) >= 0) ++pos_;
     if (pos_ < s_.size() && s_[pos_] == ':') {
       ++pos_;
-      while (pos_ < s_.size() && HexValue(s_[pos_]) >= 0) ++pos_;
+      while (pos_ < s_.size() && HexDigitValue(s_[pos_]) >= 0) ++pos_;
       auto v = ParseExtended(s_.substr(start, pos_ - start));
       if (!v) Fail(start, "a float pattern is $ with 4 hex digits, ':' and 16 hex digits");
       t.kind = Tok::Float;
@@ -169,7 +163,7 @@ class Lexer {
     size_t digits = pos_ - start - 1;
     if (digits == 0 || digits > 8) Fail(start, "a hex integer has 1 to 8 digits");
     uint32_t v = 0;
-    for (size_t i = start + 1; i < pos_; ++i) v = v * 16 + uint32_t(HexValue(s_[i]));
+    for (size_t i = start + 1; i < pos_; ++i) v = v * 16 + uint32_t(HexDigitValue(s_[i]));
     t.kind = Tok::Integer;
     t.integer = int32_t(v);
     return t;

@@ -1,7 +1,9 @@
 // Binary form stream to text (see text_form.h).
 #include <cstring>
 
+#include "framework/core/identifiers.h"
 #include "framework/core/object.h"
+#include "framework/streams/hex.h"
 #include "framework/streams/stream_values.h"
 #include "framework/streams/text_form.h"
 
@@ -11,26 +13,6 @@ bool HasFormSignature(std::span<const uint8_t> data) {
 
 namespace {
 
-bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
-
-// Identifiers joined by dots ("Fog.Color.Color").
-bool IsDottedIdent(std::string_view s) {
-  bool start = true;
-  for (char c : s) {
-    if (start) {
-      if (!IsIdentStart(c)) return false;
-      start = false;
-    } else if (c == '.') {
-      start = true;
-    } else if (!IsIdentChar(c)) {
-      return false;
-    }
-  }
-  return !start;
-}
-
-bool IsPlainIdent(std::string_view s) { return IsDottedIdent(s) && s.find('.') == std::string_view::npos; }
 
 std::string Quote(std::string_view s) {
   if (s.empty()) return "''";
@@ -83,7 +65,7 @@ class BinaryToText {
     size_t at = in_.Offset();
     std::string s = in_.ReadShortString(what);
     if (s.empty() && mayBeEmpty) return s;
-    if (!(dotted ? IsDottedIdent(s) : IsPlainIdent(s)))
+    if (!(dotted ? IsDottedIdent(s) : IsValidIdent(s)))
       Fail(at, std::string(what) + " " + Quote(s) + " is not an identifier");
     return s;
   }
@@ -177,33 +159,24 @@ class BinaryToText {
       }
       case TValueKind::Binary: {
         auto b = in_.ReadLengthPrefixed("binary data");
-        static const char kHex[] = "0123456789ABCDEF";
         out_ += '{';
         for (size_t i = 0; i < b.size(); ++i) {
           if (b.size() > 32 && i % 32 == 0) {
             out_ += '\n';
             Indent(level + 1);
           }
-          out_ += kHex[b[i] >> 4];
-          out_ += kHex[b[i] & 15];
+          AppendHex(out_, b[i], 2);
         }
         out_ += '}';
         return;
       }
       case TValueKind::Collection: {
         out_ += '<';
-        for (TValueKind k = in_.ReadKind(); k != TValueKind::Null; k = in_.ReadKind()) {
+        for (std::optional<int32_t> order; in_.NextCollectionItem(order);) {
           out_ += '\n';
           Indent(level + 1);
           out_ += "item";
-          if (IsIntegerKind(k)) {
-            out_ += " [" + std::to_string(in_.ReadIntegerPayload(k)) + "]";
-            size_t listAt = in_.Offset();
-            if (in_.ReadKind() != TValueKind::List)
-              Fail(listAt, "a collection item's order value is not followed by its entries");
-          } else if (k != TValueKind::List) {
-            Fail(in_.Offset() - 1, std::string("a collection item expected, found ") + ValueKindText(k));
-          }
+          if (order) out_ += " [" + std::to_string(*order) + "]";
           out_ += '\n';
           Entries(level + 2, depth + 1);
           Indent(level + 1);
