@@ -8,8 +8,10 @@
 // own and a timer beside it, all with settings other than their defaults),
 // each size in a child process of its own so that its peak memory is its
 // own: building the form through the API, writing it, freeing it, reading it
-// into a new form, freeing that, both text conversions, and a raw walk over
-// the stream's values (the floor any reader pays). Printed: the time of each
+// into a new form, freeing that, both text conversions, a raw walk over
+// the stream's values (the floor any reader pays), and a raw allocation and
+// freeing of as many bytes as the form took (what the memory system costs
+// alone, as the working set outgrows the caches). Printed: the time of each
 // step per size, the peak memory, and the growth of each step per tenfold.
 //
 // The forms are not top-level windows here, so no window or GL context is
@@ -19,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -139,9 +142,9 @@ size_t WalkStream(std::span<const uint8_t> data) {
   return records;
 }
 
-enum Step { kBuild, kWrite, kFreeBuilt, kRead, kFreeRead, kToText, kToBinary, kWalk, kSteps };
+enum Step { kBuild, kWrite, kFreeBuilt, kRead, kFreeRead, kToText, kToBinary, kWalk, kRawAlloc, kRawFree, kSteps };
 const char* const kStepNames[kSteps] = {"build (API)", "write", "free", "read", "free read",
-                                         "to text", "to binary", "raw walk"};
+                                         "to text", "to binary", "raw walk", "raw alloc", "raw free"};
 
 struct Figures {
   double seconds[kSteps] = {};
@@ -162,8 +165,10 @@ Figures MeasureSize(int count) {
   int runs = 0;
   double total = 0;
   do {
+    size_t heapBefore = mallinfo2().uordblks;
     auto* built = new THeadlessForm1;
     f.seconds[kBuild] += Seconds([&] { Populate(built, count); });
+    size_t heapUsed = mallinfo2().uordblks - heapBefore;
     std::vector<uint8_t> bytes;
     f.seconds[kWrite] += Seconds([&] { bytes = WriteComponentStream(built); });
     f.seconds[kFreeBuilt] += Seconds([&] { delete built; });
@@ -179,6 +184,16 @@ Figures MeasureSize(int count) {
     size_t records = 0;
     f.seconds[kWalk] += Seconds([&] { records = WalkStream(bytes); });
     benchmark::DoNotOptimize(records);
+    // The memory system's share: as many bytes as the built form took, in
+    // four blocks per component, written, then freed last first.
+    std::vector<char*> blocks(size_t(count) * 4);
+    size_t blockSize = std::max<size_t>(16, heapUsed / blocks.size());
+    f.seconds[kRawAlloc] += Seconds([&] {
+      for (char*& b : blocks) b = static_cast<char*>(std::memset(std::malloc(blockSize), 1, blockSize));
+    });
+    f.seconds[kRawFree] += Seconds([&] {
+      for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
+    });
     f.bytes = bytes.size();
     ++runs;
     total = 0;

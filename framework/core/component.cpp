@@ -46,10 +46,11 @@ void TComponent::DestroyComponents() {
       --holes_;
       continue;
     }
-    if (!c->name_.empty()) names_.erase(NameKey(c->name_));
+    if (!c->name_.empty() && !state_.Contains(csDestroying)) names_.erase(NameKey(c->name_));
     c->owner_ = nullptr;
     delete c;
   }
+  names_.clear();
 }
 
 TComponent* TComponent::Components(int index) const {
@@ -98,6 +99,13 @@ void TComponent::SetName(const std::string& name) {
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
+  // While this component goes, the index is no longer kept (it is dropped
+  // at once at the end): the components still there are searched.
+  if (state_.Contains(csDestroying)) {
+    for (TComponent* c : components_)
+      if (c && SameText(c->name_, name)) return c;
+    return nullptr;
+  }
   auto it = names_.find(NameKey(name));
   return it == names_.end() ? nullptr : it->second;
 }
@@ -129,7 +137,7 @@ void TComponent::RemoveComponent(TComponent* component) {
   ++holes_;
   while (!components_.empty() && !components_.back()) components_.pop_back(), --holes_;
   if (holes_ > 16 && holes_ > components_.size() / 2) CloseHoles();
-  if (!component->name_.empty()) names_.erase(NameKey(component->name_));
+  if (!component->name_.empty() && !state_.Contains(csDestroying)) names_.erase(NameKey(component->name_));
   component->owner_ = nullptr;
 }
 
