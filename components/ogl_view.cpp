@@ -113,12 +113,12 @@ platform::PixelFormatDescriptor TOGLView::PixelFormatRequest(bool palette) const
   return pfd;
 }
 
-// The window's visual is fixed when it is created, so the window carries the
-// same request that SetupPixelFormat makes once the context is created.
+// X11 fixes a window's visual when it is created, so the window carries the
+// request that SetupPixelFormat would make (every platform window has a
+// device context of its own).
 void TOGLView::CreateParams(TCreateParams& params) {
   TCustomControl::CreateParams(params);
   params.Style |= platform::wsClipChildren | platform::wsClipSiblings;
-  params.ClassStyle |= platform::csOwnDC;
   platform::PixelFormatDescriptor first;
   bool palette = platform::DescribePixelFormat(0, 1, &first) && (first.flags & platform::pfNeedPalette);
   params.PixelFormat = PixelFormatRequest(palette);
@@ -194,14 +194,17 @@ void TOGLView::DestroyContext() {
   gotOptions_ = {};
   contextInfo_.reset();
   actualSwapInterval_ = kPlatformSwapInterval;
-  if (dc_) {
-    platform::ReleaseDC(Handle(), dc_);
-    dc_ = 0;
-  }
+  dc_ = 0;  // the window's own: it goes with the window
 }
 
+// A window's pixel format is chosen once: X11 fixes it (the visual) when the
+// window is created, for CreateParams' request; on Win32 a new window has
+// none, and the format is chosen and set on its DC here. An indexed
+// screen's format also needs its palette.
 void TOGLView::SetupPixelFormat(platform::DCHandle dc) {
   platform::PixelFormatDescriptor request = PixelFormatRequest(SetupPalette());
+  format_ = platform::GetPixelFormat(dc);
+  if (format_) return;
   format_ = platform::ChoosePixelFormat(dc, request, PixelFormatOptionsRequest());
   platform::SetPixelFormat(dc, format_, request);
 }

@@ -7,6 +7,7 @@
 // ShareWith's context itself when both windows have the same pixel format
 // and ask for the same context; otherwise it shares objects only.
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstdio>
 
@@ -28,9 +29,11 @@ int MaxMinorVersion(int major) {
   return -1;
 }
 
-using DebugProc = void (*)(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar*, const void*);
-using DebugMessageCallback = void (*)(DebugProc, const void*);
-using GetStringi = const GLubyte* (*)(GLenum, GLuint);
+// GL entry points and callbacks use the GL calling convention (stdcall on
+// 32-bit Windows).
+using DebugProc = void(APIENTRY*)(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar*, const void*);
+using DebugMessageCallback = void(APIENTRY*)(DebugProc, const void*);
+using GetStringi = const GLubyte*(APIENTRY*)(GLenum, GLuint);
 
 bool HasGLExtension(int major, const char* name) {
   if (major >= 3) {
@@ -229,7 +232,13 @@ void TOGLView::SetupContext() {
                        HasGLExtension(contextInfo_->major, "GL_KHR_debug"))) {
         glEnable(GL_DEBUG_OUTPUT);
         glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-        callback(reinterpret_cast<DebugProc>(&TOGLView::DebugOutput), context_.get());
+        struct Forward {
+          static void APIENTRY Call(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
+                                    const GLchar* message, const void* context) {
+            DebugOutput(source, type, id, severity, length, message, context);
+          }
+        };
+        callback(&Forward::Call, context_.get());
       }
     }
     if (swapInterval_ != kPlatformSwapInterval) {

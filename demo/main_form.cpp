@@ -4,17 +4,9 @@
 
 #include "examples/cube_scene.h"
 #include "framework/core/props.h"
-#include "framework/streams/resources.h"
-
-// The definition compiled from main_form.txt at build time.
-extern const uint8_t kForm1Definition[];
-extern const size_t kForm1Definition_size;
 
 int32_t Angle = 0;
 TForm1* Form1 = nullptr;
-
-// The form's definition, found by its class name.
-static const TResourceRegistration kForm1Resource("TFORM1", {kForm1Definition, kForm1Definition_size});
 
 TPublished<TForm1> TForm1::Published() {
   static const TFieldInfo fields[] = {

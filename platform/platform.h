@@ -1,16 +1,29 @@
 // The window-system and GL-context operations the framework and the
-// components call, named for what they do. platform/x11/ implements them on
-// Xlib and GLX; nothing above this header sees an X11 or GLX type.
+// components call, named for what they do. Two backends implement them:
+// platform/x11/ on Xlib and GLX, platform/win32/ on Win32, WGL and GDI.
+// Nothing above this header sees an X11, GLX or Windows type.
 //
+// What the handles are on each backend:
+//   WindowId       X11: a Window               Win32: an HWND of our class
+//   DCHandle       X11: the window (drawable)  Win32: the window's own HDC
+//                  (CS_OWNDC); on both it lasts as long as the window and
+//                  there is nothing to release
+//   pixel format   X11: a visual of the screen, fixed when the window is
+//                  created   Win32: the driver's format number, set once on
+//                  the window's DC; either way chosen once per window
+//   RCHandle       X11: a GLXContext           Win32: an HGLRC
+//   PaletteHandle  X11: a colormap of the default visual  Win32: an HPALETTE
 // Handles are plain integers, 0 meaning "none". Errors that the caller must
-// see (no display, a window the server refused) raise platform::Error
+// see (no display, a window the system refused) raise platform::Error
 // (platform/error.h: a member of the component set's one exception family)
-// with a message that starts with the subsystem ("X11: ...", "GLX: ..."); the
-// GL operations report failure by their result, as their callers expect.
+// with a message that starts with the subsystem ("X11: ...", "GLX: ...",
+// "Win32: ...", "WGL: ..."); the GL operations report failure by their
+// result, as their callers expect.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,27 +33,25 @@
 namespace platform {
 
 using WindowId = uint64_t;
-using DCHandle = uintptr_t;       // a window's drawable, valid for the window's life
-using RCHandle = uintptr_t;       // a GL rendering context
-using PaletteHandle = uintptr_t;  // a colormap built for an indexed screen
+using DCHandle = uintptr_t;
+using RCHandle = uintptr_t;
+using PaletteHandle = uintptr_t;
 
 // ---- Pixel formats ---------------------------------------------------------
 
 constexpr uint32_t pfDoubleBuffer = 0x01;
 constexpr uint32_t pfStereo = 0x02;
 constexpr uint32_t pfDrawToWindow = 0x04;
-constexpr uint32_t pfDrawToBitmap = 0x08;
-constexpr uint32_t pfSupportGDI = 0x10;
 constexpr uint32_t pfSupportOpenGL = 0x20;
-constexpr uint32_t pfGenericFormat = 0x40;
 constexpr uint32_t pfNeedPalette = 0x80;
-constexpr uint32_t pfNeedSystemPalette = 0x100;
 constexpr uint8_t pfTypeRGBA = 0;
 constexpr uint8_t pfTypeColorIndex = 1;
 constexpr uint8_t pfMainPlane = 0;
 
-// What a pixel format offers, or what a caller asks for. Format 1 is the
-// screen's default visual; formats 2.. are the screen's other visuals.
+// What a pixel format offers, or what a caller asks for (the layout of the
+// Win32 descriptor; the flags are the five above). On X11 format 1 is the
+// screen's default visual and formats 2.. are its other visuals; on Win32
+// the numbers are the driver's.
 struct PixelFormatDescriptor {
   uint16_t size = 40;
   uint16_t version = 1;
@@ -73,30 +84,37 @@ struct PixelFormatOptions {
 
 // ---- Connection ----------------------------------------------------------------
 
-// Opens the connection to the display named by DISPLAY; raises Error
-// ("X11: cannot open display ...") when there is none.
+// X11: opens the connection to the display named by DISPLAY; raises Error
+// ("X11: cannot open display ...") when there is none. Win32: registers the
+// window class; raises Error naming the call and the system's message when
+// that fails.
 void Open();
 void Close();
 bool IsOpen();
+// X11: the display's name; Win32: "Win32 desktop".
 std::string DisplayName();
 void Flush();
 
 // ---- Windows -------------------------------------------------------------------
 
-constexpr uint32_t wsChild = 0x40000000;
+// Window styles. wsVisible: the window is shown (X11: mapped). The clipping
+// styles keep a window's drawing out of its children and siblings: Win32
+// applies them; X always clips, so on X11 they are always on.
 constexpr uint32_t wsVisible = 0x10000000;
 constexpr uint32_t wsClipSiblings = 0x04000000;
 constexpr uint32_t wsClipChildren = 0x02000000;
-constexpr uint32_t csOwnDC = 0x0020;
 
+// A top-level window's bounds are its client area in screen coordinates; a
+// child's are relative to its parent's client area.
 struct WindowParams {
   WindowId parent = 0;  // 0: a top-level window
   int x = 0, y = 0, width = 1, height = 1;
   std::string caption;
   uint32_t style = 0;
-  uint32_t classStyle = 0;
-  // When set, the window is created with the visual that ChoosePixelFormat
-  // picks for this request, so that a GL context can draw into it.
+  // X11 fixes a window's visual when it is created: when set, the window is
+  // created with the visual that ChoosePixelFormat picks for this request,
+  // and GetPixelFormat gives it from then on. Win32 sets a format on the
+  // window's DC after creation (SetPixelFormat) and ignores these.
   std::optional<PixelFormatDescriptor> pixelFormat;
   PixelFormatOptions pixelFormatOptions;  // with pixelFormat: samples, sRGB
   // A background colour (0xRRGGBB) that the server paints exposed areas
@@ -106,7 +124,6 @@ struct WindowParams {
 
 WindowId CreateWindow(const WindowParams& params);
 void DestroyWindow(WindowId window);
-bool IsWindow(WindowId window);
 void ShowWindow(WindowId window, bool visible);
 void SetWindowBounds(WindowId window, int x, int y, int width, int height);
 void SetWindowTitle(WindowId window, const std::string& title);
@@ -161,8 +178,8 @@ void WaitForEvents(int64_t timeoutMicroseconds);
 
 // ---- GL drawing -------------------------------------------------------------------
 
+// The window's device context, 0 for a window that is not ours.
 DCHandle GetDC(WindowId window);
-void ReleaseDC(WindowId window, DCHandle dc);
 // Describes format index of the screen that dc draws on (dc 0: the default
 // screen); returns the number of formats, 0 when the index does not exist.
 int DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out);
@@ -176,9 +193,13 @@ int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request);
 int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request, const PixelFormatOptions& options);
 // The options format index offers; the defaults when it does not exist.
 PixelFormatOptions DescribePixelFormatOptions(DCHandle dc, int index);
-// Fixes the format of dc's window; a window's visual cannot change after it
-// is created, so this succeeds only for the format it was created with.
+// Fixes the format of dc's window, once. Win32: SetPixelFormat on the DC.
+// X11: a window's visual cannot change after it is created, so this succeeds
+// only for the format it was created with.
 bool SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& request);
+// The format of dc's window, 0 while it has none (X11: the format it was
+// created with; Win32: the one set on its DC).
+int GetPixelFormat(DCHandle dc);
 RCHandle CreateContext(DCHandle dc);
 
 enum class ContextProfile : uint8_t { compatibility, core };
@@ -244,6 +265,14 @@ PaletteHandle CreatePalette(const std::vector<PaletteEntry>& entries);
 bool DeletePalette(PaletteHandle palette);
 bool SelectPalette(DCHandle dc, PaletteHandle palette, bool background);
 int RealizePalette(DCHandle dc);
+
+// ---- Resources ------------------------------------------------------------------------
+
+// A named resource of the program's module. Win32: its RCDATA entry
+// (FindResource/LoadResource), valid for the program's life. X11 programs
+// have no resource section: nullopt (they register embedded bytes with the
+// framework's resource registry instead).
+std::optional<std::span<const uint8_t>> FindModuleResource(const std::string& name);
 
 // ---- Floating point -------------------------------------------------------------------
 

@@ -1,12 +1,20 @@
-// The registry of named resources linked into the program.
+// The registry of named resources linked into the program, then the
+// program's own resource section.
 #include "framework/streams/resources.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
-#include <strings.h>
+
+#include "platform/platform.h"
 
 namespace {
 struct CaseLess {
-  bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+  bool operator()(const std::string& a, const std::string& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    });
+  }
 };
 std::map<std::string, std::span<const uint8_t>, CaseLess>& Resources() {
   static std::map<std::string, std::span<const uint8_t>, CaseLess> resources;
@@ -18,6 +26,6 @@ void RegisterResource(std::string_view name, std::span<const uint8_t> data) { Re
 
 std::optional<std::span<const uint8_t>> FindResource(std::string_view name) {
   auto it = Resources().find(std::string(name));
-  if (it == Resources().end()) return std::nullopt;
-  return it->second;
+  if (it != Resources().end()) return it->second;
+  return platform::FindModuleResource(std::string(name));
 }

@@ -1,6 +1,7 @@
 // Named binary resources linked into the program, such as form definitions
-// ("TFORM1"). A generated source registers its bytes at start-up with a
-// TResourceRegistration; names are compared without regard to case.
+// ("TFORM1"). On X11 a generated source registers its bytes at start-up with
+// a TResourceRegistration; on Windows they are the program's RCDATA
+// resources. Registered names are compared without regard to case.
 #pragma once
 
 #include <cstdint>

@@ -230,10 +230,7 @@ void TWinControl::CreateParams(TCreateParams& params) {
   params.Width = Width();
   params.Height = Height();
   params.Style = platform::wsClipChildren;
-  if (!IsTopLevel()) {
-    params.Style |= platform::wsChild;
-    params.WndParent = Parent()->Handle();
-  }
+  if (!IsTopLevel()) params.WndParent = Parent()->Handle();
   if (Visible() && !IsTopLevel()) params.Style |= platform::wsVisible;
 }
 
@@ -248,7 +245,6 @@ void TWinControl::CreateWnd() {
   wp.height = params.Height;
   wp.caption = params.Caption;
   wp.style = params.Style;
-  wp.classStyle = params.ClassStyle;
   wp.pixelFormat = params.PixelFormat;
   wp.pixelFormatOptions = params.PixelFormatOptions;
   wp.background = params.Background;

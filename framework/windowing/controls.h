@@ -50,7 +50,6 @@ class TInputListener {
 struct TCreateParams {
   std::string Caption;
   uint32_t Style = 0;
-  uint32_t ClassStyle = 0;
   int X = 0, Y = 0, Width = 0, Height = 0;
   platform::WindowId WndParent = 0;
   std::optional<platform::PixelFormatDescriptor> PixelFormat;

@@ -1,4 +1,5 @@
-// GLX rendering contexts: a window's drawable as its device context, legacy
+// GLX rendering contexts: a window's drawable as its device context (for the
+// window's life: there is nothing to release), legacy
 // direct contexts made for the window's visual, contexts of a given version,
 // profile and debug flag through GLX_ARB_create_context (looked up in the
 // extension string before its entry point is fetched), object sharing
@@ -90,15 +91,13 @@ DCHandle GetDC(WindowId window) {
   return DCHandle(window);
 }
 
-void ReleaseDC(WindowId, DCHandle) {}
-
 RCHandle CreateContext(DCHandle dc) { return CreateContext(dc, ContextRequest{}); }
 
 RCHandle CreateContext(DCHandle dc, const ContextRequest& request) {
   std::string why;
   GLXContext rc = nullptr;
   WindowRecord* record = x11_FindWindow(Window(dc));
-  const XVisualInfo* vi = record && record->setFormat && glx_Available() ? glx_VisualForFormat(record->setFormat)
+  const XVisualInfo* vi = record && record->pixelFormat && glx_Available() ? glx_VisualForFormat(record->pixelFormat)
                                                                           : nullptr;
   auto share = g_contexts.find(GLXContext(request.shareWith));
   if (!x11_State().display || !record) {

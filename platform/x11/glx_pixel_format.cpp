@@ -276,12 +276,16 @@ PixelFormatOptions DescribePixelFormatOptions(DCHandle, int index) {
   return OptionsOf(size_t(index - 1));
 }
 
+// A window's visual is fixed when it is created: the format it was created
+// with is set already, and no other can be.
 bool SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor&) {
   WindowRecord* record = x11_FindWindow(Window(dc));
-  if (!record || format < 1 || format != record->pixelFormat) return false;
-  if (record->setFormat && record->setFormat != format) return false;
-  record->setFormat = format;
-  return true;
+  return record && format >= 1 && format == record->pixelFormat;
+}
+
+int GetPixelFormat(DCHandle dc) {
+  WindowRecord* record = x11_FindWindow(Window(dc));
+  return record ? record->pixelFormat : 0;
 }
 
 }  // namespace platform

@@ -18,11 +18,8 @@ struct WindowRecord {
   Window window = 0;
   Window parent = 0;
   bool topLevel = false;
-  uint32_t style = 0;
-  uint32_t classStyle = 0;
   VisualID visual = 0;     // the visual the window was created with
   int pixelFormat = 0;     // format index of that visual (0 when not a GL format)
-  int setFormat = 0;       // format fixed by SetPixelFormat
   Colormap ownColormap = 0;  // a colormap we made for a non-default visual
   XIC inputContext = nullptr;  // a top-level window's, when an input method is open
 };

@@ -32,8 +32,6 @@ WindowId CreateWindow(const WindowParams& params) {
   WindowRecord record;
   record.parent = parent;
   record.topLevel = params.parent == 0;
-  record.style = params.style;
-  record.classStyle = params.classStyle;
 
   XSetWindowAttributes attrs{};
   attrs.background_pixmap = None;
@@ -123,8 +121,6 @@ void DestroyWindow(WindowId id) {
   }
 }
 
-bool IsWindow(WindowId id) { return x11_FindWindow(Window(id)) != nullptr; }
-
 void ShowWindow(WindowId id, bool visible) {
   WindowRecord* record = x11_FindWindow(Window(id));
   if (!record) return;
@@ -149,15 +145,20 @@ void SetWindowTitle(WindowId id, const std::string& title) {
                   PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
 }
 
+// X always clips a window's drawing by its children and siblings: the
+// clipping styles are always on and cannot be turned off. wsVisible is the
+// map state.
 uint32_t GetWindowStyle(WindowId id) {
   WindowRecord* record = x11_FindWindow(Window(id));
-  return record ? record->style : 0;
+  if (!record) return 0;
+  XWindowAttributes attrs;
+  bool mapped = XGetWindowAttributes(x11_Display(), record->window, &attrs) && attrs.map_state != IsUnmapped;
+  return wsClipChildren | wsClipSiblings | (mapped ? wsVisible : 0);
 }
 
-// X always clips a window's drawing by its children and siblings, so the
-// clipping styles are kept for callers but need no request to the server.
 void SetWindowStyle(WindowId id, uint32_t style) {
-  if (WindowRecord* record = x11_FindWindow(Window(id))) record->style = style;
+  if (!x11_FindWindow(Window(id))) return;
+  if (bool(style & wsVisible) != bool(GetWindowStyle(id) & wsVisible)) ShowWindow(id, style & wsVisible);
 }
 
 }  // namespace platform

@@ -23,7 +23,9 @@
 #include "framework/windowing/forms.h"
 #include "framework/windowing/message_loop.h"
 #include "framework/core/fpu.h"
+#ifndef _WIN32
 #include "tests/support/xvfb_server.h"
+#endif
 
 // A view that counts the loop's paints of its window and its frames.
 class TCountingView : public TOGLView {
@@ -93,6 +95,7 @@ inline void FillViewport(GLfloat r, GLfloat g, GLfloat b) {
   glPopAttrib();
 }
 
+#ifndef _WIN32
 // A private X server that is the display for its lifetime, for tests that
 // look at the screen from outside: on a server shared by tests running in
 // parallel, other tests' windows overlap and expose this one's.
@@ -102,6 +105,10 @@ struct PrivateDisplay {
   XvfbServer server;
   ScopedDisplay display;
 };
+#else
+// Windows has one desktop: the GL suite runs one test at a time instead.
+struct PrivateDisplay {};
+#endif
 
 class GLScene {
  public:

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "tests/gl/gl_fixture.h"
+#include "tests/support/float_traps.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ class TrapsUnmasked {
  public:
   TrapsUnmasked() {
     std::fegetenv(&saved_);
-    feenableexcept(FE_DIVBYZERO | FE_INVALID);
+    UnmaskFloatTraps(FE_DIVBYZERO | FE_INVALID);
   }
   ~TrapsUnmasked() { std::fesetenv(&saved_); }
 

@@ -68,7 +68,6 @@ TEST(ViewPixelFormat, TrueColourScreenAsksFor24BitRGBAWithoutPalette) {
   EXPECT_TRUE(*params.PixelFormat == want);
   EXPECT_TRUE(params.Style & platform::wsClipChildren);
   EXPECT_TRUE(params.Style & platform::wsClipSiblings);
-  EXPECT_TRUE(params.ClassStyle & platform::csOwnDC);
 
   ExpectGreenFrame(scene);
 }

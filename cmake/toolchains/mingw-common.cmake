@@ -1,0 +1,30 @@
+# Shared part of the mingw-w64 toolchain files; MINGW_TRIPLE names the target.
+# The posix-thread compilers give the C++ thread library; programs link
+# libgcc, libstdc++ and winpthread statically, so that they import only
+# Windows system DLLs. With Wine on PATH, test programs run under it
+# (CMAKE_CROSSCOMPILING_EMULATOR; the Makefile sets WINEPREFIX and WINEARCH).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR ${MINGW_TRIPLE})
+
+find_program(MINGW_CXX NAMES ${MINGW_TRIPLE}-g++-posix ${MINGW_TRIPLE}-g++ REQUIRED)
+find_program(MINGW_CC NAMES ${MINGW_TRIPLE}-gcc-posix ${MINGW_TRIPLE}-gcc REQUIRED)
+set(CMAKE_C_COMPILER ${MINGW_CC})
+set(CMAKE_CXX_COMPILER ${MINGW_CXX})
+set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+if(MINGW_TRIPLE MATCHES "^x86_64")
+  find_program(WINE_EMULATOR NAMES wine64 wine)
+else()
+  find_program(WINE_EMULATOR NAMES wine)
+endif()
+if(WINE_EMULATOR)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_EMULATOR})
+endif()

@@ -1,0 +1,122 @@
+// WGL extensions: the driver's extension string and the entry points of the
+// extensions we use, looked up once per Open with a legacy context current
+// on a hidden window of our class (wglGetProcAddress needs a current
+// context, and a window's format cannot change, so the window is thrown
+// away); GL entry points by name; swap control through WGL_EXT_swap_control
+// (-1 with WGL_EXT_swap_control_tear). Without an extension its options are
+// not offered.
+
+#include <string_view>
+
+#include "platform/win32/win32_internal.h"
+
+#include <GL/gl.h>
+#include <GL/wglext.h>
+
+namespace platform::win32 {
+
+namespace {
+WglExtensions g_ext;
+bool g_loaded = false;
+
+bool Listed(std::string_view list, std::string_view want) {
+  for (size_t at = 0; at < list.size();) {
+    size_t end = list.find(' ', at);
+    if (end == std::string_view::npos) end = list.size();
+    if (list.substr(at, end - at) == want) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+void Load() {
+  State& state = win32_State();
+  HWND window = CreateWindowExW(0, win32_ClassName(), L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                state.instance, nullptr);
+  if (!window) return;
+  HDC dc = ::GetDC(window);
+  PIXELFORMATDESCRIPTOR pfd{};
+  pfd.nSize = sizeof pfd;
+  pfd.nVersion = 1;
+  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  pfd.iPixelType = PFD_TYPE_RGBA;
+  pfd.cColorBits = 24;
+  int format = ::ChoosePixelFormat(dc, &pfd);
+  HGLRC rc = format && ::SetPixelFormat(dc, format, &pfd) ? wglCreateContext(dc) : nullptr;
+  HGLRC previous = wglGetCurrentContext();
+  HDC previousDC = wglGetCurrentDC();
+  if (rc && wglMakeCurrent(dc, rc)) {
+    auto getString = reinterpret_cast<PFNWGLGETEXTENSIONSSTRINGARBPROC>(
+        reinterpret_cast<void*>(wglGetProcAddress("wglGetExtensionsStringARB")));
+    std::string_view list = getString ? getString(dc) : "";
+    g_ext.pixelFormat = Listed(list, "WGL_ARB_pixel_format");
+    g_ext.multisample = g_ext.pixelFormat && Listed(list, "WGL_ARB_multisample");
+    g_ext.srgb = g_ext.pixelFormat &&
+                 (Listed(list, "WGL_ARB_framebuffer_sRGB") || Listed(list, "WGL_EXT_framebuffer_sRGB"));
+    g_ext.createContext = Listed(list, "WGL_ARB_create_context");
+    g_ext.profile = g_ext.createContext && Listed(list, "WGL_ARB_create_context_profile");
+    g_ext.swapControl = Listed(list, "WGL_EXT_swap_control");
+    g_ext.swapTear = g_ext.swapControl && Listed(list, "WGL_EXT_swap_control_tear");
+    auto entry = [](const char* name) { return reinterpret_cast<void*>(wglGetProcAddress(name)); };
+    if (g_ext.pixelFormat) {
+      g_ext.choosePixelFormat = entry("wglChoosePixelFormatARB");
+      g_ext.getPixelFormatAttribiv = entry("wglGetPixelFormatAttribivARB");
+      g_ext.pixelFormat = g_ext.choosePixelFormat && g_ext.getPixelFormatAttribiv;
+    }
+    if (g_ext.createContext) {
+      g_ext.createContextAttribs = entry("wglCreateContextAttribsARB");
+      g_ext.createContext = g_ext.createContextAttribs != nullptr;
+    }
+    if (g_ext.swapControl) {
+      g_ext.swapInterval = entry("wglSwapIntervalEXT");
+      g_ext.getSwapInterval = entry("wglGetSwapIntervalEXT");
+      g_ext.swapControl = g_ext.swapInterval && g_ext.getSwapInterval;
+    }
+    wglMakeCurrent(previousDC, previous);
+  }
+  if (rc) wglDeleteContext(rc);
+  ::ReleaseDC(window, dc);
+  ::DestroyWindow(window);
+}
+}  // namespace
+
+const WglExtensions& wgl_Extensions() {
+  if (!g_loaded && win32_State().open) {
+    g_loaded = true;
+    Load();
+  }
+  return g_ext;
+}
+
+void wgl_Reset() {
+  g_ext = WglExtensions{};
+  g_loaded = false;
+}
+
+}  // namespace platform::win32
+
+namespace platform {
+using namespace win32;
+
+void* GetGLProcAddress(const char* name) {
+  // wglGetProcAddress knows only what opengl32.dll does not export itself.
+  void* p = reinterpret_cast<void*>(wglGetProcAddress(name));
+  auto bad = reinterpret_cast<uintptr_t>(p);
+  if (bad == 0 || bad == 1 || bad == 2 || bad == 3 || bad == uintptr_t(-1))
+    p = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("opengl32.dll"), name));
+  return p;
+}
+
+bool SetSwapInterval(DCHandle, int interval) {
+  const WglExtensions& ext = wgl_Extensions();
+  if (!ext.swapControl || interval < -1 || (interval < 0 && !ext.swapTear)) return false;
+  return reinterpret_cast<PFNWGLSWAPINTERVALEXTPROC>(ext.swapInterval)(interval);
+}
+
+std::optional<int> GetSwapInterval(DCHandle) {
+  const WglExtensions& ext = wgl_Extensions();
+  if (!ext.swapControl || !wglGetCurrentContext()) return std::nullopt;
+  return reinterpret_cast<PFNWGLGETSWAPINTERVALEXTPROC>(ext.getSwapInterval)();
+}
+
+}  // namespace platform

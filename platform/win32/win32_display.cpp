@@ -1,0 +1,80 @@
+// Win32 "display": the desktop of the process's window station. Open
+// registers the window class every platform window uses, with its own device
+// context (CS_OWNDC) so that a GL pixel format set on it lasts as long as the
+// window; Close destroys what is left and unregisters the class.
+// Lacks: a display name (there is one desktop), a lost-connection path.
+#include "platform/win32/win32_internal.h"
+
+#include <mmsystem.h>
+
+namespace platform::win32 {
+
+namespace {
+State g_state;
+constexpr const wchar_t* kClassName = L"OGLViewWindow";
+}  // namespace
+
+State& win32_State() { return g_state; }
+
+WindowRecord* win32_FindWindow(HWND window) {
+  auto it = g_state.windows.find(window);
+  return it == g_state.windows.end() ? nullptr : &it->second;
+}
+
+std::string win32_ErrorText(DWORD code) {
+  char* text = nullptr;
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                               FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string out = n && text ? std::string(text, n) : "error " + std::to_string(code);
+  if (text) LocalFree(text);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
+    out.pop_back();
+  return out;
+}
+
+void win32_RaiseLastError(const std::string& what) {
+  DWORD code = GetLastError();
+  throw Error("Win32: " + what + " failed: " + win32_ErrorText(code));
+}
+
+}  // namespace platform::win32
+
+namespace platform {
+using namespace win32;
+
+void Open() {
+  if (g_state.open) return;
+  g_state.instance = GetModuleHandleA(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_OWNDC | CS_DBLCLKS;
+  wc.lpfnWndProc = win32_WindowProc;
+  wc.hInstance = g_state.instance;
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  wc.lpszClassName = kClassName;
+  g_state.windowClass = RegisterClassExW(&wc);
+  if (!g_state.windowClass) win32_RaiseLastError("RegisterClassEx(\"OGLViewWindow\")");
+  g_state.open = true;
+}
+
+void Close() {
+  if (!g_state.open) return;
+  while (!g_state.windows.empty()) DestroyWindow(WindowId(g_state.windows.begin()->first));
+  g_state.events.clear();
+  if (g_state.finePeriod) {
+    timeEndPeriod(1);
+    g_state.finePeriod = false;
+  }
+  wgl_Reset();
+  UnregisterClassW(kClassName, g_state.instance);
+  g_state.windowClass = 0;
+  g_state.open = false;
+}
+
+bool IsOpen() { return g_state.open; }
+std::string DisplayName() { return "Win32 desktop"; }
+
+void Flush() { GdiFlush(); }
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+// State shared by the Win32, GDI and WGL files of the platform layer: the
+// registered window class, a record per window we created, the queue of
+// translated events the window procedure fills, and error text.
+#pragma once
+
+#include "platform/platform.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+// The seam names its own CreateWindow.
+#undef CreateWindow
+
+#include <deque>
+#include <map>
+#include <string>
+
+namespace platform::win32 {
+
+struct WindowRecord {
+  HWND window = nullptr;
+  HWND parent = nullptr;
+  bool topLevel = false;
+  HDC dc = nullptr;          // the window's own device context (CS_OWNDC)
+  bool tracking = false;     // the pointer is inside: a leave is being tracked
+  HBRUSH background = nullptr;  // erases exposed areas; none: nothing erased
+  HPALETTE palette = nullptr;   // the palette last selected into dc
+};
+
+struct State {
+  bool open = false;
+  HINSTANCE instance = nullptr;
+  ATOM windowClass = 0;
+  std::map<HWND, WindowRecord> windows;
+  std::deque<Event> events;   // filled by the window procedure
+  bool finePeriod = false;    // timeBeginPeriod(1) in force
+};
+
+State& win32_State();
+// The registered class, as CreateWindowEx takes it.
+inline LPCWSTR win32_ClassName() {
+  return reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(win32_State().windowClass));
+}
+WindowRecord* win32_FindWindow(HWND window);
+
+// "Win32: <what> failed: <the system's message for GetLastError()>".
+[[noreturn]] void win32_RaiseLastError(const std::string& what);
+std::string win32_ErrorText(DWORD code);
+
+LRESULT CALLBACK win32_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// UTF-8 and the system's UTF-16.
+std::wstring win32_Wide(const std::string& text);
+std::string win32_Utf8(const wchar_t* text, int length);
+
+// Keys (win32_keys.cpp): our key code for a virtual key, 0 for one we have
+// no code for.
+TKey win32_KeyCode(WPARAM virtualKey);
+
+// WGL side (wgl_extensions.cpp): the WGL extensions and their entry points,
+// looked up once with a context on a hidden window of their own.
+struct WglExtensions {
+  bool pixelFormat = false;    // WGL_ARB_pixel_format
+  bool multisample = false;    // WGL_ARB_multisample
+  bool srgb = false;           // WGL_ARB_framebuffer_sRGB or WGL_EXT_framebuffer_sRGB
+  bool createContext = false;  // WGL_ARB_create_context
+  bool profile = false;        // WGL_ARB_create_context_profile
+  bool swapControl = false;    // WGL_EXT_swap_control
+  bool swapTear = false;       // WGL_EXT_swap_control_tear
+  void* choosePixelFormat = nullptr;
+  void* getPixelFormatAttribiv = nullptr;
+  void* createContextAttribs = nullptr;
+  void* swapInterval = nullptr;
+  void* getSwapInterval = nullptr;
+};
+const WglExtensions& wgl_Extensions();
+void wgl_Reset();  // forget them when the platform closes
+
+}  // namespace platform::win32

@@ -1,0 +1,135 @@
+// Win32 windows: CreateWindowEx on the registered class (own DC, so that a
+// pixel format set on it lasts as long as the window), destruction, bounds,
+// title and the clipping and visibility styles. The window's pixel format is
+// set on its DC afterwards (SetPixelFormat), so the request WindowParams
+// carries for X11 is not used here.
+//
+// A top-level window's bounds are its client area in screen coordinates, as
+// on X11 without a window manager: the frame goes around them. A window with
+// a background colour gets its brush, used for WM_ERASEBKGND; without one
+// nothing is erased before a paint.
+#include <algorithm>
+#include <vector>
+
+#include "platform/win32/win32_internal.h"
+
+namespace platform {
+using namespace win32;
+
+namespace {
+constexpr DWORD kTopLevelStyle = WS_OVERLAPPEDWINDOW;
+
+DWORD NativeStyle(uint32_t style) {
+  DWORD s = 0;
+  if (style & wsVisible) s |= WS_VISIBLE;
+  if (style & wsClipChildren) s |= WS_CLIPCHILDREN;
+  if (style & wsClipSiblings) s |= WS_CLIPSIBLINGS;
+  return s;
+}
+
+// The outer rectangle of a top-level window whose client area is given.
+RECT OuterRect(HWND window, DWORD style, int x, int y, int width, int height) {
+  RECT r{x, y, x + std::max(1, width), y + std::max(1, height)};
+  if (window) style = DWORD(GetWindowLongPtrW(window, GWL_STYLE));
+  AdjustWindowRectEx(&r, style & ~WS_VISIBLE, FALSE, 0);
+  return r;
+}
+}  // namespace
+
+WindowId CreateWindow(const WindowParams& params) {
+  State& state = win32_State();
+  if (!state.open) throw Error("Win32: the platform is not open");
+  HWND parent = reinterpret_cast<HWND>(params.parent);
+  if (params.parent && !win32_FindWindow(parent)) throw Error("Win32: parent window does not exist");
+  bool topLevel = !params.parent;
+  DWORD style = NativeStyle(params.style) | (topLevel ? kTopLevelStyle : WS_CHILD);
+  int x = params.x, y = params.y, w = std::max(1, params.width), h = std::max(1, params.height);
+  if (topLevel) {
+    RECT r = OuterRect(nullptr, style, x, y, w, h);
+    x = r.left;
+    y = r.top;
+    w = r.right - r.left;
+    h = r.bottom - r.top;
+  }
+  HWND window = CreateWindowExW(0, win32_ClassName(), win32_Wide(params.caption).c_str(), style, x,
+                                y, w, h, parent, nullptr, state.instance, nullptr);
+  if (!window) win32_RaiseLastError("CreateWindowEx");
+  WindowRecord record;
+  record.window = window;
+  record.parent = parent;
+  record.topLevel = topLevel;
+  record.dc = ::GetDC(window);
+  if (!record.dc) {
+    ::DestroyWindow(window);
+    win32_RaiseLastError("GetDC");
+  }
+  if (params.background) {
+    uint32_t c = *params.background;
+    record.background = CreateSolidBrush(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+  }
+  state.windows[window] = record;
+  return WindowId(reinterpret_cast<uintptr_t>(window));
+}
+
+void DestroyWindow(WindowId id) {
+  State& state = win32_State();
+  HWND window = reinterpret_cast<HWND>(id);
+  WindowRecord* record = win32_FindWindow(window);
+  if (!record) return;
+  // Child windows of ours go with it: forget their records too.
+  std::vector<HWND> gone{window};
+  for (size_t i = 0; i < gone.size(); ++i)
+    for (auto& [w, r] : state.windows)
+      if (r.parent == gone[i]) gone.push_back(w);
+  ::DestroyWindow(window);
+  for (HWND w : gone) {
+    WindowRecord* r = win32_FindWindow(w);
+    if (r->background) DeleteObject(r->background);
+    state.windows.erase(w);
+  }
+}
+
+void ShowWindow(WindowId id, bool visible) {
+  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
+  if (!record) return;
+  ::ShowWindow(record->window, visible ? (record->topLevel ? SW_SHOW : SW_SHOWNA) : SW_HIDE);
+}
+
+void SetWindowBounds(WindowId id, int x, int y, int width, int height) {
+  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
+  if (!record) return;
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (record->topLevel) {
+    RECT r = OuterRect(record->window, 0, x, y, width, height);
+    x = r.left;
+    y = r.top;
+    width = r.right - r.left;
+    height = r.bottom - r.top;
+  }
+  SetWindowPos(record->window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SetWindowTitle(WindowId id, const std::string& title) {
+  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
+  if (record) SetWindowTextW(record->window, win32_Wide(title).c_str());
+}
+
+uint32_t GetWindowStyle(WindowId id) {
+  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
+  if (!record) return 0;
+  LONG_PTR s = GetWindowLongPtrW(record->window, GWL_STYLE);
+  return ((s & WS_VISIBLE) ? wsVisible : 0) | ((s & WS_CLIPCHILDREN) ? wsClipChildren : 0) |
+         ((s & WS_CLIPSIBLINGS) ? wsClipSiblings : 0);
+}
+
+void SetWindowStyle(WindowId id, uint32_t style) {
+  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
+  if (!record) return;
+  LONG_PTR s = GetWindowLongPtrW(record->window, GWL_STYLE);
+  LONG_PTR clip = ((style & wsClipChildren) ? WS_CLIPCHILDREN : 0) | ((style & wsClipSiblings) ? WS_CLIPSIBLINGS : 0);
+  SetWindowLongPtrW(record->window, GWL_STYLE, (s & ~LONG_PTR(WS_CLIPCHILDREN | WS_CLIPSIBLINGS)) | clip);
+  if (bool(style & wsVisible) != bool(s & WS_VISIBLE)) ShowWindow(id, style & wsVisible);
+}
+
+}  // namespace platform

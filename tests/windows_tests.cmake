@@ -1,0 +1,50 @@
+# The suites of the Windows builds, run under Wine through
+# CMAKE_CROSSCOMPILING_EMULATOR (make test-windows, scripts/with-wine).
+# The same sources as on X11, less those that look at the X server from
+# outside (Xlib probes, private Xvfb servers, XTEST input) or start POSIX
+# processes; WINDOWS_ONLY_X11 names them with the reason.
+#
+# Tests are listed when ctest runs (DISCOVERY_MODE PRE_TEST), since listing
+# them needs Wine. The GL suite runs one test at a time: under Wine every
+# test's windows share one screen, and a window that covers another adds
+# frames to it (the X11 suite gives such tests a private server instead).
+set(WINDOWS_ONLY_X11
+  unit/exception_family_test.cpp     # the platform error it raises is X11's (no display)
+  unit/formconv_tool_test.cpp        # runs formconv as a POSIX child process
+  unit/float_startup_test.cpp        # POSIX signals and feenableexcept
+  unit/png_file_test.cpp             # PNG files (no libpng in the Windows builds)
+  gl/frame_capture_test.cpp          # offscreen views and PNG files (not on Windows yet)
+  gl/framework_align_test.cpp        # reads window geometry with Xlib
+  gl/framework_form_windows_test.cpp # reads the X window tree
+  gl/framework_input_test.cpp        # XTEST input
+  gl/framework_palette_test.cpp      # 8-bit and DirectColor Xvfb screens
+  gl/framework_timer_test.cpp        # wakes the loop from an X connection
+  gl/input_controller_test.cpp       # XTEST input
+  gl/input_keys_test.cpp             # XTEST input
+  gl/input_pointer_test.cpp          # XTEST input
+  gl/platform_child_configure_test.cpp # resizes the child from an X connection
+  gl/platform_x_errors_test.cpp      # X protocol errors
+  gl/scene_two_views_test.cpp        # XGetImage of the screen
+  gl/view_context_events_test.cpp    # an X probe
+  gl/view_context_test.cpp           # glX calls and an X probe
+  gl/view_palette_test.cpp           # 8-bit Xvfb screens
+  gl/view_pixel_format_test.cpp      # X visuals and an X probe
+  gl/view_render_options_test.cpp    # an X probe
+  gl/view_repaint_test.cpp           # one case reads the screen with an X probe
+)
+list(TRANSFORM WINDOWS_ONLY_X11 PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+
+function(windows_suite name label)
+  file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
+  list(REMOVE_ITEM sources ${WINDOWS_ONLY_X11})
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE _USE_MATH_DEFINES)
+  target_link_libraries(${name} PRIVATE demo_form GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS ${label} ${SUITE_PROPERTIES})
+endfunction()
+
+windows_suite(unit_tests unit ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp)
+set(SUITE_PROPERTIES RUN_SERIAL TRUE)
+windows_suite(gl_tests gl ${CMAKE_CURRENT_SOURCE_DIR}/gl/*.cpp)
