@@ -35,7 +35,7 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/platform/platform.h ${PROJECT_SOURCE_DIR}/platform/error.h ${PROJECT_SOURCE_DIR}/platform/keys.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform)
 
 # The form-stream converter, for programs that keep their forms as text.
-install(TARGETS formconv formshot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS formconv formshot formview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(EXPORT oglviewTargets NAMESPACE oglview:: DESTINATION ${OGLVIEW_CMAKE_DIR})
 

@@ -172,6 +172,7 @@ TEST_F(Formshot, FormErrorsSayWhereAndExit1) {
       {"empty.txt", "", "line 1, column 1 (byte 0):"},
       {"garbage.bin", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "line 1, column 8 (byte 7): a text form holds no NUL"},
       {"noview.txt", "object F: TForm\nend\n", "the form holds no view"},
+      {"huge.txt", std::string(17u << 20, ' '), "larger than 16 MiB, not a form"},
   };
   for (const Case& c : cases) {
     ProcessResult r = Run({Write(c.name, c.content), "-o", Path("x.png")});

@@ -94,9 +94,34 @@ TEST(StreamDemo, FormBuiltFromTheDefinitionWritesTheSameBytes) {
   EXPECT_EQ(written, std::vector<uint8_t>(stored.begin(), stored.end()));
 }
 
+// The text without its comments: each "//" outside a string to the end of
+// its line, the spaces before it, and lines that held only a comment.
+std::string WithoutComments(const std::string& text) {
+  std::istringstream in(text);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    bool quoted = false;
+    size_t cut = std::string::npos;
+    for (size_t i = 0; i + 1 < line.size() && cut == std::string::npos; ++i) {
+      if (line[i] == '\'') quoted = !quoted;
+      else if (!quoted && line[i] == '/' && line[i + 1] == '/') cut = i;
+    }
+    if (cut != std::string::npos) {
+      line.erase(cut);
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (line.empty()) continue;
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The source may explain itself in comments; the rest is what the writer
+// writes, and it compiles to the stored bytes.
 TEST(StreamDemo, TextFormInTheSourceTreeIsTheDefinition) {
   std::string source = SourceText();
-  EXPECT_EQ(FormBinaryToText(DemoDefinition()), source);
+  EXPECT_NE(source.find("//"), std::string::npos) << "the demo's form text has lost its comments";
+  EXPECT_EQ(FormBinaryToText(DemoDefinition()), WithoutComments(source));
   std::vector<uint8_t> compiled = FormTextToBinary(source);
   std::span<const uint8_t> stored = DemoDefinition();
   EXPECT_EQ(compiled, std::vector<uint8_t>(stored.begin(), stored.end()));
