@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <span>
 #include <string_view>
 
@@ -73,8 +74,16 @@ void TextToBinaryAndBack(std::span<const uint8_t> data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> input(data, size);
-  ReadAsDefinition(input);
-  BinaryToTextAndBack(input);
-  TextToBinaryAndBack(input);
+  // A read error is the expected refusal, caught above; any other exception
+  // (a written form that cannot be read back, a text the writer refuses) is
+  // a finding with its message.
+  try {
+    ReadAsDefinition(input);
+    BinaryToTextAndBack(input);
+    TextToBinaryAndBack(input);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "persist_fuzz: uncaught exception: %s\n", e.what());
+    std::abort();
+  }
   return 0;
 }
