@@ -1,37 +1,63 @@
-# Build, run and test entry points; each target installs what it needs first.
-# `make demo` and `make test` work on a fresh Debian machine on their own.
-# A failed configure drops the cache so that the next run configures again.
+# Build, run and test entry points (`make help` lists them). `make demo`,
+# `make test` and the targets that need more tools install what is missing
+# first and work on a fresh Debian machine on their own; `make build` only
+# configures and builds. A failed configure drops the cache so that the next
+# run configures again.
 # The sanitizer run's configuration lives in tests/sanitizer/: a library
 # preloaded into its processes keeps the GL driver loaded (its allocations
 # stay reachable and its module known at exit), and lsan.supp names the
 # driver's own leak. The ASan runtime then is not first in the library list,
 # which verify_asan_link_order=0 allows.
 NPROC := $(shell nproc)
+# WERROR=ON makes compiler warnings errors (.ci/run sets it in CI; users do
+# not get it). Given, it reconfigures a tree that was configured without it.
+WERROR ?=
+WERROR_FLAG := $(if $(WERROR),-DWERROR=$(WERROR))
+
+# $(call configure,DIR,FLAGS): configures DIR when it has no cache yet (or
+# WERROR is given); a failed configure drops the cache.
+define configure
+	@if [ ! -f $(1)/CMakeCache.txt ] || [ -n "$(WERROR)" ]; then \
+	  cmake -S . -B $(1) $(2) $(WERROR_FLAG) || { rm -f $(1)/CMakeCache.txt; exit 1; }; fi
+endef
 
 # Windows: build-windows/ (i686, PE32) and build-windows64/ (x86_64, PE32+),
 # cross-built with mingw-w64 and tested under Wine (scripts/with-wine). The
 # cross builds run the host's formconv, built in build/ on its own.
 WINDOWS_DIRS := build-windows build-windows64
+windows_flags = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-$(1).cmake \
+	-DFORMCONV_EXECUTABLE=$(CURDIR)/build/bin/formconv
 
-.PHONY: deps build demo test asan clean deps-windows host-formconv windows test-windows demo-windows
+.PHONY: help deps build demo test asan clean deps-windows host-formconv windows test-windows demo-windows
+
+help:
+	@echo "make demo          install what is missing, build, run cube-demo (a screenshot without a display)"
+	@echo "make test          install what is missing, build, run the whole suite under an X server"
+	@echo "make asan          the suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
+	@echo "make build         configure and build into build/ (installs nothing)"
+	@echo "make deps          install the missing Debian packages (scripts/install-deps)"
+	@echo "make windows       cross-build for Windows, i686 and x86_64 (build-windows*/)"
+	@echo "make test-windows  those builds' suites under Wine"
+	@echo "make clean         remove the build trees"
+	@echo "WERROR=ON          with any of them: compiler warnings are errors (CI)"
 
 deps:
 	scripts/install-deps
 
-build: deps
-	@test -f build/CMakeCache.txt || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		|| { rm -f build/CMakeCache.txt; exit 1; }
+build:
+	$(call configure,build,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 	cmake --build build -j$(NPROC)
 
-demo: build
+demo: deps
+	@$(MAKE) --no-print-directory build
 	scripts/run-demo
 
-test: build
+test: deps
+	@$(MAKE) --no-print-directory build
 	scripts/with-display ctest --test-dir build --no-tests=error --output-on-failure -j$(NPROC)
 
 asan: deps
-	@test -f build-asan/CMakeCache.txt || cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON \
-		|| { rm -f build-asan/CMakeCache.txt; exit 1; }
+	$(call configure,build-asan,-DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON)
 	cmake --build build-asan -j$(NPROC)
 	LD_PRELOAD=$(CURDIR)/build-asan/lib/libkeep_gl_driver.so \
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 \
@@ -43,18 +69,12 @@ deps-windows:
 	scripts/install-deps --windows
 
 host-formconv: deps
-	@test -f build/CMakeCache.txt || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		|| { rm -f build/CMakeCache.txt; exit 1; }
+	$(call configure,build,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 	cmake --build build --target formconv -j$(NPROC)
 
 windows: deps-windows host-formconv
-	@for dir in $(WINDOWS_DIRS); do \
-		case $$dir in *64) cpu=x86_64 ;; *) cpu=i686 ;; esac; \
-		test -f $$dir/CMakeCache.txt || cmake -S . -B $$dir -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-			-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-$$cpu.cmake \
-			-DFORMCONV_EXECUTABLE=$(CURDIR)/build/bin/formconv \
-			|| { rm -f $$dir/CMakeCache.txt; exit 1; }; \
-	done
+	$(call configure,build-windows,$(call windows_flags,i686))
+	$(call configure,build-windows64,$(call windows_flags,x86_64))
 	cmake --build build-windows -j$(NPROC)
 	cmake --build build-windows64 -j$(NPROC)
 
