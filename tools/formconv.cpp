@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "framework/streams/file_replace.h"
@@ -56,7 +57,8 @@ bool WriteAll(const std::string& path, const void* data, size_t size, std::strin
     if (!ok) error = std::string("cannot write: ") + std::strerror(errno);
     return ok;
   }
-  if (std::filesystem::is_directory(path)) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
     error = std::string("cannot create: ") + std::strerror(EISDIR);
     return false;
   }
