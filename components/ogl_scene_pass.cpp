@@ -146,10 +146,9 @@ void TOGLScene::DrawCoordinates() {
 
 void TOGLScene::DrawAxes(Single length) {
   auto color = [](TColor c) {
-    uint32_t v = uint32_t(c);
-    // Each byte over 255, in extended precision, rounded to Single.
-    glColor3f(Single((v & 0xFF) / 255.0L), Single(((v >> 8) & 0xFF) / 255.0L),
-              Single(((v >> 16) & 0xFF) / 255.0L));
+    TGLColorArray rgba;
+    ColorToGL(c, rgba);
+    glColor3f(rgba[0], rgba[1], rgba[2]);
   };
   color(coordinates_->ColorX());
   glVertex3f(0, 0, 0);
