@@ -78,12 +78,17 @@ windows: deps-windows host-formconv
 	cmake --build build-windows -j$(NPROC)
 	cmake --build build-windows64 -j$(NPROC)
 
-# Both builds' suites under Wine on a private Xvfb each.
+# Both builds' suites under Wine on a private Xvfb each. A failed test gets
+# one more try: Debian's Wine 8.0 for i386 now and then dies of SIGSEGV as a
+# process exits, in its own signal handler (a Wine thread in a server call
+# gets the termination signal), after the test has passed; a real fault
+# fails both tries.
 test-windows: windows
 	@for dir in $(WINDOWS_DIRS); do \
 		echo "+ $$dir under Wine"; \
 		scripts/with-display scripts/with-wine $$dir \
-			ctest --test-dir $$dir --no-tests=error --output-on-failure -j$(NPROC) || exit 1; \
+			ctest --test-dir $$dir --no-tests=error --output-on-failure -j$(NPROC) \
+				--repeat until-pass:2 || exit 1; \
 	done
 
 clean:

@@ -48,3 +48,13 @@ endfunction()
 windows_suite(unit_tests unit ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp)
 set(SUITE_PROPERTIES RUN_SERIAL TRUE)
 windows_suite(gl_tests gl ${CMAKE_CURRENT_SOURCE_DIR}/gl/*.cpp)
+
+# e2e_windows/: the real cube-demo.exe, seen from outside through Win32 (the
+# X11 suite's e2e/ looks at the X server instead).
+windows_suite(e2e_tests e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows/*.cpp)
+# Under Wine the build folder is on drive Z:, which maps to /.
+if(CMAKE_CROSSCOMPILING)
+  set(DEMO_DRIVE "Z:")
+endif()
+target_compile_definitions(e2e_tests PRIVATE CUBE_DEMO_PATH="${DEMO_DRIVE}$<TARGET_FILE:cube-demo>")
+add_dependencies(e2e_tests cube-demo)

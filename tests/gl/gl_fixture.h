@@ -107,7 +107,10 @@ struct PrivateDisplay {
 };
 #else
 // Windows has one desktop: the GL suite runs one test at a time instead.
-struct PrivateDisplay {};
+struct PrivateDisplay {
+  PrivateDisplay() {}
+  ~PrivateDisplay() {}
+};
 #endif
 
 class GLScene {
