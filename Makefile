@@ -7,7 +7,15 @@
 # preloaded into its processes keeps the GL driver loaded (its allocations
 # stay reachable and its module known at exit), and lsan.supp names the
 # driver's own leak. The ASan runtime then is not first in the library list,
-# which verify_asan_link_order=0 allows.
+# which verify_asan_link_order=0 allows. LeakSanitizer's tracer crashes at
+# exit ("Tracer caught signal 11", reading a stale dynamic TLS entry of the
+# main thread) after Mesa's threads have come and gone: the shader cache's
+# thread (started when a frame makes the driver compile shaders of its own:
+# multisampling, sRGB) and a pool of rasterizer threads, one per core. So the
+# run keeps the shader cache off (MESA_SHADER_CACHE_DISABLE) and llvmpipe to
+# one rasterizer thread (LP_NUM_THREADS=1); without them ViewRepaint's
+# CameraSetToNil test crashed the tracer in six runs of six, the sRGB and
+# multisample tests in five of six.
 NPROC := $(shell nproc)
 # WERROR=ON makes compiler warnings errors (.ci/run sets it in CI; users do
 # not get it). Given, it reconfigures a tree that was configured without it.
@@ -59,7 +67,7 @@ test: deps
 asan: deps
 	$(call configure,build-asan,-DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON)
 	cmake --build build-asan -j$(NPROC)
-	LD_PRELOAD=$(CURDIR)/build-asan/lib/libkeep_gl_driver.so \
+	LD_PRELOAD=$(CURDIR)/build-asan/lib/libkeep_gl_driver.so MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=1 \
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
