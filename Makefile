@@ -36,13 +36,14 @@ WINDOWS_DIRS := build-windows build-windows64
 windows_flags = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-$(1).cmake \
 	-DFORMCONV_EXECUTABLE=$(CURDIR)/build/bin/formconv
 
-.PHONY: help deps build demo test asan clean deps-windows host-formconv windows test-windows demo-windows
+.PHONY: help deps build demo test asan docs clean deps-windows host-formconv windows test-windows demo-windows
 
 help:
 	@echo "make demo          install what is missing, build, run cube-demo (a screenshot without a display)"
 	@echo "make test          install what is missing, build, run the whole suite under an X server"
 	@echo "make asan          the suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 	@echo "make build         configure and build into build/ (installs nothing)"
+	@echo "make docs          the API reference into build/docs/html; lists public members without a comment"
 	@echo "make deps          install the missing Debian packages (scripts/install-deps)"
 	@echo "make windows       cross-build for Windows, i686 and x86_64 (build-windows*/)"
 	@echo "make test-windows  those builds' suites under Wine"
@@ -72,6 +73,12 @@ asan: deps
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	scripts/with-display ctest --test-dir build-asan --no-tests=error --output-on-failure -j$(NPROC)
+
+# Fails when a header of docs/documented_headers.txt has a member without a
+# comment (CI runs it); reports the others' undocumented members.
+docs:
+	scripts/install-deps --docs
+	scripts/make-docs build/docs
 
 deps-windows:
 	scripts/install-deps --windows

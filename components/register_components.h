@@ -5,4 +5,5 @@
 // it once before reading a form.
 #pragma once
 
+// Registers the component set's classes with the class registry (see the file's description).
 void RegisterComponents();

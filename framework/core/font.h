@@ -5,18 +5,28 @@
 
 #include "framework/core/persistent.h"
 
+// Colour, height, name and style of a form's font.
 class TFont : public TPersistent {
   FW_CLASS(TFont, TPersistent)
   static TPublished<TFont> Published();
  public:
+  // Text colour (default clWindowText).
   TColor Color() const { return color_; }
+  // Sets the text colour.
   void SetColor(TColor v) { color_ = v; }
+  // Height in pixels, negative for the character height (default -11).
   int Height() const { return height_; }
+  // Sets the height.
   void SetHeight(int v) { height_ = v; }
+  // Face name (default "Sans").
   std::string Name() const { return name_; }
+  // Sets the face name.
   void SetName(const std::string& v) { name_ = v; }
+  // Bold, italic, underline, strike-out.
   TFontStyles Style() const { return style_; }
+  // Sets the styles.
   void SetStyle(TFontStyles v) { style_ = v; }
+  // Copies another font's settings.
   void Assign(TPersistent* source) override;
 
  private:
@@ -26,4 +36,5 @@ class TFont : public TPersistent {
   TFontStyles style_;
 };
 
+// The value names of TFontStyle, for property tables.
 extern const TEnumInfo kFontStyleInfo;

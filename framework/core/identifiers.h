@@ -4,7 +4,9 @@
 
 #include <string_view>
 
+// Whether c may start an identifier: an ASCII letter or '_'.
 constexpr bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+// Whether c may follow the first character: a letter, a digit or '_'.
 constexpr bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
 
 // One identifier.

@@ -12,13 +12,18 @@
 #include <unordered_map>
 #include <vector>
 
+// Pointers in insertion order, each at most once (see the file's description).
 template <class T>
 class TOrderedPtrSet {
  public:
+  // Sets larger than this keep an index for lookups.
   static constexpr size_t kIndexed = 16;
 
+  // Whether p is in the set.
   bool Contains(const T* p) const { return p && Find(p) != kNone; }
+  // Whether the set is empty.
   bool Empty() const { return Size() == 0; }
+  // How many entries the set holds.
   size_t Size() const { return items_.size() - holes_; }
 
   // Appends p; false (and nothing changes) when p is already in the set.

@@ -30,8 +30,10 @@
 
 class TComponent;
 
+// Reads one binary form stream into a root component (see the file's description).
 class TBinaryReader : public TReader {
  public:
+  // A reader of data, which must outlive it.
   explicit TBinaryReader(std::span<const uint8_t> data);
   ~TBinaryReader() override;
 
@@ -42,8 +44,11 @@ class TBinaryReader : public TReader {
 
   // TReader: the value of the custom entry being read.
   long double ReadFloat() override;
+  // The integer value of the custom entry being read.
   int32_t ReadInteger() override;
+  // Raises EStreamReadError for the custom entry being read, with its place.
   [[noreturn]] void ReadError(const std::string& what) override;
+  // Reads the custom entry name with read when it is the one being read.
   void DefineProperty(const std::string& name, TReaderProc read, TWriterProc write,
                       bool hasData) override;
 

@@ -22,8 +22,10 @@
 #include "framework/core/persistent.h"
 #include "framework/streams/stream_values.h"
 
+// Writes a root component and what it owns as a binary form stream.
 class TBinaryWriter : public TWriter {
  public:
+  // A writer appending to out.
   explicit TBinaryWriter(std::vector<uint8_t>& out) : out_(out) {}
 
   // The signature, then root's record with its children: the components it
@@ -34,7 +36,9 @@ class TBinaryWriter : public TWriter {
 
   // TWriter: the value of the custom entry being written.
   void WriteFloat(long double value) override;
+  // Writes the integer value of the custom entry being written.
   void WriteInteger(int32_t value) override;
+  // Writes the custom entry name with write when hasData.
   void DefineProperty(const std::string& name, TReaderProc read, TWriterProc write,
                       bool hasData) override;
 

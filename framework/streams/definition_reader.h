@@ -13,6 +13,8 @@
 
 class TComponent;
 
+// Reads the text form of a definition into root; raises EStreamReadError
+// placed by line and column in the text.
 void ReadComponentText(std::string_view text, TComponent* root);
 // Binary when data has the stream's signature, text otherwise.
 void ReadComponentDefinition(std::span<const uint8_t> data, TComponent* root);

@@ -12,21 +12,30 @@
 #include <string>
 #include <string_view>
 
+// An 80-bit extended value as its two fields (see the file's description).
 struct TExtended80 {
   uint64_t mantissa = 0;      // bit 63 is the explicit integer bit
   uint16_t signExponent = 0;  // bit 15 sign, bits 0-14 biased exponent
 
+  // The exponent's bias.
   static constexpr int kBias = 16383;
+  // The exponent of infinities and NaNs.
   static constexpr uint16_t kMaxExponent = 0x7FFF;
 
+  // The sign bit.
   bool Negative() const { return (signExponent & 0x8000) != 0; }
+  // The biased exponent.
   uint16_t Exponent() const { return signExponent & 0x7FFF; }
+  // Whether the value is a NaN.
   bool IsNaN() const;
+  // Whether the value is an infinity.
   bool IsInfinite() const;
+  // The same bits.
   bool operator==(const TExtended80&) const = default;
 
   // The ten stream bytes: mantissa little-endian, then sign-and-exponent.
   std::array<uint8_t, 10> Bytes() const;
+  // The value of ten stream bytes.
   static TExtended80 FromBytes(const uint8_t* bytes);
 
   // Exact: every Single is an extended value. NaN payloads are kept.
@@ -38,6 +47,7 @@ struct TExtended80 {
   // Through the C++ long double, the 80-bit x87 format on x86-64: exact there.
   // A NaN long double becomes the quiet NaN pattern with its sign.
   static TExtended80 FromLongDouble(long double value);
+  // The value as a long double.
   long double ToLongDouble() const;
 };
 

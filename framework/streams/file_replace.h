@@ -23,12 +23,15 @@
 // and is reported like a full disk.
 void ReplaceFile(const std::string& path, std::span<const uint8_t> bytes);
 
+// A file could not be written: which file, and the system's reason.
 class EFileWriteError : public EWriteError {
  public:
+  // The error for path, with the system's reason.
   EFileWriteError(const std::string& path, const std::string& reason)
       : EWriteError("cannot write '" + path + "': " + reason), path_(path), reason_(reason) {}
+  // The file that could not be written.
   const std::string& Path() const { return path_; }
-  const std::string& Reason() const { return reason_; }  // the system's words
+  const std::string& Reason() const { return reason_; }  // the system's words ("No space left on device")
 
  private:
   std::string path_;

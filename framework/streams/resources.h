@@ -13,8 +13,11 @@
 // Registers data (which must outlive the program's use of it) under name,
 // replacing an earlier resource of that name.
 void RegisterResource(std::string_view name, std::span<const uint8_t> data);
+// The resource registered under name, or nothing.
 std::optional<std::span<const uint8_t>> FindResource(std::string_view name);
 
+// A static object of this type registers a resource when the program starts.
 struct TResourceRegistration {
+  // Registers data under name.
   TResourceRegistration(const char* name, std::span<const uint8_t> data) { RegisterResource(name, data); }
 };

@@ -43,6 +43,7 @@ bool HasFormSignature(std::span<const uint8_t> data);
 // text, so that an error found in the binary can be shown in the text.
 class TTextFormMap {
  public:
+  // Notes that the bytes from binaryOffset on came from textOffset.
   void Add(size_t binaryOffset, size_t textOffset);
   // The text offset of the token that the byte at binaryOffset came from.
   size_t TextOffset(size_t binaryOffset) const;
@@ -51,10 +52,11 @@ class TTextFormMap {
   std::vector<std::pair<size_t, size_t>> pieces_;  // by binary offset, increasing
 };
 
-// Raise EStreamReadError naming the byte offset in the input (and the object
-// path where there is one) for anything malformed; from text also the line
-// and column.
+// The text form of a binary stream. Both conversions raise EStreamReadError
+// naming the byte offset in the input (and the object path where there is
+// one) for anything malformed; from text also the line and column.
 std::string FormBinaryToText(std::span<const uint8_t> binary);
+// The binary stream of a text form; with map, where each piece came from.
 std::vector<uint8_t> FormTextToBinary(std::string_view text, TTextFormMap* map = nullptr);
 
 // e, placed at offset in text: its line and column there.

@@ -13,19 +13,25 @@ class TTimer;
 
 namespace message_loop {
 
+// The monotonic clock of timer deadlines.
 using Clock = std::chrono::steady_clock;
 
 // One pass of the loop. With wait, it first blocks until there is something
 // to do; without, it only handles what is already there.
 void Pass(bool wait);
 
+// Starts (or restarts) timer: first due one interval from now.
 void AddTimer(TTimer* timer, std::chrono::milliseconds interval);
+// Stops timer; nothing happens for a timer that is not running.
 void RemoveTimer(TTimer* timer);
+// Whether timer is running.
 bool TimerActive(const TTimer* timer);
 
 // Windows with an update region, painted in the order they were first marked.
 void MarkForPaint(TWinControl* control);
+// Takes control off the list (a window destroyed or freed).
 void UnmarkForPaint(TWinControl* control);
+// Paints every marked window once; requests made meanwhile wait for the next pass.
 void PaintPending();
 
 }  // namespace message_loop

@@ -4,4 +4,5 @@
 // calling it again does nothing new.
 #pragma once
 
+// Registers TForm and TTimer with the class registry (see the file's description).
 void RegisterFrameworkClasses();
