@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/backend_shared.h"
 #include "platform/win32/win32_internal.h"
 
 #include <GL/gl.h>
@@ -17,15 +18,6 @@ namespace platform::win32 {
 namespace {
 std::set<HGLRC> g_contexts;
 std::string g_lastError;
-
-std::string Describe(const ContextRequest& r) {
-  std::string what = r.major == 0 && r.minor == 0
-                         ? std::string("legacy")
-                         : std::to_string(r.major) + "." + std::to_string(r.minor) +
-                               (r.profile == ContextProfile::core ? " core" : " compatibility");
-  if (r.debug) what += " debug";
-  return what + " context";
-}
 
 HGLRC CreateVersioned(HDC dc, HGLRC share, const ContextRequest& r, std::string& why) {
   const WglExtensions& ext = wgl_Extensions();
@@ -91,7 +83,7 @@ RCHandle CreateContext(DCHandle dc, const ContextRequest& request) {
     rc = CreateVersioned(hdc, share, request, why);
   }
   if (!rc) {
-    g_lastError = "WGL: no " + Describe(request) + ": " + why;
+    g_lastError = "WGL: no " + DescribeContextRequest(request) + ": " + why;
     return 0;
   }
   g_lastError.clear();

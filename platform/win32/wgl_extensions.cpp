@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+#include "platform/backend_shared.h"
 #include "platform/win32/win32_internal.h"
 
 #include <GL/gl.h>
@@ -18,16 +19,6 @@ namespace platform::win32 {
 namespace {
 WglExtensions g_ext;
 bool g_loaded = false;
-
-bool Listed(std::string_view list, std::string_view want) {
-  for (size_t at = 0; at < list.size();) {
-    size_t end = list.find(' ', at);
-    if (end == std::string_view::npos) end = list.size();
-    if (list.substr(at, end - at) == want) return true;
-    at = end + 1;
-  }
-  return false;
-}
 
 void Load() {
   State& state = win32_State();
@@ -49,14 +40,14 @@ void Load() {
     auto getString = reinterpret_cast<PFNWGLGETEXTENSIONSSTRINGARBPROC>(
         reinterpret_cast<void*>(wglGetProcAddress("wglGetExtensionsStringARB")));
     std::string_view list = getString ? getString(dc) : "";
-    g_ext.pixelFormat = Listed(list, "WGL_ARB_pixel_format");
-    g_ext.multisample = g_ext.pixelFormat && Listed(list, "WGL_ARB_multisample");
+    g_ext.pixelFormat = ListHasWord(list, "WGL_ARB_pixel_format");
+    g_ext.multisample = g_ext.pixelFormat && ListHasWord(list, "WGL_ARB_multisample");
     g_ext.srgb = g_ext.pixelFormat &&
-                 (Listed(list, "WGL_ARB_framebuffer_sRGB") || Listed(list, "WGL_EXT_framebuffer_sRGB"));
-    g_ext.createContext = Listed(list, "WGL_ARB_create_context");
-    g_ext.profile = g_ext.createContext && Listed(list, "WGL_ARB_create_context_profile");
-    g_ext.swapControl = Listed(list, "WGL_EXT_swap_control");
-    g_ext.swapTear = g_ext.swapControl && Listed(list, "WGL_EXT_swap_control_tear");
+                 (ListHasWord(list, "WGL_ARB_framebuffer_sRGB") || ListHasWord(list, "WGL_EXT_framebuffer_sRGB"));
+    g_ext.createContext = ListHasWord(list, "WGL_ARB_create_context");
+    g_ext.profile = g_ext.createContext && ListHasWord(list, "WGL_ARB_create_context_profile");
+    g_ext.swapControl = ListHasWord(list, "WGL_EXT_swap_control");
+    g_ext.swapTear = g_ext.swapControl && ListHasWord(list, "WGL_EXT_swap_control_tear");
     auto entry = [](const char* name) { return reinterpret_cast<void*>(wglGetProcAddress(name)); };
     if (g_ext.pixelFormat) {
       g_ext.choosePixelFormat = entry("wglChoosePixelFormatARB");

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "platform/backend_shared.h"
 #include "platform/x11/x11_internal.h"
 
 namespace platform::x11 {
@@ -20,15 +21,6 @@ namespace {
 // a window of another visual (which GLX answers with BadMatch).
 std::map<GLXContext, VisualID> g_contexts;
 std::string g_lastError;
-
-std::string Describe(const ContextRequest& r) {
-  std::string what = r.major == 0 && r.minor == 0
-                         ? std::string("legacy")
-                         : std::to_string(r.major) + "." + std::to_string(r.minor) +
-                               (r.profile == ContextProfile::core ? " core" : " compatibility");
-  if (r.debug) what += " debug";
-  return what + " context";
-}
 
 // The FBConfig behind a visual: versioned contexts are made from configs.
 GLXFBConfig ConfigForVisual(Display* display, VisualID visual) {
@@ -127,7 +119,7 @@ RCHandle CreateContext(DCHandle dc, const ContextRequest& request) {
     }
   }
   if (!rc) {
-    g_lastError = "GLX: no " + Describe(request) + ": " + why;
+    g_lastError = "GLX: no " + DescribeContextRequest(request) + ": " + why;
     return 0;
   }
   g_lastError.clear();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/backend_shared.h"
 #include "platform/x11/x11_internal.h"
 
 namespace platform::x11 {
@@ -18,14 +19,7 @@ bool glx_HasExtension(const char* extension) {
   Display* display = x11_State().display;
   if (!display || !glx_Available()) return false;
   const char* all = glXQueryExtensionsString(display, x11_State().screen);
-  std::string_view list = all ? all : "", want = extension;
-  for (size_t at = 0; at < list.size();) {
-    size_t end = list.find(' ', at);
-    if (end == std::string_view::npos) end = list.size();
-    if (list.substr(at, end - at) == want) return true;
-    at = end + 1;
-  }
-  return false;
+  return ListHasWord(all ? all : "", extension);
 }
 
 }  // namespace platform::x11

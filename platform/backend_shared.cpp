@@ -1,0 +1,25 @@
+// Helpers the backends share: extension-string words, context descriptions.
+#include "platform/backend_shared.h"
+
+namespace platform {
+
+bool ListHasWord(std::string_view list, std::string_view word) {
+  for (size_t at = 0; at < list.size();) {
+    size_t end = list.find(' ', at);
+    if (end == std::string_view::npos) end = list.size();
+    if (list.substr(at, end - at) == word) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+std::string DescribeContextRequest(const ContextRequest& r) {
+  std::string what = r.major == 0 && r.minor == 0
+                         ? std::string("legacy")
+                         : std::to_string(r.major) + "." + std::to_string(r.minor) +
+                               (r.profile == ContextProfile::core ? " core" : " compatibility");
+  if (r.debug) what += " debug";
+  return what + " context";
+}
+
+}  // namespace platform

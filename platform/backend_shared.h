@@ -1,0 +1,18 @@
+// Helpers the backends share (platform/x11/, platform/win32/): the words of
+// an extension string, and a context request as the error messages name it.
+// Inside the platform layer only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// True when the space-separated list holds word as one of its words.
+bool ListHasWord(std::string_view list, std::string_view word);
+// "legacy context", "3.3 core context", "4.5 compatibility debug context".
+std::string DescribeContextRequest(const ContextRequest& request);
+
+}  // namespace platform
