@@ -8,20 +8,29 @@
 
 #include "components/ogl_settings.h"
 
+// The camera a TOGLView looks through (see the file's description).
 class TOGLCamera : public TOGLComponent {
   FW_CLASS(TOGLCamera, TOGLComponent)
   static TPublished<TOGLCamera> Published();
  public:
+  // A camera at (0, 0.2, 2), unturned, near 0.1, far 10, angle 45, owned by owner.
   explicit TOGLCamera(TComponent* owner);
   ~TOGLCamera() override;
 
+  // The eye position; its changes are the camera's.
   TOGLPosition* Position() const { return position_.get(); }
+  // The scene's turn about X, Y and Z, in degrees.
   TOGLRotation* Rotation() const { return rotation_.get(); }
+  // Distance of the near clipping plane.
   Single ViewNear() const { return viewNear_; }
+  // Distance of the far clipping plane.
   Single ViewFar() const { return viewFar_; }
+  // Vertical field of view in degrees.
   Single ViewAngle() const { return viewAngle_; }
 
+  // Copies value's coordinates into Position.
   void SetPosition(TOGLPosition* value) { position_->Assign(value); }
+  // Copies value's angles into Rotation.
   void SetRotation(TOGLRotation* value) { rotation_->Assign(value); }
   // Taken only when greater than 0.
   void SetViewNear(Single value);
@@ -30,7 +39,10 @@ class TOGLCamera : public TOGLComponent {
   // Taken only from 0 to 180 degrees, both included.
   void SetViewAngle(Single value);
 
+  // Copies another camera's settings and announces the change; a source of
+  // another class changes nothing.
   void Assign(TPersistent* source) override;
+  // Stores ViewNear, ViewFar and ViewAngle as custom float entries.
   void DefineProperties(TFiler& filer) override;
 
  private:

@@ -9,19 +9,29 @@ class TObject;
 
 // The type-erased form of any event, as the property tables carry it.
 struct TMethod {
+  // The routine, of its real type cast away.
   using Code = void (*)();
+  // The target object.
   TObject* data = nullptr;
+  // The routine called with the target.
   Code code = nullptr;
+  // The same target and routine.
   bool operator==(const TMethod&) const = default;
+  // Whether there is a routine.
   explicit operator bool() const { return code != nullptr; }
 };
 
+// An event whose handlers take Args (the sender first): a target and a
+// routine, copied as a value.
 template <class... Args>
 class TEvent {
  public:
+  // The routine: called with the target, then the event's arguments.
   using Code = void (*)(TObject* self, Args...);
 
+  // An empty event: calling it does nothing.
   constexpr TEvent() = default;
+  // The event that calls code with data.
   constexpr TEvent(TObject* data, Code code) : data_(data), code_(code) {}
 
   // TEvent::Bind<&TMyForm::Handler>(form): a handler that calls form->Handler(...).
@@ -36,15 +46,22 @@ class TEvent {
     (static_cast<T*>(self)->*Member)(std::forward<Args>(args)...);
   }
 
+  // Whether a handler is bound.
   explicit operator bool() const { return code_ != nullptr; }
+  // Calls the handler, if any.
   void operator()(Args... args) const {
     if (code_) code_(data_, std::forward<Args>(args)...);
   }
+  // The same target and routine.
   bool operator==(const TEvent&) const = default;
 
+  // The target object.
   TObject* Data() const { return data_; }
+  // The routine.
   Code CodePtr() const { return code_; }
+  // The event in its type-erased form.
   TMethod ToMethod() const { return {data_, reinterpret_cast<TMethod::Code>(code_)}; }
+  // The event of a type-erased method of this event's shape.
   static TEvent FromMethod(TMethod m) { return TEvent(m.data, reinterpret_cast<Code>(m.code)); }
 
  private:
@@ -52,11 +69,14 @@ class TEvent {
   Code code_ = nullptr;
 };
 
+// The plain event: its handler gets the sender only.
 using TNotifyEvent = TEvent<TObject*>;
 
 // The name of each event type, used to check that a handler bound by name
 // has the event's shape.
 template <class E> struct TEventTypeName;
+// TNotifyEvent's name.
 template <> struct TEventTypeName<TNotifyEvent> {
+  // The type's name.
   static constexpr const char* value = "TNotifyEvent";
 };
