@@ -7,14 +7,16 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-inline void RawDemoFrameStart(int size) {
+inline void RawDemoFrameStart(int width, int height) {
   glClear(GL_DEPTH_BUFFER_BIT);
   glClearColor(0, 128 / 255.0f, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  glViewport(0, 0, size, size);
+  glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(40.0, 1.0, double(0.1f), 100.0);
+  // The aspect as the view computes it: in extended precision, then rounded.
+  float aspect = float(static_cast<long double>(width) / static_cast<long double>(height));
+  gluPerspective(40.0, double(aspect), double(0.1f), 100.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glTranslatef(-0.0f, -20, -60);
@@ -50,6 +52,8 @@ inline void RawDemoFrameStart(int size) {
   glDisable(GL_LIGHTING);
 }
 
+inline void RawDemoFrameStart(int size) { RawDemoFrameStart(size, size); }
+
 // The demo's light, material and golden cube, as its OnPaint draws them.
 inline const GLfloat kRawLightAmbient[] = {0.5f, 0.5f, 0.5f, 1.0f};
 inline const GLfloat kRawLightDiffuse[] = {0.4f, 0.4f, 0.4f, 1.0f};
@@ -81,8 +85,8 @@ inline void RawDemoCube() {
 
 // One frame of size x size with the cube turned by angle, call for call what
 // cube-demo's view issues between binding and swapping.
-inline void RawDemoFrame(int size, int angle) {
-  RawDemoFrameStart(size);
+inline void RawDemoFrame(int width, int height, int angle) {
+  RawDemoFrameStart(width, height);
 
   glEnable(GL_LIGHTING);
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kRawLightAmbient);
@@ -97,3 +101,4 @@ inline void RawDemoFrame(int size, int angle) {
   glRotatef(GLfloat(angle), 0, 1, 0);
   RawDemoCube();
 }
+inline void RawDemoFrame(int size, int angle) { RawDemoFrame(size, size, angle); }

@@ -32,10 +32,10 @@ std::vector<uint8_t> EncodePng(const TBitmapData& picture) {
   image.width = png_uint_32(picture.Width);
   image.height = png_uint_32(picture.Height);
   image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
+  // One pass into a buffer of the largest size the encoding can take (a
+  // first pass only to learn the size would compress everything twice).
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   auto stride = png_int_32(picture.Stride());
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, picture.Pixels.data(), stride, nullptr))
-    throw EWriteError(std::string("PNG: ") + image.message);
   std::vector<uint8_t> out(size);
   if (!png_image_write_to_memory(&image, out.data(), &size, 0, picture.Pixels.data(), stride, nullptr))
     throw EWriteError(std::string("PNG: ") + image.message);
