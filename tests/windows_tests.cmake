@@ -18,7 +18,6 @@ set(WINDOWS_ONLY_X11
   gl/framework_form_windows_test.cpp # reads the X window tree
   gl/framework_input_test.cpp        # XTEST input
   gl/framework_palette_test.cpp      # 8-bit and DirectColor Xvfb screens
-  gl/framework_timer_test.cpp        # wakes the loop from an X connection
   gl/input_controller_test.cpp       # XTEST input
   gl/input_keys_test.cpp             # XTEST input
   gl/input_pointer_test.cpp          # XTEST input

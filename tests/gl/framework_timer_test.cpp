@@ -3,7 +3,7 @@
 // interval or without a handler, being deleted from inside a handler (its
 // own or another due timer's), and firing at most once a pass, without a
 // burst of missed ticks, after the loop was held up for several intervals.
-// Needs: an X server (the loop waits on the display connection).
+// Needs: a window system (the loop waits on its connection or message queue).
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -11,7 +11,7 @@
 
 #include "framework/windowing/timer.h"
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/x_probe.h"  // last: Xlib's macros
+#include "tests/support/wake_window.h"  // last: Xlib's or Windows' macros
 
 namespace {
 
@@ -35,22 +35,14 @@ TTimer* NewTimer(TComponent* owner, int interval, TickCounter* counter) {
 }
 
 // Wakes a loop that blocks too long: after timeoutMs it sends an event to
-// the window from its own connection and records that it had to.
+// the window from outside the loop and records that it had to.
 class Watchdog {
  public:
   Watchdog(platform::WindowId window, int timeoutMs) : thread_([this, window, timeoutMs] {
       std::unique_lock lock(mutex_);
       if (cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done_; })) return;
       fired = true;
-      if (Display* dpy = XOpenDisplay(platform::DisplayName().c_str())) {
-        XEvent ev{};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = Window(window);
-        ev.xclient.message_type = XInternAtom(dpy, "WATCHDOG", False);
-        ev.xclient.format = 32;
-        XSendEvent(dpy, Window(window), False, NoEventMask, &ev);
-        XCloseDisplay(dpy);
-      }
+      WakeWindow(window);
     }) {}
   ~Watchdog() {
     {
