@@ -128,19 +128,6 @@ TEST_F(FormconvTool, AFailedWriteKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(r.stderrText, "formconv: " + out + ": cannot write: " + reason + "\n");
   };
 
-  // A full file system: a 16 KB tmpfs, mounted in a mount namespace of the
-  // test's own (no privileges needed where user namespaces are allowed).
-  fs::create_directory(Path("small"));
-  Write("full.sh", "mount -t tmpfs -o size=16k none small || exit 77\nprintf old > small/out.txt\n'" +
-                       tool_.string() + "' big.bin small/out.txt\ncode=$?\ncat small/out.txt > kept.txt\n" +
-                       "ls -A small > listing.txt\nexit $code\n");
-  ChildProcess full({"/bin/sh", "-c", "cd '" + dir_.string() + "' && exec unshare -rm /bin/sh full.sh"});
-  ProcessResult r = full.Wait(60000);
-  if (r.exited && r.exitCode == 77) GTEST_SKIP() << "cannot mount a tmpfs here: " << r.stderrText;
-  expectKept(r, "small/out.txt", "No space left on device");
-  EXPECT_EQ(Read("kept.txt"), "old");
-  EXPECT_EQ(Read("listing.txt"), "out.txt\n");  // no temporary file left
-
   // A file-size limit (2 KB in 512-byte blocks): a message, not SIGXFSZ.
   Write("limited.txt", "old");
   ChildProcess limited({"/bin/sh", "-c", "cd '" + dir_.string() + "' && ulimit -f 4 && exec '" + tool_.string() +
@@ -149,6 +136,25 @@ TEST_F(FormconvTool, AFailedWriteKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(Read("limited.txt"), "old");
   for (const auto& entry : fs::directory_iterator(dir_))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+
+  // A full file system: a 16 KB tmpfs, mounted in a mount namespace of the
+  // test's own. Root needs no user namespace for that (and can make none in
+  // a chroot); others need user namespaces allowed. Where no mount namespace
+  // can be made (a container's seccomp filter), this last case is skipped.
+  const std::string unshare = geteuid() == 0 ? "unshare -m" : "unshare -rm";
+  ChildProcess probe({"/bin/sh", "-c", "exec " + unshare + " true"});
+  ProcessResult probed = probe.Wait(60000);
+  if (!probed.exited || probed.exitCode != 0) GTEST_SKIP() << "no mount namespace here: " << probed.stderrText;
+  fs::create_directory(Path("small"));
+  Write("full.sh", "mount -t tmpfs -o size=16k none small || exit 77\nprintf old > small/out.txt\n'" +
+                       tool_.string() + "' big.bin small/out.txt\ncode=$?\ncat small/out.txt > kept.txt\n" +
+                       "ls -A small > listing.txt\nexit $code\n");
+  ChildProcess full({"/bin/sh", "-c", "cd '" + dir_.string() + "' && exec " + unshare + " /bin/sh full.sh"});
+  ProcessResult r = full.Wait(60000);
+  if (r.exited && r.exitCode == 77) GTEST_SKIP() << "cannot mount a tmpfs here: " << r.stderrText;
+  expectKept(r, "small/out.txt", "No space left on device");
+  EXPECT_EQ(Read("kept.txt"), "old");
+  EXPECT_EQ(Read("listing.txt"), "out.txt\n");  // no temporary file left
 }
 
 TEST_F(FormconvTool, WrongUsageExitsWithTwo) {
