@@ -14,9 +14,13 @@
 class TReader;
 class TWriter;
 
+// Where DefineProperties registers an object's custom stored entries; the
+// reader and the writer of a stream are filers.
 class TFiler {
  public:
+  // Reads a custom entry's value from the reader.
   using TReaderProc = std::function<void(TReader&)>;
+  // Writes a custom entry's value with the writer.
   using TWriterProc = std::function<void(TWriter&)>;
   virtual ~TFiler() = default;
   // Registers a custom entry: read is called when the entry is read, write is
@@ -25,10 +29,12 @@ class TFiler {
                               bool hasData) = 0;
 };
 
+// Reads stored values; a custom entry's read routine gets one.
 class TReader : public TFiler {
  public:
   // A float; an integer value is accepted in its place.
   virtual long double ReadFloat() = 0;
+  // A 32-bit integer; a value of another kind raises EReadError.
   virtual int32_t ReadInteger() = 0;
   // ReadInteger, refusing a value outside min..max through ReadError.
   int32_t ReadBoundedInteger(int32_t min, int32_t max);
@@ -36,12 +42,16 @@ class TReader : public TFiler {
   [[noreturn]] virtual void ReadError(const std::string& what);
 };
 
+// Writes stored values; a custom entry's write routine gets one.
 class TWriter : public TFiler {
  public:
+  // Writes value as a float.
   virtual void WriteFloat(long double value) = 0;
+  // Writes value as an integer, in the smallest form that holds it.
   virtual void WriteInteger(int32_t value) = 0;
 };
 
+// An object that can be assigned from another and stored as a nested property.
 class TPersistent : public TObject {
   FW_CLASS(TPersistent, TObject)
  public:
@@ -52,6 +62,8 @@ class TPersistent : public TObject {
   virtual void DefineProperties(TFiler& filer);
 
  protected:
+  // Copies this object into dest; the default raises EConvertError.
   virtual void AssignTo(TPersistent* dest);
+  // Raises EConvertError naming source's class (or nil) and this one's.
   [[noreturn]] void AssignError(TPersistent* source);
 };

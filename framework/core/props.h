@@ -10,12 +10,18 @@
 
 namespace props {
 
+// The value type a setter takes, without const and reference.
 template <class F> struct SetterArg;
+// A setter void C::Set(A): its value type is A.
 template <class C, class A> struct SetterArg<void (C::*)(A)> {
-  using type = std::remove_cvref_t<A>;
+  using type = std::remove_cvref_t<A>;  // A without const and reference.
 };
+// The value type setter F takes.
 template <auto F> using ArgOf = typename SetterArg<decltype(F)>::type;
 
+// An ordinal entry of kind kind, left out at its default def; a set
+// type with Bits/FromBits is stored as its bit mask. info names the values of
+// an enum or the elements of a set.
 template <class T, auto Get, auto Set>
 TPropInfo Ordinal(const char* name, TPropKind kind, std::optional<int64_t> def,
                   const TEnumInfo* info = nullptr) {
@@ -37,27 +43,33 @@ TPropInfo Ordinal(const char* name, TPropKind kind, std::optional<int64_t> def,
   return p;
 }
 
+// A 32-bit integer entry, left out at its default def.
 template <class T, auto Get, auto Set>
 TPropInfo Int(const char* name, std::optional<int32_t> def = {}) {
   return Ordinal<T, Get, Set>(name, TPropKind::Integer, def ? std::optional<int64_t>(*def) : std::nullopt);
 }
+// A boolean entry, left out at its default def.
 template <class T, auto Get, auto Set>
 TPropInfo Bool(const char* name, std::optional<bool> def = {}) {
   return Ordinal<T, Get, Set>(name, TPropKind::Boolean, def ? std::optional<int64_t>(*def) : std::nullopt);
 }
+// A color entry, default def; stored by its name where it has one.
 template <class T, auto Get, auto Set>
 TPropInfo Color(const char* name, std::optional<TColor> def = {}) {
   return Ordinal<T, Get, Set>(name, TPropKind::Color, def ? std::optional<int64_t>(*def) : std::nullopt);
 }
+// An enumeration entry whose values info names, default def.
 template <class T, auto Get, auto Set>
 TPropInfo Enum(const char* name, const TEnumInfo& info, std::optional<int> def = {}) {
   return Ordinal<T, Get, Set>(name, TPropKind::Enum, def ? std::optional<int64_t>(*def) : std::nullopt, &info);
 }
+// A set entry whose elements are named by elements, default def (a bit mask).
 template <class T, auto Get, auto Set>
 TPropInfo SetOf(const char* name, const TEnumInfo& elements, std::optional<uint32_t> def = {}) {
   return Ordinal<T, Get, Set>(name, TPropKind::Set, def ? std::optional<int64_t>(*def) : std::nullopt, &elements);
 }
 
+// A single-precision float entry; left out when 0.
 template <class T, auto Get, auto Set>
 TPropInfo Float(const char* name) {
   TPropInfo p{name, TPropKind::Single, std::nullopt};
@@ -66,6 +78,7 @@ TPropInfo Float(const char* name) {
   return p;
 }
 
+// A string entry; always written.
 template <class T, auto Get, auto Set>
 TPropInfo String(const char* name) {
   TPropInfo p{name, TPropKind::String, std::nullopt};
@@ -97,6 +110,8 @@ TPropInfo Component(const char* name) {
   return p;
 }
 
+// An event entry: the handler is stored as the name of the root's published
+// method; the setter's event type gives the shape it must have.
 template <class T, auto Get, auto Set>
 TPropInfo Event(const char* name) {
   using E = ArgOf<Set>;
