@@ -31,21 +31,13 @@
 #include <string>
 #include <vector>
 
-#include "demo/main_form.h"
+#include "demo/headless_form.h"
 #include "framework/streams/binary_reader.h"
 #include "framework/streams/binary_writer.h"
 #include "framework/streams/resources.h"
 #include "framework/streams/text_form.h"
 
 namespace {
-
-class THeadlessForm1 : public TForm1 {
- public:
-  THeadlessForm1() : TForm1(nullptr) {}
-
- protected:
-  bool IsTopLevel() const override { return false; }
-};
 
 std::span<const uint8_t> Definition() { return *FindResource("TFORM1"); }
 

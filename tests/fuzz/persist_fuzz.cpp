@@ -14,21 +14,12 @@
 #include <span>
 #include <string_view>
 
-#include "demo/main_form.h"
+#include "demo/headless_form.h"
 #include "framework/streams/binary_reader.h"
 #include "framework/streams/binary_writer.h"
 #include "framework/streams/text_form.h"
 
 namespace {
-
-// A TForm1 that is not a top-level window: reading it makes no windows.
-class THeadlessForm1 : public TForm1 {
- public:
-  THeadlessForm1() : TForm1(nullptr) {}
-
- protected:
-  bool IsTopLevel() const override { return false; }
-};
 
 [[noreturn]] void Finding(const char* what) {
   std::fprintf(stderr, "persist_fuzz: %s\n", what);

@@ -2,10 +2,8 @@
 // that reads it without a display, streams from text, and the entries of a
 // written stream as text lines.
 //
-// THeadlessForm1 is a TForm1 in every respect the reader sees (class,
-// fields, methods) but is not a top-level window, so the view's repaint
-// requests while it is read find no window to make: no X server is needed.
-// THeadlessForm is the same for a plain TForm.
+// THeadlessForm is a plain TForm that is not a top-level window, like
+// THeadlessForm1 (demo/headless_form.h): reading it needs no X server.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,19 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "demo/main_form.h"
+#include "demo/headless_form.h"
 #include "framework/streams/binary_reader.h"
 #include "framework/streams/binary_writer.h"
 #include "framework/streams/resources.h"
 #include "framework/streams/text_form.h"
-
-class THeadlessForm1 : public TForm1 {
- public:
-  THeadlessForm1() : TForm1(nullptr) {}
-
- protected:
-  bool IsTopLevel() const override { return false; }
-};
 
 class THeadlessForm : public TForm {
  public:
