@@ -102,7 +102,7 @@ test-windows: windows
 	@for dir in $(WINDOWS_DIRS); do \
 		echo "+ $$dir under Wine"; \
 		scripts/with-display scripts/with-wine $$dir \
-			ctest --test-dir $$dir --no-tests=error --output-on-failure -j$(NPROC) \
+			ctest --test-dir $$dir --no-tests=error --output-on-failure -j$(NPROC) --timeout 300 \
 				--repeat until-pass:2 || exit 1; \
 	done
 

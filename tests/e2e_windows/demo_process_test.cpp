@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -52,11 +53,19 @@ class Demo {
     GetExitCodeProcess(pi_.hProcess, &code);
     return code;
   }
-  std::string Stderr() {
+  // What the process wrote to stderr, once it has ended (waiting up to
+  // timeoutMs). Reads only what the pipe holds, never up to end of file: a
+  // process that the demo's first window starts (Wine's desktop process)
+  // inherits the pipe's write end and keeps it open, so a blocking read
+  // would wait for ever.
+  std::string Stderr(int timeoutMs = 5000) {
+    Wait(timeoutMs);
     std::string out;
     char buffer[512];
-    DWORD n = 0;
-    while (ReadFile(read_, buffer, sizeof buffer, &n, nullptr) && n) out.append(buffer, n);
+    DWORD avail = 0, n = 0;
+    while (PeekNamedPipe(read_, nullptr, 0, nullptr, &avail, nullptr) && avail > 0 &&
+           ReadFile(read_, buffer, avail < sizeof buffer ? avail : DWORD(sizeof buffer), &n, nullptr) && n)
+      out.append(buffer, n);
     return out;
   }
 
