@@ -12,12 +12,22 @@
 // the stream's values (the floor any reader pays), and a raw allocation and
 // freeing of as many bytes as the form took (what the memory system costs
 // alone, as the working set outgrows the caches). Printed: the time of each
-// step per size, the peak memory, and the growth of each step per tenfold.
+// step per size, the peak memory, and the growth of each step per tenfold,
+// for the rounds after the first (the heap has held a form of that size)
+// and for the first round alone (its memory comes fresh from the system).
 //
 // The forms are not top-level windows here, so no window or GL context is
 // made and no display is needed: the figures are the stream work.
 //
-//   persist_bench [--scale-only | --no-scale] [--max N] [benchmark options]
+// --profile N runs each step once on a form of N components in this process
+// (--rounds R: R times over; --no-text: without the text conversions) and
+// prints each step's time and page faults. Each step is a function of its
+// own (Profile<Step>, kept apart by noipa), for counts of instructions and
+// cache misses that the load of a shared machine does not disturb:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*ProfileFreeRead*'
+//     persist_bench --profile 10000 --no-text
+//
+//   persist_bench [--scale-only | --no-scale] [--max N] [--profile N [--rounds R] [--no-text]] [benchmark options]
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -140,7 +150,8 @@ const char* const kStepNames[kSteps] = {"build (API)", "write", "free", "read", 
 
 struct Figures {
   double seconds[kSteps] = {};
-  double peakMB = 0;
+  double first[kSteps] = {};  // the first round, on a heap that never held the form
+  double peakMB = 0;  // by the end of the first round
   size_t bytes = 0;
 };
 
@@ -150,11 +161,14 @@ double Seconds(const std::function<void()>& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One size, measured in this process; small sizes are repeated so that each
-// figure covers at least 50 ms, and the mean is given.
+// One size, measured in this process. The first round is kept apart: its
+// memory comes fresh from the system (a page fault for every page first
+// touched), which later rounds and the repeated small sizes no longer pay.
+// Then at least one round, repeated so that each figure covers at least
+// 50 ms; the mean is given.
 Figures MeasureSize(int count) {
   Figures f;
-  int runs = 0;
+  int runs = -1;
   double total = 0;
   do {
     size_t heapBefore = mallinfo2().uordblks;
@@ -187,10 +201,16 @@ Figures MeasureSize(int count) {
       for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
     });
     f.bytes = bytes.size();
-    ++runs;
+    if (++runs == 0) {
+      struct rusage usage {};
+      getrusage(RUSAGE_SELF, &usage);
+      f.peakMB = double(usage.ru_maxrss) / 1024.0;
+      std::copy(std::begin(f.seconds), std::end(f.seconds), f.first);
+      std::fill(std::begin(f.seconds), std::end(f.seconds), 0.0);
+    }
     total = 0;
     for (double s : f.seconds) total += s;
-  } while (total < 0.05 * double(kSteps));
+  } while (runs < 1 || total < 0.05 * double(kSteps));
   for (double& s : f.seconds) s /= runs;
   return f;
 }
@@ -210,9 +230,7 @@ bool MeasureInChild(int count, Figures& out) {
   ssize_t n = read(fds[0], &out, sizeof out);
   close(fds[0]);
   int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  out.peakMB = double(usage.ru_maxrss) / 1024.0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
   return n == ssize_t(sizeof out);
 }
 
@@ -222,6 +240,31 @@ std::string Time(double s) {
   else if (s < 1) std::snprintf(buf, sizeof buf, "%.2f ms", s * 1e3);
   else std::snprintf(buf, sizeof buf, "%.2f s", s);
   return buf;
+}
+
+// A table of the time of each step per size, then the growth per tenfold.
+void PrintTables(const std::vector<int>& sizes, const std::vector<Figures>& figures, double (Figures::*times)[kSteps],
+                 const char* title) {
+  std::printf("\n%s\n\n| components | stream bytes |", title);
+  for (const char* name : kStepNames) std::printf(" %s |", name);
+  std::printf(" peak memory |\n|---|---|");
+  for (int i = 0; i < kSteps; ++i) std::printf("---|");
+  std::printf("---|\n");
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    std::printf("| %d | %zu |", sizes[i], figures[i].bytes);
+    for (double s : figures[i].*times) std::printf(" %s |", Time(s).c_str());
+    std::printf(" %.0f MB |\n", figures[i].peakMB);
+  }
+  std::printf("\nGrowth per tenfold (time at 10N / time at N; linear is 10):\n\n| from |");
+  for (const char* name : kStepNames) std::printf(" %s |", name);
+  std::printf("\n|---|");
+  for (int i = 0; i < kSteps; ++i) std::printf("---|");
+  std::printf("\n");
+  for (size_t i = 1; i < sizes.size(); ++i) {
+    std::printf("| %d to %d |", sizes[i - 1], sizes[i]);
+    for (int s = 0; s < kSteps; ++s) std::printf(" %.1fx |", (figures[i].*times)[s] / (figures[i - 1].*times)[s]);
+    std::printf("\n");
+  }
 }
 
 int RunScale(int max) {
@@ -236,26 +279,58 @@ int RunScale(int max) {
     sizes.push_back(n);
     figures.push_back(f);
   }
-  std::printf("\nForms of many components (a third views, cameras, timers), time per step:\n\n");
-  std::printf("| components | stream bytes |");
-  for (const char* name : kStepNames) std::printf(" %s |", name);
-  std::printf(" peak memory |\n|---|---|");
-  for (int i = 0; i < kSteps; ++i) std::printf("---|");
-  std::printf("---|\n");
-  for (size_t i = 0; i < sizes.size(); ++i) {
-    std::printf("| %d | %zu |", sizes[i], figures[i].bytes);
-    for (double s : figures[i].seconds) std::printf(" %s |", Time(s).c_str());
-    std::printf(" %.0f MB |\n", figures[i].peakMB);
+  PrintTables(sizes, figures, &Figures::seconds,
+              "Forms of many components (a third views, cameras, timers), time per step, after a first round:");
+  PrintTables(sizes, figures, &Figures::first,
+              "The first round alone, each step's memory fresh from the system (page faults):");
+  return 0;
+}
+
+// ---- One size, each step once, for a profiler ------------------------------------
+
+[[gnu::noipa]] void ProfileBuild(TForm1* form, int count) { Populate(form, count); }
+[[gnu::noipa]] std::vector<uint8_t> ProfileWrite(TForm1* form) { return WriteComponentStream(form); }
+[[gnu::noipa]] void ProfileFreeBuilt(TForm1* form) { delete form; }
+[[gnu::noipa]] void ProfileRead(std::span<const uint8_t> bytes, TForm1* form) { ReadComponentStream(bytes, form); }
+[[gnu::noipa]] void ProfileFreeRead(TForm1* form) { delete form; }
+[[gnu::noipa]] std::string ProfileToText(std::span<const uint8_t> bytes) { return FormBinaryToText(bytes); }
+[[gnu::noipa]] std::vector<uint8_t> ProfileToBinary(const std::string& text) { return FormTextToBinary(text); }
+
+// Each step's time and the page faults it took (first touches of memory the
+// process had not used yet); a later round reuses the heap of the one before.
+struct StepMeter {
+  const char* name;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  long faults = MinorFaults();
+  static long MinorFaults() {
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
   }
-  std::printf("\nGrowth per tenfold (time at 10N / time at N; linear is 10):\n\n| from |");
-  for (const char* name : kStepNames) std::printf(" %s |", name);
-  std::printf("\n|---|");
-  for (int i = 0; i < kSteps; ++i) std::printf("---|");
-  std::printf("\n");
-  for (size_t i = 1; i < sizes.size(); ++i) {
-    std::printf("| %d to %d |", sizes[i - 1], sizes[i]);
-    for (int s = 0; s < kSteps; ++s) std::printf(" %.1fx |", figures[i].seconds[s] / figures[i - 1].seconds[s]);
-    std::printf("\n");
+  ~StepMeter() {
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("  %-10s %10s %8ld page faults\n", name, Time(s).c_str(), MinorFaults() - faults);
+  }
+};
+
+int RunProfile(int count, int rounds, bool text) {
+  for (int round = 1; round <= rounds; ++round) {
+    std::printf("persist_bench: %d components, round %d\n", count, round);
+    auto* built = new THeadlessForm1;
+    { StepMeter m{"build"}; ProfileBuild(built, count); }
+    std::vector<uint8_t> bytes;
+    { StepMeter m{"write"}; bytes = ProfileWrite(built); }
+    { StepMeter m{"free"}; ProfileFreeBuilt(built); }
+    auto* read = new THeadlessForm1;
+    { StepMeter m{"read"}; ProfileRead(bytes, read); }
+    if (read->ComponentCount() != count) return 1;
+    { StepMeter m{"free read"}; ProfileFreeRead(read); }
+    if (!text) continue;
+    std::string asText;
+    { StepMeter m{"to text"}; asText = ProfileToText(bytes); }
+    std::vector<uint8_t> again;
+    { StepMeter m{"to binary"}; again = ProfileToBinary(asText); }
+    if (again != bytes) return 1;
   }
   return 0;
 }
@@ -264,14 +339,19 @@ int RunScale(int max) {
 
 int main(int argc, char** argv) {
   bool micro = true, scale = true;
-  int max = 100000;
+  int max = 100000, profile = 0, rounds = 1;
+  bool profileText = true;
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--scale-only") == 0) micro = false;
     else if (std::strcmp(argv[i], "--no-scale") == 0) scale = false;
     else if (std::strcmp(argv[i], "--max") == 0 && i + 1 < argc) max = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--profile") == 0 && i + 1 < argc) profile = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--no-text") == 0) profileText = false;
+    else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else rest.push_back(argv[i]);
   }
+  if (profile > 0) return RunProfile(profile, rounds, profileText);
   int restCount = int(rest.size());
   if (micro) {
     benchmark::Initialize(&restCount, rest.data());

@@ -46,11 +46,11 @@ void TComponent::DestroyComponents() {
       --holes_;
       continue;
     }
-    if (!c->name_.empty() && !state_.Contains(csDestroying)) names_.erase(NameKey(c->name_));
+    if (!c->name_.empty() && !state_.Contains(csDestroying)) names_.Erase(c->name_, c);
     c->owner_ = nullptr;
     delete c;
   }
-  names_.clear();
+  names_.Clear();
 }
 
 TComponent* TComponent::Components(int index) const {
@@ -64,13 +64,6 @@ void TComponent::CloseHoles() const {
     if (c) c->ownerSlot_ = out, components_[out++] = c;
   components_.resize(out);
   holes_ = 0;
-}
-
-std::string TComponent::NameKey(std::string_view name) {
-  std::string key(name);
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return key;
 }
 
 void TComponent::SetName(const std::string& name) {
@@ -87,12 +80,12 @@ void TComponent::SetName(const std::string& name) {
   if (owner_) {
     // One look-up: the entry is claimed, or found taken.
     if (!name.empty()) {
-      auto [it, added] = owner_->names_.try_emplace(NameKey(name), this);
-      if (!added && it->second != this)
+      TComponent* holder = owner_->names_.Insert(name, this);
+      if (holder && holder != this)
         throw EComponentError("A component named " + name + " already exists in " +
                               (owner_->name_.empty() ? owner_->ClassName() : owner_->name_));
     }
-    if (!name_.empty() && !SameText(name_, name)) owner_->names_.erase(NameKey(name_));
+    if (!name_.empty() && !SameText(name_, name)) owner_->names_.Erase(name_, this);
   }
   name_ = name;
 }
@@ -106,8 +99,7 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
       if (c && SameText(c->name_, name)) return c;
     return nullptr;
   }
-  auto it = names_.find(NameKey(name));
-  return it == names_.end() ? nullptr : it->second;
+  return names_.Find(name);
 }
 
 void TComponent::SetDesigning(bool value, bool setChildren) {
@@ -125,7 +117,7 @@ void TComponent::InsertComponent(TComponent* component) {
   if (component->owner_) component->owner_->RemoveComponent(component);
   component->ownerSlot_ = components_.size();
   components_.push_back(component);
-  if (!component->name_.empty()) names_[NameKey(component->name_)] = component;
+  if (!component->name_.empty()) names_.Insert(component->name_, component);
   component->owner_ = this;
   Notification(component, opInsert);
 }
@@ -137,7 +129,7 @@ void TComponent::RemoveComponent(TComponent* component) {
   ++holes_;
   while (!components_.empty() && !components_.back()) components_.pop_back(), --holes_;
   if (holes_ > 16 && holes_ > components_.size() / 2) CloseHoles();
-  if (!component->name_.empty() && !state_.Contains(csDestroying)) names_.erase(NameKey(component->name_));
+  if (!component->name_.empty() && !state_.Contains(csDestroying)) names_.Erase(component->name_, component);
   component->owner_ = nullptr;
 }
 

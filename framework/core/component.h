@@ -11,10 +11,10 @@
 #include <functional>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "framework/core/identifiers.h"
+#include "framework/core/name_index.h"
 #include "framework/core/ordered_ptr_set.h"
 #include "framework/core/persistent.h"
 
@@ -107,7 +107,6 @@ class TComponent : public TPersistent {
  private:
   void RemoveNotification(TComponent* component);
   void CloseHoles() const;
-  static std::string NameKey(std::string_view name);
 
   TComponent* owner_ = nullptr;
   std::string name_;
@@ -117,7 +116,7 @@ class TComponent : public TPersistent {
   mutable std::vector<TComponent*> components_;
   mutable size_t holes_ = 0;
   mutable size_t ownerSlot_ = 0;
-  std::unordered_map<std::string, TComponent*> names_;  // owned, by NameKey
+  TNameIndex<TComponent> names_;  // owned, by name
   TOrderedPtrSet<TComponent> freeNotifies_;
   TComponentState state_;
   int16_t designLeft_ = 0;

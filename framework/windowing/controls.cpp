@@ -187,6 +187,11 @@ TWinControl::~TWinControl() {
     if (p->activeControl_ == this) p->activeControl_ = nullptr;
   activeControl_ = nullptr;
   tabList_.clear();  // the children go now: no order to keep
+  // The components this one owns first, last created first (the controls
+  // among them included), then the controls other owners placed here: one
+  // sweep back through memory in allocation order. Controls first and the
+  // rest after would walk a big form's heap twice.
+  DestroyComponents();
   while (!controls_.empty()) delete controls_.back();
   DestroyHandle();
   message_loop::UnmarkForPaint(this);

@@ -44,18 +44,23 @@ TEST(ComponentScale, NotificationsGoToTheOwnerAndToSubscribersOnly) {
   EXPECT_EQ(owner.Components(1), watcher);
 }
 
+// Enough names that the index grows several times and its probe runs are
+// long; removals in the middle of runs, a rename that changes only case and
+// a rename to a new name must leave every other name found.
 TEST(ComponentScale, OwnerListAndNamesStayInOrderThroughRemovals) {
+  constexpr int kCount = 1000;
   TComponent owner(nullptr);
   std::vector<TComponent*> made;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < kCount; ++i) {
     made.push_back(new TComponent(&owner));
     made.back()->SetName("C" + std::to_string(i));
   }
-  for (int i = 0; i < 100; i += 3) delete made[size_t(i)];
+  for (int i = 0; i < kCount; i += 3) delete made[size_t(i)];
   made[1]->SetName("Renamed");
-  ASSERT_EQ(owner.ComponentCount(), 66);
+  made[2]->SetName("c2");
+  ASSERT_EQ(owner.ComponentCount(), kCount - (kCount + 2) / 3);
   int index = 0;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < kCount; ++i) {
     if (i % 3 == 0) {
       EXPECT_EQ(owner.FindComponent("C" + std::to_string(i)), nullptr);
       continue;
@@ -67,7 +72,14 @@ TEST(ComponentScale, OwnerListAndNamesStayInOrderThroughRemovals) {
   }
   EXPECT_EQ(owner.FindComponent("C1"), nullptr);
   EXPECT_EQ(owner.FindComponent("RENAMED"), made[1]);
-  EXPECT_THROW(made[2]->SetName("renamed"), EComponentError);
+  EXPECT_EQ(made[2]->Name(), "c2");
+  EXPECT_THROW(made[4]->SetName("renamed"), EComponentError);
+  EXPECT_THROW(made[4]->SetName("C2"), EComponentError);
+  EXPECT_EQ(owner.FindComponent("c4"), made[4]);
+  // Freed names can be taken again.
+  made[5]->SetName("C0");
+  EXPECT_EQ(owner.FindComponent("c0"), made[5]);
+  EXPECT_EQ(owner.FindComponent("C5"), nullptr);
 }
 
 // Not a timing: a time limit that only a reader quadratic in the number of
