@@ -18,6 +18,7 @@
 template <class T>
 class TNameIndex {
  public:
+  // The number of entries.
   size_t Size() const { return size_; }
 
   // The entry named name (any case), or null.
@@ -63,6 +64,7 @@ class TNameIndex {
     --size_;
   }
 
+  // Removes every entry and gives the table back.
   void Clear() {
     std::vector<Slot>().swap(slots_);
     size_ = 0;
