@@ -23,19 +23,28 @@
 #include "components/ogl_camera.h"
 #include "components/ogl_view.h"
 
+// Steers a camera from a view's mouse and keys (see the file's description).
 class TOGLCameraController : public TComponent, private TInputListener {
   FW_CLASS(TOGLCameraController, TComponent)
   static TPublished<TOGLCameraController> Published();
  public:
+  // A controller with no view and no camera, target at the origin, owned by owner.
   explicit TOGLCameraController(TComponent* owner);
   ~TOGLCameraController() override;
 
+  // The view whose input steers the camera; nullptr: none.
   TOGLView* View() const { return view_; }
+  // Listens to view's input from now on (and no longer to the old view's);
+  // a drag under way ends. Cleared when the view is freed.
   void SetView(TOGLView* view);
+  // The camera steered; nullptr: none, and the moves do nothing.
   TOGLCamera* Camera() const { return camera_; }
+  // Steers camera from now on; outside loading its settings become the
+  // ones Home returns to. Cleared when the camera is freed.
   void SetCamera(TOGLCamera* camera);
   // The point the camera orbits about and looks at.
   TOGLPosition* Target() const { return target_.get(); }
+  // Copies value's coordinates into Target.
   void SetTarget(TOGLPosition* value) { target_->Assign(value); }
 
   // Degrees per pixel of drag (an arrow key counts as kKeyStepPixels).
@@ -44,10 +53,13 @@ class TOGLCameraController : public TComponent, private TInputListener {
   Single PanSpeed() const { return panSpeed_; }
   // The share of the distance one wheel notch (or + / -) takes off or adds.
   Single ZoomSpeed() const { return zoomSpeed_; }
+  // The closest a zoom brings the camera to Target.
   Single MinDistance() const { return minDistance_; }
+  // The farthest a zoom takes the camera from Target.
   Single MaxDistance() const { return maxDistance_; }
   // Drag up tilts the other way.
   bool InvertY() const { return invertY_; }
+  // False: input moves nothing (the moves called from code still do).
   bool Enabled() const { return enabled_; }
 
   // The setters refuse a value out of range (negative, NaN, infinite; a
@@ -55,29 +67,36 @@ class TOGLCameraController : public TComponent, private TInputListener {
   // property, and keep the old value. A MaxDistance below MinDistance is
   // taken; the distance then stays at MinDistance.
   void SetRotateSpeed(Single value);
-  void SetPanSpeed(Single value);
-  void SetZoomSpeed(Single value);
-  void SetMinDistance(Single value);
-  void SetMaxDistance(Single value);
-  void SetInvertY(bool value) { invertY_ = value; }
-  void SetEnabled(bool value);
+  void SetPanSpeed(Single value);  // a finite value of 0 or more
+  void SetZoomSpeed(Single value);  // from 0 up to, not including, 1
+  void SetMinDistance(Single value);  // greater than 0
+  void SetMaxDistance(Single value);  // a finite value of 0 or more
+  void SetInvertY(bool value) { invertY_ = value; }  // any value is taken
+  void SetEnabled(bool value);  // false also ends a drag under way
 
   // The moves the input makes, callable from code; each does nothing
   // without a camera. dx, dy in pixels (right and down positive).
   void Orbit(Single dx, Single dy);
+  // Moves camera and target together across the view.
   void Pan(Single dx, Single dy);
   // notches > 0: closer.
   void Zoom(Single notches);
+  // Puts camera and target back as StoreHome remembered them; nothing
+  // when nothing was remembered.
   void Home();
   // Remembers the camera and target as they are now, for Home.
   void StoreHome();
 
+  // The drag, in pixels, one arrow key stands for.
   static constexpr int kKeyStepPixels = 10;
+  // The largest tilt (Rotation.X) an orbit reaches, either way, in degrees.
   static constexpr Single kMaxTilt = 89.0f;
 
+  // Once the form is read: remembers the camera as read, for Home.
   void Loaded() override;
 
  protected:
+  // Forgets a view or camera being freed (and the drag or Home with it).
   void Notification(TComponent* component, TOperation operation) override;
 
  private:

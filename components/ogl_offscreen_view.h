@@ -16,38 +16,48 @@
 #include "framework/core/component.h"
 #include "platform/platform.h"
 
+// A GL view drawing into a picture (see the file's description).
 class TOGLOffscreenView : public TComponent, public TOGLScene {
   FW_CLASS(TOGLOffscreenView, TComponent)
   static TPublished<TOGLOffscreenView> Published();
  public:
+  // A 400x250 view with no surface yet, owned by owner.
   explicit TOGLOffscreenView(TComponent* owner);
   ~TOGLOffscreenView() override;
 
   // The picture's size in pixels, each at least 1 and at most kMaxSize.
   int Width() const { return width_; }
-  int Height() const { return height_; }
+  int Height() const { return height_; }  // as Width
+  // A size outside 1..kMaxSize is refused with EInvalidOperation naming
+  // the view; the old size stays.
   void SetWidth(int value);
-  void SetHeight(int value);
+  void SetHeight(int value);  // checked as SetWidth
+  // Both at once, each checked as SetWidth; neither changes when one is refused.
   void SetSize(int width, int height);
-  static constexpr int kMaxSize = 16384;
+  static constexpr int kMaxSize = 16384;  // the largest Width and Height
   // Reads "WxH" (decimal, each 1..kMaxSize); false with why set otherwise.
   static bool ParseSize(std::string_view text, int& width, int& height, std::string& why);
 
   // Draws one frame (making the surface first when needed).
   void RenderScene();
+  // True once a frame has made the surface and its context.
   bool IsContextValid() const { return surface_ != 0; }
   // A change handler for settings objects and the camera: nothing to repaint.
   void PropertyChanged(TObject*) {}
 
  protected:
+  // Forgets the camera when it is freed.
   void Notification(TComponent* component, TOperation operation) override;
 
+  // The offscreen target: binds the surface's context, finishes its
+  // drawing, unbinds, and gives Width and Height as the frame's size.
   bool BindTarget() override;
-  void PresentTarget() override;
-  void UnbindTarget() override;
-  int TargetWidth() const override { return width_; }
-  int TargetHeight() const override { return height_; }
-  void SettingChanged() override {}
+  void PresentTarget() override;  // waits until the frame is drawn
+  void UnbindTarget() override;  // leaves no context current
+  int TargetWidth() const override { return width_; }  // Width
+  int TargetHeight() const override { return height_; }  // Height
+  void SettingChanged() override {}  // nothing: frames are drawn on request only
+  // Makes the surface, or gives it the current Width and Height.
   void ReadyTarget() override;
 
  private:

@@ -30,21 +30,29 @@
 #include "components/ogl_scene.h"
 #include "framework/windowing/controls.h"
 
+// The profile a versioned context is asked for: with the legacy calls, or
+// core only (no legacy scene pass).
 enum TContextProfile : uint8_t { cpCompatibility, cpCore };
+// TContextProfile's names, for the published ContextProfile.
 extern const TEnumInfo kContextProfileInfo;
 
 // The driver's debug output: source, type, id and severity as GL gives them
 // (GL_DEBUG_SOURCE_API, GL_DEBUG_TYPE_ERROR, ..., GL_DEBUG_SEVERITY_HIGH),
 // then the message.
 using TDebugMessageEvent = TEvent<TObject*, uint32_t, uint32_t, uint32_t, uint32_t, const std::string&>;
+// The event type's name in the text form.
 template <> struct TEventTypeName<TDebugMessageEvent> {
+  // The name written for the type.
   static constexpr const char* value = "TDebugMessageEvent";
 };
 
+// A windowed control drawing with its own GL context (see the file's description).
 class TOGLView : public TCustomControl, public TOGLScene {
   FW_CLASS(TOGLView, TCustomControl)
   static TPublished<TOGLView> Published();
  public:
+  // A view with every rendering option at its default and no window yet,
+  // owned by owner.
   explicit TOGLView(TComponent* owner);
   ~TOGLView() override;
 
@@ -53,55 +61,62 @@ class TOGLView : public TCustomControl, public TOGLScene {
   TNotifyEvent OnContextCreated() const { return onContextCreated_; }
   // While the context is still current, before it is destroyed with the window.
   TNotifyEvent OnContextDestroying() const { return onContextDestroying_; }
-  void SetOnContextCreated(TNotifyEvent value) { onContextCreated_ = value; }
-  void SetOnContextDestroying(TNotifyEvent value) { onContextDestroying_ = value; }
+  void SetOnContextCreated(TNotifyEvent value) { onContextCreated_ = value; }  // fires from the next creation
+  void SetOnContextDestroying(TNotifyEvent value) { onContextDestroying_ = value; }  // fires from the next release
 
   // SwapInterval's default: the platform's own setting, left untouched.
   static constexpr int kPlatformSwapInterval = -2;
+  // Samples per pixel asked of the pixel format; 0: no multisampling.
   int Samples() const { return samples_; }
-  bool SRGB() const { return srgb_; }
-  int StencilBits() const { return stencilBits_; }
-  int AlphaBits() const { return alphaBits_; }
+  bool SRGB() const { return srgb_; }  // true: an sRGB-capable framebuffer is asked for
+  int StencilBits() const { return stencilBits_; }  // stencil bits asked for
+  int AlphaBits() const { return alphaBits_; }  // alpha bits asked for
   // 0.0: the legacy context.
   int ContextMajorVersion() const { return contextMajor_; }
-  int ContextMinorVersion() const { return contextMinor_; }
+  int ContextMinorVersion() const { return contextMinor_; }  // the minor part of the version asked for
+  // The profile asked for with a version from 3.2 on.
   TContextProfile ContextProfile() const { return contextProfile_; }
-  bool DebugContext() const { return debugContext_; }
+  bool DebugContext() const { return debugContext_; }  // true: a debug context is asked for
+  // Frames per vertical retrace to wait for; kPlatformSwapInterval: the platform's.
   int SwapInterval() const { return swapInterval_; }
+  // The view whose GL objects this one shares; nullptr: none.
   TOGLView* ShareWith() const { return shareWith_; }
+  // True: draw with ShareWith's context itself instead of a sharing one.
   bool ShareContext() const { return shareContext_; }
+  // Fires for each message of a debug context's output, with this view as sender.
   TDebugMessageEvent OnDebugMessage() const { return onDebugMessage_; }
 
   // Each setter refuses a value out of range with ERangeError naming the
   // property (the old value stays) and re-creates the window when it exists.
   void SetSamples(int value);                // 0..32
-  void SetSRGB(bool value);
+  void SetSRGB(bool value);                  // any value
   void SetStencilBits(int value);            // 0..32
   void SetAlphaBits(int value);              // 0..32
   void SetContextMajorVersion(int value);    // 0 (legacy), 1..4
   void SetContextMinorVersion(int value);    // a minor version of the major one
   // Both at once, checked as a pair, with one re-creation.
   void SetContextVersion(int major, int minor);
-  void SetContextProfile(TContextProfile value);
-  void SetDebugContext(bool value);
+  void SetContextProfile(TContextProfile value);  // cpCompatibility or cpCore
+  void SetDebugContext(bool value);          // any value
   void SetSwapInterval(int value);           // -1 adaptive, 0 off, 1..16, or the default
   // A view that shares with itself, or closes a cycle of sharing views, is
   // refused with EInvalidOperation.
   void SetShareWith(TOGLView* value);
-  void SetShareContext(bool value);
+  void SetShareContext(bool value);          // any value
+  // Takes effect at once, without re-creating the window.
   void SetOnDebugMessage(TDebugMessageEvent value) { onDebugMessage_ = value; }
 
   // What the view got; 0 / false while it has no context.
   int ActualSamples() const;
-  bool ActualSRGB() const;
-  int ActualStencilBits() const;
-  int ActualAlphaBits() const;
+  bool ActualSRGB() const;          // as ActualSamples
+  int ActualStencilBits() const;    // as ActualSamples
+  int ActualAlphaBits() const;      // as ActualSamples
   // Read from the driver once; asked while another view's context is
   // current, they say 0 / compatibility / false.
   int ActualContextMajorVersion();
-  int ActualContextMinorVersion();
-  TContextProfile ActualContextProfile();
-  bool ActualDebugContext();
+  int ActualContextMinorVersion();  // as ActualContextMajorVersion
+  TContextProfile ActualContextProfile();  // as ActualContextMajorVersion
+  bool ActualDebugContext();  // as ActualContextMajorVersion
   // The interval in effect after the view set one; kPlatformSwapInterval
   // when it left the platform's alone or the platform cannot tell.
   int ActualSwapInterval() const { return actualSwapInterval_; }
@@ -116,49 +131,73 @@ class TOGLView : public TCustomControl, public TOGLScene {
   void InvalidateView();
   // A change handler for settings objects and the camera.
   void PropertyChanged(TObject* sender);
+  // Repaints the view after the screen's palette changed; returns what
+  // the control's own handling returns.
   bool PaletteChanged(bool foreground) override;
 
+  // True while the window has its context.
   bool IsContextValid() const { return dc_ != 0 && rc_ != 0; }
+  // True while the view's context is the thread's current one.
   bool IsContextCurrent() const;
   // Binds (true) or unbinds (false) the view's context.
   void MakeCurrent(bool bind);
+  // Draws one frame now; nothing while there is no context.
   virtual void RenderScene();
 
+  // The window's device context; 0 while there is no context.
   platform::DCHandle DC() const { return dc_; }
+  // The GL context the view draws with; 0 while there is none.
   platform::RCHandle RC() const { return rc_; }
+  // The palette of an indexed screen; 0 when none is used.
   platform::PaletteHandle Palette() const { return palette_; }
 
  protected:
+  // Asks for the view's pixel format and clipped children and siblings.
   void CreateParams(TCreateParams& params) override;
+  // Makes the context (not in design mode), then fires OnContextCreated.
   void WMCreate() override;
+  // Fires OnContextDestroying, then releases the palette and the context.
   void WMDestroy() override;
+  // Draws one frame when the view has a context.
   void Paint() override;
+  // Forgets a camera, ShareWith view or sharing view being freed;
+  // repaints when the camera went.
   void Notification(TComponent* component, TOperation operation) override;
 
+  // Sets the pixel format and makes the context; false with ContextError
+  // set when the view could not get one. Window-system faults (platform::Error)
+  // go to the caller.
   bool CreateContext();
+  // Unbinds and releases the context and forgets what was got.
   void DestroyContext();
   // Makes (or, with ShareContext, borrows) the context for the window's
   // format; the rendering options' part of CreateContext.
   void AcquireContext();
+  // Lets go of the context; it is deleted with its last user.
   void ReleaseContext();
   // With the new context bound: debug output, swap interval, what was got.
   // Runs only when one of them is asked for.
   void SetupContext();
   // Marks the context as drawn with by this view (debug output goes here).
   void BindingContext();
+  // Chooses and sets the pixel format on dc, unless it already has one.
   void SetupPixelFormat(platform::DCHandle dc);
   // Builds the palette an indexed screen needs; true when one now exists.
   bool SetupPalette();
 
   // The window target.
   bool BindTarget() override;
-  void PresentTarget() override;
-  void UnbindTarget() override;
-  int TargetWidth() const override { return ClientWidth(); }
-  int TargetHeight() const override { return ClientHeight(); }
-  void SettingChanged() override;
+  void PresentTarget() override;  // swaps the buffers
+  void UnbindTarget() override;  // unbinds the context
+  int TargetWidth() const override { return ClientWidth(); }  // the client area's width
+  int TargetHeight() const override { return ClientHeight(); }  // the client area's height
+  void SettingChanged() override;  // repaints while the view has a context
+  // Enables multisampling and sRGB writes when asked for and got.
   void BeginFrame() override;
+  // True for a core-profile context of version 3.2 or later.
   bool CoreProfileFrame() const override;
+  // Creates the window when it can; raises EInvalidOperation when there is
+  // still no context to draw with.
   void ReadyTarget() override;
 
  private:
