@@ -13,17 +13,23 @@
 #include "framework/core/component.h"
 #include "framework/core/persistent.h"
 
+// How fog thickens with depth: GL_LINEAR, GL_EXP, GL_EXP2.
 enum TFogMode : uint8_t { fmLinear, fmExp, fmExp2 };
+// A GL hint: GL_FASTEST, GL_NICEST, GL_DONT_CARE.
 enum TQuality : uint8_t { quFastest, quNicest, quDontCare };
+// How polygons are drawn: GL_POINT, GL_LINE, GL_FILL.
 enum TPolygonMode : uint8_t { pmPoint, pmLine, pmFill };
+// Which faces are culled: none (culling off), GL_FRONT, GL_BACK.
 enum TCullFace : uint8_t { cfNone, cfFront, cfBack };
+// GL's shading: GL_FLAT, GL_SMOOTH.
 enum TShadeModel : uint8_t { smFlat, smSmooth };
 
+// The enumerations' names, for their published properties.
 extern const TEnumInfo kFogModeInfo;
-extern const TEnumInfo kQualityInfo;
-extern const TEnumInfo kPolygonModeInfo;
-extern const TEnumInfo kCullFaceInfo;
-extern const TEnumInfo kShadeModelInfo;
+extern const TEnumInfo kQualityInfo;  // see kFogModeInfo
+extern const TEnumInfo kPolygonModeInfo;  // see kFogModeInfo
+extern const TEnumInfo kCullFaceInfo;  // see kFogModeInfo
+extern const TEnumInfo kShadeModelInfo;  // see kFogModeInfo
 
 // Red, green, blue and alpha, as passed to GL's vector calls.
 using TGLColorArray = Single[4];
@@ -33,11 +39,13 @@ using TGLColorArray = Single[4];
 // colours are not resolved: their low bytes are taken as they are.
 void ColorToGL(TColor color, TGLColorArray out);
 
+// The base of the settings objects: one change handler.
 class TOGLProperty : public TPersistent {
   FW_CLASS(TOGLProperty, TPersistent)
  public:
+  // Fires after every real change of a value, with this object as sender.
   TNotifyEvent OnChange() const { return onChange_; }
-  void SetOnChange(TNotifyEvent handler) { onChange_ = handler; }
+  void SetOnChange(TNotifyEvent handler) { onChange_ = handler; }  // replaces the handler
 
  protected:
   // Calls the change handler, if assigned, with this object as the sender.
@@ -47,60 +55,75 @@ class TOGLProperty : public TPersistent {
   TNotifyEvent onChange_;
 };
 
+// Three coordinates; stored as custom float entries X, Y and Z.
 class TOGLVector : public TOGLProperty {
   FW_CLASS(TOGLVector, TOGLProperty)
   static TPublished<TOGLVector> Published();
  public:
-  Single X() const { return x_; }
-  Single Y() const { return y_; }
-  Single Z() const { return z_; }
+  Single X() const { return x_; }  // the first coordinate
+  Single Y() const { return y_; }  // the second coordinate
+  Single Z() const { return z_; }  // the third coordinate
+  // Each setter takes any value and announces a real change.
   virtual void SetX(Single value);
-  virtual void SetY(Single value);
-  virtual void SetZ(Single value);
+  virtual void SetY(Single value);  // as SetX
+  virtual void SetZ(Single value);  // as SetX
+  // Copies another vector's coordinates and announces the change; a
+  // source of another class changes nothing.
   void Assign(TPersistent* source) override;
+  // Stores X, Y and Z as custom float entries.
   void DefineProperties(TFiler& filer) override;
 
  private:
   Single x_ = 0, y_ = 0, z_ = 0;
 };
 
+// A point: a camera's eye or a controller's target.
 class TOGLPosition : public TOGLVector {
   FW_CLASS(TOGLPosition, TOGLVector)
 };
 
+// Turns about X, Y and Z, in degrees.
 class TOGLRotation : public TOGLVector {
   FW_CLASS(TOGLRotation, TOGLVector)
 };
 
+// A colour setting.
 class TOGLColor : public TOGLProperty {
   FW_CLASS(TOGLColor, TOGLProperty)
   static TPublished<TOGLColor> Published();
  public:
+  // Black.
   TOGLColor();
-  TColor Color() const { return color_; }
-  void SetColor(TColor value);
+  TColor Color() const { return color_; }  // the colour as a TColor
+  void SetColor(TColor value);  // announces a real change
+  // The colour as GL takes it (see ColorToGL).
   void GetGLColor(TGLColorArray out) const { ColorToGL(color_, out); }
+  // Copies another colour and announces; another class changes nothing.
   void Assign(TPersistent* source) override;
 
  private:
   TColor color_ = clBlack;
 };
 
+// The coordinate axes a view may draw through the origin.
 class TOGLCoordinates : public TOGLProperty {
   FW_CLASS(TOGLCoordinates, TOGLProperty)
   static TPublished<TOGLCoordinates> Published();
  public:
-  bool Visible() const { return visible_; }
-  Single Length() const { return length_; }
-  TColor ColorX() const { return colorX_; }
-  TColor ColorY() const { return colorY_; }
-  TColor ColorZ() const { return colorZ_; }
+  bool Visible() const { return visible_; }  // true: the axes are drawn
+  Single Length() const { return length_; }  // each axis's length in scene units
+  TColor ColorX() const { return colorX_; }  // the X axis's colour
+  TColor ColorY() const { return colorY_; }  // the Y axis's colour
+  TColor ColorZ() const { return colorZ_; }  // the Z axis's colour
+  // Each setter takes any value and announces a real change.
   void SetVisible(bool value);
-  void SetLength(Single value);
-  void SetColorX(TColor value);
-  void SetColorY(TColor value);
-  void SetColorZ(TColor value);
+  void SetLength(Single value);  // as SetVisible
+  void SetColorX(TColor value);  // as SetVisible
+  void SetColorY(TColor value);  // as SetVisible
+  void SetColorZ(TColor value);  // as SetVisible
+  // Copies another axes setting and announces; another class changes nothing.
   void Assign(TPersistent* source) override;
+  // Stores Length as a custom float entry.
   void DefineProperties(TFiler& filer) override;
 
  private:
@@ -111,29 +134,34 @@ class TOGLCoordinates : public TOGLProperty {
   TColor colorZ_ = clBlue;
 };
 
+// The fog a view draws its frame with.
 class TOGLFog : public TOGLProperty {
   FW_CLASS(TOGLFog, TOGLProperty)
   static TPublished<TOGLFog> Published();
  public:
+  // Off, fmExp, density 1, depths 0 to 1, black, quDontCare.
   TOGLFog();
   ~TOGLFog() override;
-  bool Enabled() const { return enabled_; }
-  TFogMode Mode() const { return mode_; }
-  Single Density() const { return density_; }
-  Single StartDepth() const { return startDepth_; }
-  Single EndDepth() const { return endDepth_; }
-  TOGLColor* Color() const { return color_.get(); }
-  TQuality Quality() const { return quality_; }
+  bool Enabled() const { return enabled_; }  // true: the frame is drawn with fog
+  TFogMode Mode() const { return mode_; }  // how the fog thickens
+  Single Density() const { return density_; }  // the density of fmExp and fmExp2
+  Single StartDepth() const { return startDepth_; }  // where fmLinear fog starts
+  Single EndDepth() const { return endDepth_; }  // where fmLinear fog is full
+  TOGLColor* Color() const { return color_.get(); }  // the fog's colour
+  TQuality Quality() const { return quality_; }  // the fog hint
+  // Each setter takes any value and announces a real change.
   void SetEnabled(bool value);
-  void SetMode(TFogMode value);
-  void SetDensity(Single value);
-  void SetStartDepth(Single value);
-  void SetEndDepth(Single value);
+  void SetMode(TFogMode value);  // as SetEnabled
+  void SetDensity(Single value);  // as SetEnabled
+  void SetStartDepth(Single value);  // as SetEnabled
+  void SetEndDepth(Single value);  // as SetEnabled
   // Assigns value into the fog's colour and announces, even when equal. A
   // change made on the colour object itself is not announced.
   void SetColor(TOGLColor* value);
-  void SetQuality(TQuality value);
+  void SetQuality(TQuality value);  // as SetEnabled
+  // Copies another fog's settings and announces; another class changes nothing.
   void Assign(TPersistent* source) override;
+  // Stores Density, StartDepth and EndDepth as custom float entries.
   void DefineProperties(TFiler& filer) override;
 
  private:
@@ -151,18 +179,21 @@ class TOGLFog : public TOGLProperty {
 class TOGLComponent : public TComponent {
   FW_CLASS(TOGLComponent, TComponent)
  public:
+  // A component owned by owner, with no handler.
   explicit TOGLComponent(TComponent* owner) : TComponent(owner) {}
+  // Fires after every announced change, with this component as sender.
   TNotifyEvent OnChange() const { return onChange_; }
-  void SetOnChange(TNotifyEvent handler) { onChange_ = handler; }
+  void SetOnChange(TNotifyEvent handler) { onChange_ = handler; }  // replaces the handler
   // Listeners hear every change after the handler; one equal to the handler
   // is not called twice. Adding one already there does nothing.
   void AddChangeListener(TNotifyEvent listener);
-  void RemoveChangeListener(TNotifyEvent listener);
+  void RemoveChangeListener(TNotifyEvent listener);  // one not there: nothing
   // A change handler for owned settings objects: ignores the sender and
   // calls Changed.
   void PropertyChanged(TObject* sender);
 
  protected:
+  // Calls the handler, then every listener, with this component as sender.
   void Changed();
 
  private:
