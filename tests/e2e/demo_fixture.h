@@ -5,9 +5,7 @@
 // program of ours (orbit-viewer) runs in it the same way.
 #pragma once
 
-// gtest before Xlib: Xlib's macros (None, Bool) break gtest's headers.
 #include <gtest/gtest.h>
-#include <X11/Xlib.h>
 
 #include <cstdint>
 #include <map>

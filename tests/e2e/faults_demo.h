@@ -12,7 +12,7 @@
 
 #include "tests/support/process.h"
 #include "tests/support/xvfb_server.h"
-#include "tests/support/x_probe.h"  // last: Xlib's macros
+#include "tests/support/x_probe.h"
 
 namespace faults {
 

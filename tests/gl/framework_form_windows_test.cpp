@@ -11,7 +11,7 @@
 
 #include "framework/windowing/timer.h"
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/x_probe.h"  // last: Xlib's macros
+#include "tests/support/x_probe.h"
 
 namespace {
 

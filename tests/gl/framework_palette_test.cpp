@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/x_probe.h"  // last: Xlib's macros
+#include "tests/support/x_probe.h"
 
 namespace {
 

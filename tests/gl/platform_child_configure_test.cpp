@@ -2,7 +2,7 @@
 // child resized by another client arrives as a configure event for the child,
 // in its parent's coordinates.
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/x_probe.h"  // last: Xlib's macros
+#include "tests/support/x_probe.h"
 
 namespace {
 

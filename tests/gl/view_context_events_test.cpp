@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/x_probe.h"  // last: Xlib's macros
+#include "tests/support/x_probe.h"
 
 namespace {
 

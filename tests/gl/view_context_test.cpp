@@ -6,7 +6,7 @@
 
 #include <GL/glx.h>
 
-#include "tests/support/x_probe.h"  // last: Xlib's macros
+#include "tests/support/x_probe.h"
 
 namespace {
 

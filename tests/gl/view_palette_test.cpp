@@ -4,7 +4,7 @@
 // window and frees it with the window. There is no GL visual, so no context
 // is made, nothing is drawn and no X error is printed.
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/x_probe.h"  // last: Xlib's macros
+#include "tests/support/x_probe.h"
 
 namespace {
 

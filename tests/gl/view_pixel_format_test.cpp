@@ -3,7 +3,7 @@
 // (inside the frame and from the screen), on a TrueColor and on a DirectColor
 // default visual.
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/x_probe.h"  // last: Xlib's macros
+#include "tests/support/x_probe.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "framework/core/exceptions.h"
-#include "tests/support/x_probe.h"  // last: Xlib's macros
+#include "tests/support/x_probe.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/x_probe.h"  // Xlib's macros from here on
+#include "tests/support/x_probe.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>

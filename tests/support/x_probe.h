@@ -7,6 +7,8 @@
 // Needs: libX11 and the GLX protocol header. X errors caused by the probe's
 // own requests are caught and reported as results; errors of any other
 // connection in the process go on to the handler that was installed before.
+// Safe to include anywhere: the Xlib macros that clash with C++ names are
+// replaced by typed names at the end.
 #pragma once
 
 #include <chrono>
@@ -260,3 +262,19 @@ class XProbe {
 };
 
 }  // namespace xprobe
+
+// Xlib defines these as macros, which break C++ names that share them
+// (gtest's None, the property tables' Bool, TControl::KeyPress, the stream
+// value tags True and False). Here they become typed names with Xlib's
+// values, so this header may be included anywhere and code after it still
+// calls Xlib as usual.
+#undef None
+#undef Bool
+#undef True
+#undef False
+#undef KeyPress
+inline constexpr XID None = 0L;
+using Bool = int;
+inline constexpr Bool True = 1;
+inline constexpr Bool False = 0;
+inline constexpr int KeyPress = 2;

@@ -19,13 +19,7 @@
 #include "framework/streams/resources.h"
 #include "framework/streams/text_form.h"
 
-class THeadlessForm : public TForm {
- public:
-  THeadlessForm() : TForm(nullptr) {}
-
- protected:
-  bool IsTopLevel() const override { return false; }
-};
+using THeadlessForm = THeadless<TForm>;
 
 inline std::span<const uint8_t> DemoDefinition() {
   auto data = FindResource("TFORM1");
