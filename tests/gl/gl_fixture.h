@@ -1,10 +1,13 @@
 // Set-up for GL tests on a real X server: an application (display opened,
-// floating-point exceptions masked), a form and an OpenGL view on it that
-// counts its paints and frames, and helpers that drive the message loop until
-// something has happened.
+// floating-point exceptions masked) with a form (GLForm), and on it either
+// an OpenGL view that counts its paints and frames with helpers that drive
+// the message loop until something has happened (GLScene), or views of the
+// test's choosing whose OnPaint runs the test's body, for tests that draw
+// frames with RenderScene and look at the GL state and pixels from inside
+// OnPaint (SceneRig).
 // Needs: DISPLAY naming a reachable X server with GLX (scripts/with-display
 // provides one); for a special server start an XvfbServer and a
-// ScopedDisplay before constructing GLScene.
+// ScopedDisplay before constructing the fixture.
 #pragma once
 
 #include <GL/gl.h>
@@ -113,24 +116,37 @@ struct PrivateDisplay {
 };
 #endif
 
-class GLScene {
+// The application and a form of width x height at (0, 0), titled caption
+// unless it is null; the form's window does not exist yet.
+class GLForm {
  public:
-  // A form of 200x150 holding a view of viewWidth x viewHeight at (8, 8);
-  // neither window exists yet and the form is not shown.
-  explicit GLScene(int viewWidth = 64, int viewHeight = 48) {
+  GLForm(int width, int height, const char* caption) {
     Set8087CW(kDefault8087CW);
     app_ = std::make_unique<TApplication>();
     app_->Initialize();
     form = new TForm(app_.get());
-    form->SetBounds(0, 0, 200, 150);
-    form->SetCaption("GLScene");
+    form->SetBounds(0, 0, width, height);
+    if (caption) form->SetCaption(caption);
+  }
+  ~GLForm() { app_.reset(); }  // frees the form, its components and the display
+  GLForm(const GLForm&) = delete;
+  GLForm& operator=(const GLForm&) = delete;
+
+  TForm* form = nullptr;
+
+ private:
+  std::unique_ptr<TApplication> app_;
+};
+
+class GLScene : public GLForm {
+ public:
+  // A form of 200x150 holding a view of viewWidth x viewHeight at (8, 8);
+  // neither window exists yet and the form is not shown.
+  explicit GLScene(int viewWidth = 64, int viewHeight = 48) : GLForm(200, 150, "GLScene") {
     view = new TCountingView(form);
     view->SetParent(form);
     view->SetBounds(8, 8, viewWidth, viewHeight);
   }
-  ~GLScene() { app_.reset(); }  // frees the form, its components and the display
-  GLScene(const GLScene&) = delete;
-  GLScene& operator=(const GLScene&) = delete;
 
   // Another view on the form, of 64x48 at (left, top).
   TCountingView* AddView(int left, int top) {
@@ -182,9 +198,77 @@ class GLScene {
     return PumpUntil([&] { return view->paints > before; });
   }
 
-  TForm* form = nullptr;
   TCountingView* view = nullptr;
+};
+
+// The OnPaint handler of a SceneRig view: counts its calls and runs the
+// test's body.
+class PaintProbe : public TObject {
+ public:
+  std::function<void(TObject* sender)> body;
+  int calls = 0;
+  TObject* sender = nullptr;
+
+  void Paint(TObject* from) {
+    ++calls;
+    sender = from;
+    if (body) body(from);
+  }
+  TNotifyEvent Handler() { return TNotifyEvent::Bind<&PaintProbe::Paint>(this); }
+};
+
+struct SceneView {
+  TOGLView* view = nullptr;
+  TOGLCamera* camera = nullptr;  // null for a view without a camera
+  PaintProbe* probe = nullptr;
+};
+
+// A form of 400x300 for views added with AddView.
+class SceneRig {
+ public:
+  // A view at the given place on the form, with its window and context made,
+  // and with a fresh camera unless withCamera is false.
+  SceneView AddView(int left, int top, int width, int height, bool withCamera = true) {
+    SceneView v;
+    probes_.push_back(std::make_unique<PaintProbe>());
+    v.probe = probes_.back().get();
+    v.view = new TOGLView(form);
+    v.view->SetParent(form);
+    v.view->SetBounds(left, top, width, height);
+    v.view->SetOnPaint(v.probe->Handler());
+    if (withCamera) {
+      v.camera = new TOGLCamera(form);
+      v.view->SetCamera(v.camera);
+    }
+    v.view->HandleNeeded();
+    return v;
+  }
+
+  // Maps the form and its views, for tests that read pixels from the server.
+  void Show() {
+    form->Show();
+    platform::Flush();
+  }
 
  private:
-  std::unique_ptr<TApplication> app_;
+  // Declared before the application so the probes outlive the views.
+  std::vector<std::unique_ptr<PaintProbe>> probes_;
+  GLForm app_{400, 300, nullptr};
+
+ public:
+  TForm* form = app_.form;
 };
+
+struct Rgba {
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+  bool operator==(const Rgba&) const = default;
+};
+
+// The colour buffer being drawn, bottom row first; call inside OnPaint.
+inline std::vector<Rgba> ReadBackBuffer(int width, int height) {
+  std::vector<Rgba> pixels(size_t(width) * size_t(height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}

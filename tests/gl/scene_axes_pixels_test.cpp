@@ -11,7 +11,7 @@
 // the diagonal from (56, 56) at -6 to (32, 32) at +6.
 #include <gtest/gtest.h>
 
-#include "tests/gl/scene_rig.h"
+#include "tests/gl/gl_fixture.h"
 
 namespace {
 

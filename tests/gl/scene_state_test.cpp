@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-#include "tests/gl/scene_rig.h"
+#include "tests/gl/gl_fixture.h"
 
 namespace {
 

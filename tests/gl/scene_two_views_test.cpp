@@ -13,7 +13,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/gl/scene_rig.h"
+#include "tests/gl/gl_fixture.h"
 #include "tests/support/xvfb_server.h"
 // Xlib last: its macros clash with names above.
 #include <X11/Xlib.h>

@@ -16,7 +16,7 @@
 #include <limits>
 #include <string>
 
-#include "tests/gl/scene_rig.h"
+#include "tests/gl/gl_fixture.h"
 #include "tests/gl_calls/gl_recorder.h"
 
 using namespace glrec;
