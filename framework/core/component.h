@@ -22,13 +22,17 @@
 // until Loaded, csReading while its own entries are read), being freed, or
 // being hosted by a designer.
 enum TComponentStateItem : uint8_t { csLoading, csReading, csDestroying, csDesigning };
-using TComponentState = TSet<TComponentStateItem>;
+using TComponentState = TSet<TComponentStateItem>;  // What a component is going through.
 
+// What Notification reports: a component inserted into an owner or going away.
 enum TOperation : uint8_t { opInsert, opRemove };
 
+// An object with an owner and a name (see the file's description).
 class TComponent : public TPersistent {
   FW_CLASS(TComponent, TPersistent)
  public:
+  // A component inserted into owner's components, or without an owner when
+  // owner is null.
   explicit TComponent(TComponent* owner);
   ~TComponent() override;
 
@@ -38,22 +42,24 @@ class TComponent : public TPersistent {
   // The allocation that pairs with it, and the deallocation a new-expression
   // uses when the constructor throws (no destructor has to run then).
   static void* operator new(std::size_t size);
-  static void operator delete(void* memory);
+  static void operator delete(void* memory);  // See operator new.
 
-  TComponent* Owner() const { return owner_; }
-  const std::string& Name() const { return name_; }
+  TComponent* Owner() const { return owner_; }  // The owner that frees it, or null.
+  const std::string& Name() const { return name_; }  // Empty when unnamed.
   // Raises EComponentError for a name that is not an identifier, that
   // another component of the same owner already has, that is the owner's own
   // name, or that a component this one owns has (a reference by that name
   // would be ambiguous). Names are compared without regard to case.
   virtual void SetName(const std::string& name);
 
-  int ComponentCount() const { return int(components_.size() - holes_); }
+  int ComponentCount() const { return int(components_.size() - holes_); }  // How many it owns.
+  // The owned component at index, in creation order; std::out_of_range
+  // outside 0..ComponentCount()-1.
   TComponent* Components(int index) const;
   // The owned component of that name (any case), or null; constant time.
   TComponent* FindComponent(std::string_view name) const;
 
-  TComponentState ComponentState() const { return state_; }
+  TComponentState ComponentState() const { return state_; }  // See TComponentStateItem.
   // Marks this component and the components it owns as hosted by a designer.
   void SetDesigning(bool value, bool setChildren = true);
 
@@ -61,22 +67,29 @@ class TComponent : public TPersistent {
   // the link is mutual. This is the only way a component hears of another
   // one's end: owners do not pass their inserts and removals on.
   void FreeNotification(TComponent* component);
+  // Drops the link FreeNotification made, both ways.
   void RemoveFreeNotification(TComponent* component);
 
+  // Takes component from its owner, if any, and owns it; raises
+  // EComponentError when an owned component already has its name.
   void InsertComponent(TComponent* component);
+  // Gives up component, which then has no owner; nothing when not owned.
   void RemoveComponent(TComponent* component);
 
   // Design position of a non-visual component, stored as "Left" and "Top".
   int16_t DesignLeft() const { return designLeft_; }
-  int16_t DesignTop() const { return designTop_; }
-  void SetDesignLeft(int16_t v) { designLeft_ = v; }
-  void SetDesignTop(int16_t v) { designTop_ = v; }
+  int16_t DesignTop() const { return designTop_; }  // See DesignLeft.
+  void SetDesignLeft(int16_t v) { designLeft_ = v; }  // See DesignLeft.
+  void SetDesignTop(int16_t v) { designTop_ = v; }    // See DesignLeft.
 
+  // Registers "Left" and "Top", written when not 0.
   void DefineProperties(TFiler& filer) override;
 
   // Called by the stream reader around reading this component's state.
   void BeginLoading() { state_.Include(csLoading); state_.Include(csReading); }
-  void EndReading() { state_.Exclude(csReading); }
+  void EndReading() { state_.Exclude(csReading); }  // See BeginLoading.
+  // Called once the whole stream is read; clears csLoading. Overrides call
+  // the inherited one first.
   virtual void Loaded();
 
   // The component this one is placed on (a control's parent), if any: the
@@ -102,6 +115,7 @@ class TComponent : public TPersistent {
   virtual void BeforeDestruction();
   // Marks this component and those it owns csDestroying.
   void Destroying();
+  // Frees the components it owns, last created first.
   void DestroyComponents();
 
  private:

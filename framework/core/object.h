@@ -20,13 +20,14 @@ class TPersistent;
 class TComponent;
 struct TClassInfo;
 
+// How a published property's value is held and stored.
 enum class TPropKind : uint8_t {
   Integer,    // int32
-  Boolean,
+  Boolean,    // bool
   Enum,       // ordinal, named by TEnumInfo
   Color,      // TColor: an integer written as a colour name where it has one
   Single,     // float
-  String,
+  String,     // std::string
   Set,        // bits over a TEnumInfo's names
   Object,     // an owned TPersistent whose own table is walked
   Component,  // a reference to another component, by name
@@ -35,33 +36,36 @@ enum class TPropKind : uint8_t {
 
 // Value names of an enumeration, in ordinal order.
 struct TEnumInfo {
-  const char* typeName;
-  std::span<const char* const> names;
+  const char* typeName;                 // The enumeration's name, for messages.
+  std::span<const char* const> names;  // The name of each ordinal from 0.
   int Ordinal(std::string_view name) const;  // -1 when unknown
   const char* Name(int64_t ordinal) const;   // nullptr when out of range
 };
 
+// One entry of a class's published-property table: its name, kind, default
+// and the type-erased accessors its kind uses (built by the props:: builders).
 struct TPropInfo {
-  const char* name;
-  TPropKind kind;
+  const char* name;  // The stored name.
+  TPropKind kind;    // Which accessors are set.
   // Declared default for ordinal kinds (Integer, Boolean, Enum, Color, Set).
   std::optional<int64_t> defaultValue;
   const TEnumInfo* enumInfo = nullptr;        // Enum and Set
   const TClassInfo* classInfo = nullptr;      // Object and Component: the declared class
   const char* eventType = nullptr;            // Event: the event type's name
 
-  int64_t (*getOrd)(const TObject*) = nullptr;
-  void (*setOrd)(TObject*, int64_t) = nullptr;
-  float (*getFloat)(const TObject*) = nullptr;
-  void (*setFloat)(TObject*, float) = nullptr;
-  std::string (*getStr)(const TObject*) = nullptr;
-  void (*setStr)(TObject*, const std::string&) = nullptr;
-  TPersistent* (*getObject)(const TObject*) = nullptr;
-  TComponent* (*getComponent)(const TObject*) = nullptr;
-  void (*setComponent)(TObject*, TComponent*) = nullptr;
-  TMethod (*getMethod)(const TObject*) = nullptr;
-  void (*setMethod)(TObject*, TMethod) = nullptr;
+  int64_t (*getOrd)(const TObject*) = nullptr;                  // Ordinal kinds: reads the value.
+  void (*setOrd)(TObject*, int64_t) = nullptr;                  // Ordinal kinds: sets the value.
+  float (*getFloat)(const TObject*) = nullptr;                  // Single: reads the value.
+  void (*setFloat)(TObject*, float) = nullptr;                  // Single: sets the value.
+  std::string (*getStr)(const TObject*) = nullptr;              // String: reads the value.
+  void (*setStr)(TObject*, const std::string&) = nullptr;       // String: sets the value.
+  TPersistent* (*getObject)(const TObject*) = nullptr;          // Object: the owned object.
+  TComponent* (*getComponent)(const TObject*) = nullptr;        // Component: the referenced one, or null.
+  void (*setComponent)(TObject*, TComponent*) = nullptr;        // Component: sets the reference.
+  TMethod (*getMethod)(const TObject*) = nullptr;               // Event: the bound handler.
+  void (*setMethod)(TObject*, TMethod) = nullptr;               // Event: binds a handler.
 
+  // Whether the kind is Integer, Boolean, Enum, Color or Set (getOrd/setOrd).
   bool IsOrdinal() const {
     return kind == TPropKind::Integer || kind == TPropKind::Boolean || kind == TPropKind::Enum ||
            kind == TPropKind::Color || kind == TPropKind::Set;
@@ -70,39 +74,47 @@ struct TPropInfo {
 
 // A published field of a form: a component found by name when the form is read.
 struct TFieldInfo {
-  const char* name;
-  const TClassInfo* classInfo;
-  void (*set)(TObject* form, TComponent* value);
-  TComponent* (*get)(const TObject* form);
+  const char* name;             // The component's name.
+  const TClassInfo* classInfo;  // The field's declared class.
+  void (*set)(TObject* form, TComponent* value);  // Stores value in the field.
+  TComponent* (*get)(const TObject* form);         // The field's component, or null.
 };
 
 // A published method: a handler that events can be bound to by name.
 struct TMethodInfo {
-  const char* name;
-  const char* eventType;
-  TMethod::Code code;
+  const char* name;       // The name a stream binds it by.
+  const char* eventType;  // The name of the event type whose shape it has.
+  TMethod::Code code;     // The thunk that calls the member function.
 };
 
+// A class's run-time information: its name, parent and published members.
 struct TClassInfo {
-  const char* name;
-  const TClassInfo* parent;
+  const char* name;          // The class name streams use.
+  const TClassInfo* parent;  // The parent class; TObject's is null.
   std::span<const TPropInfo> props;        // this class's own, in declaration order
-  std::span<const TFieldInfo> fields = {};
-  std::span<const TMethodInfo> methods = {};
+  std::span<const TFieldInfo> fields = {};    // this class's own published fields
+  std::span<const TMethodInfo> methods = {};  // this class's own published methods
   // Creates an instance for the stream reader; null for classes that cannot be
   // created by name.
   TComponent* (*create)(TComponent* owner) = nullptr;
 
+  // Whether this class is other or descends from it.
   bool InheritsFrom(const TClassInfo& other) const;
   // All published properties, ancestors' first.
   std::vector<const TPropInfo*> AllProps() const;
   // A property by name, searching this class then its ancestors (case-insensitive).
   const TPropInfo* FindProp(std::string_view name) const;
+  // A published field by name (case-insensitive), here then in the ancestors;
+  // null when none.
   const TFieldInfo* FindField(std::string_view name) const;
+  // A published method by name (case-insensitive), here then in the ancestors;
+  // null when none.
   const TMethodInfo* FindMethod(std::string_view name) const;
+  // The published method whose thunk is code; null when none.
   const TMethodInfo* FindMethodByCode(TMethod::Code code) const;
 };
 
+// The root of every class with run-time class information.
 class TObject {
  public:
   TObject() = default;
@@ -110,9 +122,13 @@ class TObject {
   TObject& operator=(const TObject&) = delete;
   virtual ~TObject() = default;
 
+  // The class information of the class named in the call (FW_CLASS declares it).
   static const TClassInfo& StaticClass();
+  // The class information of the object's own class.
   virtual const TClassInfo& ClassType() const { return StaticClass(); }
+  // The name of the object's own class.
   const char* ClassName() const { return ClassType().name; }
+  // Whether the object's class is c or descends from it.
   bool InheritsFrom(const TClassInfo& c) const { return ClassType().InheritsFrom(c); }
 };
 
@@ -121,14 +137,16 @@ class TObject {
 // next to its tables; the tag type keeps an ancestor's tables from being
 // taken for the class's own.
 struct TPublishedMembers {
-  std::span<const TPropInfo> props = {};
-  std::span<const TFieldInfo> fields = {};
-  std::span<const TMethodInfo> methods = {};
+  std::span<const TPropInfo> props = {};      // Published properties.
+  std::span<const TFieldInfo> fields = {};    // Published fields.
+  std::span<const TMethodInfo> methods = {};  // Published methods.
 };
+// The published members of class T.
 template <class T>
 struct TPublished : TPublishedMembers {};
 
 namespace fw {
+// The class information of T, named name; built on first use.
 template <class T>
 const TClassInfo& ClassInfoOf(const char* name);
 }
@@ -144,6 +162,7 @@ const TClassInfo& ClassInfoOf(const char* name);
   static const TClassInfo& StaticClass() { return ::fw::ClassInfoOf<T>(#T); } \
   const TClassInfo& ClassType() const override { return StaticClass(); }
 
+// Whether a and b are equal ignoring ASCII case, as names in streams are.
 bool SameText(std::string_view a, std::string_view b);
 
 // The class registry: class names to class information, for the reader.
@@ -151,8 +170,10 @@ bool SameText(std::string_view a, std::string_view b);
 // (RegisterFrameworkClasses, RegisterComponents), which runs when the
 // library is linked into a program.
 void RegisterClass(const TClassInfo& info);
+// Registers each of the classes T.
 template <class... T>
 void RegisterClasses() { (RegisterClass(T::StaticClass()), ...); }
+// A registered class by name (case-insensitive); null when none.
 const TClassInfo* FindClass(std::string_view name);
 
 namespace fw {
@@ -161,10 +182,12 @@ namespace fw {
 // reference asks for the address while the table is being built.
 template <class T>
 struct ClassInfoStorage {
-  static inline TClassInfo info{};
-  static inline bool started = false;
+  static inline TClassInfo info{};     // The information, once filled.
+  static inline bool started = false;  // Whether filling has begun.
 };
 
+// Fills T's storage from its parent, its Published() tables and, for a
+// component class constructible from an owner, its factory.
 template <class T>
 const TClassInfo& ClassInfoOf(const char* name) {
   static_assert(std::is_base_of_v<typename T::inherited, T>, "FW_CLASS: the parent is not a base of the class");
