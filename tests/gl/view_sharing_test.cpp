@@ -174,7 +174,10 @@ TEST(ViewSharing, ABorrowedContextOutlivesTheViewThatMadeIt) {
   EXPECT_FALSE(sharer->IsContextCurrent());
 }
 
+// Counts frames: on a private server, so that no other test's window
+// exposes these views and adds frames of its own.
 TEST(ViewSharing, ACameraUsedByEveryViewRepaintsThemAll) {
+  PrivateDisplay server;
   GLScene scene;
   TOGLCamera* camera = scene.NewCamera();
   std::vector<TCountingView*> views{scene.view};
