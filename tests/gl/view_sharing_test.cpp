@@ -214,7 +214,8 @@ TEST(ViewSharing, ACameraUsedByEveryViewRepaintsThemAll) {
   // A view that takes another camera no longer hears this one.
   TOGLCamera* other = scene.NewCamera();
   views[0]->SetCamera(other);
-  scene.Pump(5);
+  // Taking a camera repaints the view: let that frame be drawn first.
+  ASSERT_TRUE(scene.PumpUntil([&] { return !views[0]->HasUpdateRegion(); }));
   int frames0 = views[0]->frames;
   camera->SetViewAngle(60);
   EXPECT_TRUE(allPaintAfter({views[1]}));
