@@ -1,13 +1,52 @@
 // TOGLOffscreenView: its property table and the offscreen target.
 #include "components/ogl_offscreen_view.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <type_traits>
+
 #include "framework/core/exceptions.h"
+
+namespace {
+// GL 3.0 framebuffer entry points, in the GL calling convention.
+struct FramebufferCalls {
+  void(APIENTRY* genFramebuffers)(GLsizei, GLuint*);
+  void(APIENTRY* deleteFramebuffers)(GLsizei, const GLuint*);
+  void(APIENTRY* bindFramebuffer)(GLenum, GLuint);
+  void(APIENTRY* genRenderbuffers)(GLsizei, GLuint*);
+  void(APIENTRY* deleteRenderbuffers)(GLsizei, const GLuint*);
+  void(APIENTRY* bindRenderbuffer)(GLenum, GLuint);
+  void(APIENTRY* renderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei);
+  void(APIENTRY* framebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint);
+  void(APIENTRY* blitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+};
+
+// The entry points, or false when the driver lacks one.
+bool GetFramebufferCalls(FramebufferCalls& f) {
+  auto get = [](auto& fn, const char* name) {
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(platform::GetGLProcAddress(name));
+    return fn != nullptr;
+  };
+  return get(f.genFramebuffers, "glGenFramebuffers") && get(f.deleteFramebuffers, "glDeleteFramebuffers") &&
+         get(f.bindFramebuffer, "glBindFramebuffer") && get(f.genRenderbuffers, "glGenRenderbuffers") &&
+         get(f.deleteRenderbuffers, "glDeleteRenderbuffers") && get(f.bindRenderbuffer, "glBindRenderbuffer") &&
+         get(f.renderbufferStorage, "glRenderbufferStorage") &&
+         get(f.framebufferRenderbuffer, "glFramebufferRenderbuffer") && get(f.blitFramebuffer, "glBlitFramebuffer");
+}
+}  // namespace
 
 TPublished<TOGLOffscreenView> TOGLOffscreenView::Published() {
   using V = TOGLOffscreenView;
   static const auto props = props::Join(SceneProps<V>(), std::array{
       props::Int<V, &V::Width, &V::SetWidth>("Width", 400),
       props::Int<V, &V::Height, &V::SetHeight>("Height", 250),
+      props::Int<V, &V::Samples, &V::SetSamples>("Samples", 0),
+      props::Int<V, &V::ContextMajorVersion, &V::SetContextMajorVersion>("ContextMajorVersion", 0),
+      props::Int<V, &V::ContextMinorVersion, &V::SetContextMinorVersion>("ContextMinorVersion", 0),
+      props::Enum<V, &V::ContextProfile, &V::SetContextProfile>("ContextProfile", kContextProfileInfo,
+                                                                 cpCompatibility),
+      props::Bool<V, &V::DebugContext, &V::SetDebugContext>("DebugContext", false),
   });
   return {{props}};
 }
@@ -18,8 +57,53 @@ TOGLOffscreenView::TOGLOffscreenView(TComponent* owner)
 TOGLOffscreenView::~TOGLOffscreenView() {
   Destroying();
   DetachCamera();
-  if (surface_) platform::DestroyOffscreen(surface_);
+  DropSurface();
 }
+
+std::string TOGLOffscreenView::NameForErrors() const {
+  return Name().empty() ? std::string(ClassName()) : Name();
+}
+
+void TOGLOffscreenView::DropSurface() {
+  if (surface_) platform::DestroyOffscreen(surface_);
+  surface_ = 0;
+}
+
+template <class T>
+void TOGLOffscreenView::StoreOption(T& field, T value) {
+  if (field == value) return;
+  field = value;
+  DropSurface();
+  contextError_.clear();
+}
+
+void TOGLOffscreenView::SetSamples(int value) {
+  ogl_options::CheckRange(NameForErrors(), "Samples", value, 0, ogl_options::kMaxBits);
+  StoreOption(samples_, value);
+}
+void TOGLOffscreenView::SetContextMajorVersion(int value) {
+  ogl_options::CheckRange(NameForErrors(), "ContextMajorVersion", value, 0, 4);
+  StoreOption(contextMajor_, value);
+}
+void TOGLOffscreenView::SetContextMinorVersion(int value) {
+  ogl_options::CheckRange(NameForErrors(), "ContextMinorVersion", value, 0,
+                          ogl_options::MaxMinorVersion(contextMajor_));
+  StoreOption(contextMinor_, value);
+}
+void TOGLOffscreenView::SetContextVersion(int major, int minor) {
+  ogl_options::CheckRange(NameForErrors(), "ContextMajorVersion", major, 0, 4);
+  ogl_options::CheckRange(NameForErrors(), "ContextMinorVersion", minor, 0, ogl_options::MaxMinorVersion(major));
+  if (major == contextMajor_ && minor == contextMinor_) return;
+  contextMajor_ = major;
+  contextMinor_ = minor;
+  DropSurface();
+  contextError_.clear();
+}
+void TOGLOffscreenView::SetContextProfile(TContextProfile value) {
+  ogl_options::CheckProfile(NameForErrors(), value);
+  StoreOption(contextProfile_, value);
+}
+void TOGLOffscreenView::SetDebugContext(bool value) { StoreOption(debugContext_, value); }
 
 void TOGLOffscreenView::SetWidth(int value) { SetSize(value, height_); }
 void TOGLOffscreenView::SetHeight(int value) { SetSize(width_, value); }
@@ -64,14 +148,60 @@ void TOGLOffscreenView::Notification(TComponent* component, TOperation operation
   CameraRemoved(component, operation);
 }
 
+bool TOGLOffscreenView::PrepareSurface() {
+  if (surface_) {
+    platform::ResizeOffscreen(surface_, width_, height_);
+    return true;
+  }
+  if (!contextError_.empty()) return false;
+  surface_ = platform::CreateOffscreen(
+      width_, height_, {samples_, false},
+      ogl_options::ContextRequest(contextMajor_, contextMinor_, contextProfile_, debugContext_));
+  if (!surface_) contextError_ = platform::LastOffscreenError();
+  return surface_ != 0;
+}
+
 void TOGLOffscreenView::ReadyTarget() {
-  if (!surface_) surface_ = platform::CreateOffscreen(width_, height_);
-  else platform::ResizeOffscreen(surface_, width_, height_);
+  if (!PrepareSurface())
+    throw EInvalidOperation(NameForErrors() + ": no GL context to draw a frame with (" + contextError_ + ")");
 }
 
 void TOGLOffscreenView::RenderScene() {
-  ReadyTarget();
-  DrawFrame();
+  if (PrepareSurface()) DrawFrame();
+}
+
+void TOGLOffscreenView::BeginFrame() { EnableFormat(samples_ > 0 && ActualSamples() > 0, false); }
+
+void TOGLOffscreenView::BeginRead() {
+  FramebufferCalls f;
+  if (ActualSamples() == 0 || !GetFramebufferCalls(f)) return;
+  GLuint fb = 0, rb = 0;
+  f.genRenderbuffers(1, &rb);
+  f.bindRenderbuffer(GL_RENDERBUFFER, rb);
+  f.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+  f.bindRenderbuffer(GL_RENDERBUFFER, 0);
+  f.genFramebuffers(1, &fb);
+  f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, fb);
+  f.framebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+  f.blitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  f.bindFramebuffer(GL_READ_FRAMEBUFFER, fb);
+  resolveFramebuffer_ = fb;
+  resolveRenderbuffer_ = rb;
+}
+
+void TOGLOffscreenView::EndRead() {
+  FramebufferCalls f;
+  if (!resolveFramebuffer_ || !GetFramebufferCalls(f)) return;
+  f.bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  GLuint fb = resolveFramebuffer_, rb = resolveRenderbuffer_;
+  f.deleteFramebuffers(1, &fb);
+  f.deleteRenderbuffers(1, &rb);
+  resolveFramebuffer_ = resolveRenderbuffer_ = 0;
+}
+
+bool TOGLOffscreenView::CoreProfileFrame() const {
+  return ogl_options::IsCoreProfile(contextMajor_, contextMinor_, contextProfile_);
 }
 
 bool TOGLOffscreenView::BindTarget() {

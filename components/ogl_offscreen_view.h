@@ -7,11 +7,18 @@
 // Linux, EGL on Mesa). The surface and its context are made with the first
 // frame, follow Width and Height, and go with the view. CaptureFrame and
 // SaveFrame give the picture; RenderScene draws a frame without reading it.
+//
+// Rendering options, as TOGLView has them and checked the same way:
+// Samples, and the context's version, profile and debug flag. A change
+// drops the surface; the next frame makes it again. A context the driver
+// refuses leaves no surface: ContextError() says why, RenderScene draws
+// nothing and CaptureFrame raises naming the reason.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "components/ogl_context_options.h"
 #include "components/ogl_scene.h"
 #include "framework/core/component.h"
 #include "platform/platform.h"
@@ -38,6 +45,25 @@ class TOGLOffscreenView : public TComponent, public TOGLScene {
   // Reads "WxH" (decimal, each 1..kMaxSize); false with why set otherwise.
   static bool ParseSize(std::string_view text, int& width, int& height, std::string& why);
 
+  int Samples() const { return samples_; }
+  int ContextMajorVersion() const { return contextMajor_; }
+  int ContextMinorVersion() const { return contextMinor_; }
+  TContextProfile ContextProfile() const { return contextProfile_; }
+  bool DebugContext() const { return debugContext_; }
+  // Out-of-range values raise ERangeError naming the property; the old
+  // value stays.
+  void SetSamples(int value);              // 0..32
+  void SetContextMajorVersion(int value);  // 0 (legacy), 1..4
+  void SetContextMinorVersion(int value);  // a minor version of the major one
+  void SetContextVersion(int major, int minor);
+  void SetContextProfile(TContextProfile value);
+  void SetDebugContext(bool value);
+  // The surface's samples; 0 while there is none.
+  int ActualSamples() const { return platform::OffscreenSamples(surface_); }
+  // Empty while the context is good (or not made yet); otherwise why the
+  // driver refused it, starting with the subsystem ("EGL: ...").
+  std::string ContextError() const { return contextError_; }
+
   // Draws one frame (making the surface first when needed).
   void RenderScene();
   // True once a frame has made the surface and its context.
@@ -57,11 +83,32 @@ class TOGLOffscreenView : public TComponent, public TOGLScene {
   int TargetWidth() const override { return width_; }  // Width
   int TargetHeight() const override { return height_; }  // Height
   void SettingChanged() override {}  // nothing: frames are drawn on request only
+  void BeginFrame() override;  // multisampling on when the surface has samples
+  bool CoreProfileFrame() const override;
+  // A multisampled pbuffer reads one sample a pixel: the capture reads a
+  // single-sample copy the samples are resolved into.
+  void BeginRead() override;
+  void EndRead() override;
   // Makes the surface, or gives it the current Width and Height.
   void ReadyTarget() override;
 
  private:
+  // Makes the surface when there is none and no refusal stands, follows
+  // the size; false when there is no surface to draw on.
+  bool PrepareSurface();
+  std::string NameForErrors() const;
+  // Stores an option; a new value drops the surface and any refusal.
+  template <class T>
+  void StoreOption(T& field, T value);
+  void DropSurface();
+
   platform::OffscreenHandle surface_ = 0;
+  int samples_ = 0;
+  int contextMajor_ = 0, contextMinor_ = 0;
+  TContextProfile contextProfile_ = cpCompatibility;
+  bool debugContext_ = false;
+  std::string contextError_;
+  unsigned resolveFramebuffer_ = 0, resolveRenderbuffer_ = 0;  // during a read
   int width_ = 400;
   int height_ = 250;
 };

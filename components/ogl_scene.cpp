@@ -3,6 +3,7 @@
 #include "components/ogl_scene.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstring>
 
@@ -95,6 +96,11 @@ TBitmapData TOGLScene::CaptureFrame() {
 
 void TOGLScene::SaveFrame(const std::string& path) { WritePng(CaptureFrame(), path); }
 
+void TOGLScene::EnableFormat(bool multisample, bool srgb) {
+  if (multisample) glEnable(GL_MULTISAMPLE);
+  if (srgb) glEnable(GL_FRAMEBUFFER_SRGB);
+}
+
 bool TOGLScene::DrawFrame(TBitmapData* capture) {
   bool bound = BindTarget();
   if (bound) {
@@ -121,7 +127,9 @@ bool TOGLScene::DrawFrame(TBitmapData* capture) {
         glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        BeginRead();
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, capture->Pixels.data());
+        EndRead();
         glPopClientAttrib();
         std::vector<uint8_t> row(capture->Stride());
         for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {

@@ -88,6 +88,13 @@ class TOGLScene {
   // Right after the bind, before the clear: framebuffer state the target's
   // format needs (multisampling, sRGB writes). Nothing by default.
   virtual void BeginFrame() {}
+  // BeginFrame's step for a format with samples (multisampling on) or with
+  // sRGB writes asked for and offered.
+  void EnableFormat(bool multisample, bool srgb);
+  // Around the capture's read-back of the frame: a target whose read sees
+  // one sample a pixel points the read at a resolved copy. Nothing by default.
+  virtual void BeginRead() {}
+  virtual void EndRead() {}
   // True for a core-profile context, which cannot run the legacy scene
   // pass: its frame is the clear, the viewport and OnPaint, with or without
   // a camera.

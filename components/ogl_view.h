@@ -27,24 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "components/ogl_context_options.h"
 #include "components/ogl_scene.h"
 #include "framework/windowing/controls.h"
-
-// The profile a versioned context is asked for: with the legacy calls, or
-// core only (no legacy scene pass).
-enum TContextProfile : uint8_t { cpCompatibility, cpCore };
-// TContextProfile's names, for the published ContextProfile.
-extern const TEnumInfo kContextProfileInfo;
-
-// The driver's debug output: source, type, id and severity as GL gives them
-// (GL_DEBUG_SOURCE_API, GL_DEBUG_TYPE_ERROR, ..., GL_DEBUG_SEVERITY_HIGH),
-// then the message.
-using TDebugMessageEvent = TEvent<TObject*, uint32_t, uint32_t, uint32_t, uint32_t, const std::string&>;
-// The event type's name in the text form.
-template <> struct TEventTypeName<TDebugMessageEvent> {
-  // The name written for the type.
-  static constexpr const char* value = "TDebugMessageEvent";
-};
 
 // A windowed control drawing with its own GL context (see the file's description).
 class TOGLView : public TCustomControl, public TOGLScene {

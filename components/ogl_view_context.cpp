@@ -15,20 +15,6 @@
 #include "framework/core/exceptions.h"
 
 namespace {
-const char* const kContextProfileNames[] = {"cpCompatibility", "cpCore"};
-
-// The highest minor version of each major OpenGL version.
-int MaxMinorVersion(int major) {
-  switch (major) {
-    case 0: return 0;
-    case 1: return 5;
-    case 2: return 1;
-    case 3: return 3;
-    case 4: return 6;
-  }
-  return -1;
-}
-
 // GL entry points and callbacks use the GL calling convention (stdcall on
 // 32-bit Windows).
 using DebugProc = void(APIENTRY*)(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar*, const void*);
@@ -57,8 +43,6 @@ bool HasGLExtension(int major, const char* name) {
 }
 }  // namespace
 
-const TEnumInfo kContextProfileInfo{"TContextProfile", kContextProfileNames};
-
 struct TOGLView::SharedContext {
   platform::RCHandle rc = 0;
   int format = 0;
@@ -77,10 +61,7 @@ struct TOGLView::SharedContext {
 std::string TOGLView::NameForErrors() const { return Name().empty() ? std::string(ClassName()) : Name(); }
 
 void TOGLView::CheckRange(const char* property, int value, int low, int high) const {
-  if (value >= low && value <= high) return;
-  throw ERangeError(NameForErrors() + "." + property + ": " +
-                    std::to_string(value) + " is out of range (" + std::to_string(low) + ".." +
-                    std::to_string(high) + ")");
+  ogl_options::CheckRange(NameForErrors(), property, value, low, high);
 }
 
 template <class V>
@@ -91,16 +72,16 @@ void TOGLView::StoreOption(V& field, V value) {
 }
 
 void TOGLView::SetSamples(int value) {
-  CheckRange("Samples", value, 0, 32);
+  CheckRange("Samples", value, 0, ogl_options::kMaxBits);
   StoreOption(samples_, value);
 }
 void TOGLView::SetSRGB(bool value) { StoreOption(srgb_, value); }
 void TOGLView::SetStencilBits(int value) {
-  CheckRange("StencilBits", value, 0, 32);
+  CheckRange("StencilBits", value, 0, ogl_options::kMaxBits);
   StoreOption(stencilBits_, value);
 }
 void TOGLView::SetAlphaBits(int value) {
-  CheckRange("AlphaBits", value, 0, 32);
+  CheckRange("AlphaBits", value, 0, ogl_options::kMaxBits);
   StoreOption(alphaBits_, value);
 }
 void TOGLView::SetContextMajorVersion(int value) {
@@ -108,21 +89,19 @@ void TOGLView::SetContextMajorVersion(int value) {
   StoreOption(contextMajor_, value);
 }
 void TOGLView::SetContextMinorVersion(int value) {
-  CheckRange("ContextMinorVersion", value, 0, MaxMinorVersion(contextMajor_));
+  CheckRange("ContextMinorVersion", value, 0, ogl_options::MaxMinorVersion(contextMajor_));
   StoreOption(contextMinor_, value);
 }
 void TOGLView::SetContextVersion(int major, int minor) {
   CheckRange("ContextMajorVersion", major, 0, 4);
-  CheckRange("ContextMinorVersion", minor, 0, MaxMinorVersion(major));
+  CheckRange("ContextMinorVersion", minor, 0, ogl_options::MaxMinorVersion(major));
   if (major == contextMajor_ && minor == contextMinor_) return;
   contextMajor_ = major;
   contextMinor_ = -1;  // one re-creation, by the store below
   StoreOption(contextMinor_, minor);
 }
 void TOGLView::SetContextProfile(TContextProfile value) {
-  if (value != cpCompatibility && value != cpCore)
-    throw ERangeError(NameForErrors() + ".ContextProfile: " +
-                      std::to_string(int(value)) + " is not a TContextProfile");
+  ogl_options::CheckProfile(NameForErrors(), value);
   StoreOption(contextProfile_, value);
 }
 void TOGLView::SetDebugContext(bool value) { StoreOption(debugContext_, value); }
@@ -156,12 +135,7 @@ void TOGLView::SetShareWith(TOGLView* value) {
 // ---- The context -------------------------------------------------------------
 
 platform::ContextRequest TOGLView::MakeContextRequest() const {
-  platform::ContextRequest r;
-  r.major = contextMajor_;
-  r.minor = contextMinor_;
-  r.profile = contextProfile_ == cpCore ? platform::ContextProfile::core : platform::ContextProfile::compatibility;
-  r.debug = debugContext_;
-  return r;
+  return ogl_options::ContextRequest(contextMajor_, contextMinor_, contextProfile_, debugContext_);
 }
 
 bool TOGLView::NeedsContextSetup() const {
@@ -276,12 +250,11 @@ void TOGLView::QueryContext() {
 }
 
 bool TOGLView::CoreProfileFrame() const {
-  return contextProfile_ == cpCore && contextMajor_ * 10 + contextMinor_ >= 32;
+  return ogl_options::IsCoreProfile(contextMajor_, contextMinor_, contextProfile_);
 }
 
 void TOGLView::BeginFrame() {
-  if (samples_ > 0 && ActualSamples() > 0) glEnable(GL_MULTISAMPLE);
-  if (srgb_ && ActualSRGB()) glEnable(GL_FRAMEBUFFER_SRGB);
+  EnableFormat(samples_ > 0 && ActualSamples() > 0, srgb_ && ActualSRGB());
 }
 
 // ---- What the view got --------------------------------------------------------

@@ -243,8 +243,17 @@ std::optional<int> GetSwapInterval(DCHandle dc);
 using OffscreenHandle = uintptr_t;
 
 // Raises Error naming every way it tried when no offscreen GL can be had, and
-// for a width or height under 1.
-OffscreenHandle CreateOffscreen(int width, int height);
+// for a width or height under 1. options.samples is matched as
+// ChoosePixelFormat matches it (the most samples at or below the request,
+// then none; srgb is not offered offscreen); request is the context asked
+// for, as CreateContext takes it (shareWith is ignored). When the driver
+// refuses that context the result is 0 and LastOffscreenError() says why
+// ("EGL: no 4.6 core context: ..."); it is empty after a success.
+OffscreenHandle CreateOffscreen(int width, int height, const PixelFormatOptions& options = {},
+                                const ContextRequest& request = {});
+std::string LastOffscreenError();
+// The multisample count of the surface's configuration, 0 for none.
+int OffscreenSamples(OffscreenHandle surface);
 // A new size for the surface, keeping its context and the GL objects in it.
 void ResizeOffscreen(OffscreenHandle surface, int width, int height);
 void DestroyOffscreen(OffscreenHandle surface);

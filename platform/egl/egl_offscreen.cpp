@@ -1,20 +1,25 @@
-// Offscreen drawing on EGL: a pbuffer surface with a legacy (compatibility)
-// OpenGL context of its own, RGBA 8-8-8-8 with a 24-bit depth buffer.
+// Offscreen drawing on EGL: a pbuffer surface with an OpenGL context of its
+// own, RGBA 8-8-8-8 with a 24-bit depth buffer: the legacy context, or one
+// of a version, profile and debug flag through EGL_KHR_create_context (or
+// EGL 1.5), on a multisampled configuration when samples are asked for.
 //
 // Needs: libEGL and a driver behind it. Mesa's surfaceless platform comes
 // first, as it needs no display and no device node; then the first EGL
 // device; then the X display named by DISPLAY through EGL's X11 platform.
 // The EGL display is opened with the first surface and stays open for the
 // process: Mesa loses a small allocation when its display is terminated
-// (it unloads the driver first), and later surfaces start faster. Lacks: multisampling and context options; a resize makes a new
+// (it unloads the driver first), and later surfaces start faster. Lacks: sRGB and shared contexts; a resize makes a new
 // pbuffer for the same context, so GL objects an application made survive.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/backend_shared.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -25,9 +30,11 @@ struct Offscreen {
   EGLContext context = EGL_NO_CONTEXT;
   EGLSurface surface = EGL_NO_SURFACE;
   int width = 0, height = 0;
+  int samples = 0;
 };
 
 EGLDisplay g_display = EGL_NO_DISPLAY;
+std::string g_lastError;
 
 std::string ErrorName(EGLint error) {
   switch (error) {
@@ -120,23 +127,102 @@ EGLSurface CreatePbuffer(EGLConfig config, int width, int height) {
 
 Offscreen* Get(OffscreenHandle handle) { return reinterpret_cast<Offscreen*>(handle); }
 
+// The configuration for samples: with none asked, the first RGBA8 one with
+// depth (EGL sorts those without samples first); otherwise the one with the
+// most samples at or below the request, then one without.
+EGLConfig ChooseConfig(int samples, int& got) {
+  const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                           EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                           EGL_DEPTH_SIZE, 24, EGL_NONE};
+  const char* none = "EGL: no RGBA8 pbuffer configuration with a depth buffer for desktop OpenGL";
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  got = 0;
+  if (samples <= 0) {
+    if (!eglChooseConfig(g_display, wanted, &config, 1, &count) || count < 1) throw Error(none);
+    return config;
+  }
+  if (!eglChooseConfig(g_display, wanted, nullptr, 0, &count) || count < 1) throw Error(none);
+  std::vector<EGLConfig> configs(static_cast<size_t>(count));
+  if (!eglChooseConfig(g_display, wanted, configs.data(), count, &count) || count < 1) throw Error(none);
+  config = configs[0];
+  int best = -1;
+  for (EGLint i = 0; i < count; ++i) {
+    EGLint n = 0;
+    eglGetConfigAttrib(g_display, configs[size_t(i)], EGL_SAMPLES, &n);
+    if (n <= samples && n > best) {
+      best = n;
+      config = configs[size_t(i)];
+    }
+  }
+  got = best > 0 ? best : 0;
+  return config;
+}
+
+bool HasDisplayExtension(const char* name) {
+  const char* list = eglQueryString(g_display, EGL_EXTENSIONS);
+  return list && ListHasWord(list, name);
+}
+
+// The context for request, EGL_NO_CONTEXT with g_lastError set when the
+// driver refuses it or cannot take such a request.
+EGLContext CreateContext(EGLConfig config, const ContextRequest& request) {
+  if (request.major == 0 && request.minor == 0 && !request.debug) {
+    EGLContext context = eglCreateContext(g_display, config, EGL_NO_CONTEXT, nullptr);
+    if (context == EGL_NO_CONTEXT) throw Error("EGL: cannot create a context: " + ErrorName(eglGetError()));
+    return context;
+  }
+  const char* version = eglQueryString(g_display, EGL_VERSION);
+  int major = 0, minor = 0;
+  if (version) std::sscanf(version, "%d.%d", &major, &minor);
+  if (major * 10 + minor < 15 && !HasDisplayExtension("EGL_KHR_create_context")) {
+    g_lastError = "EGL: no " + DescribeContextRequest(request) +
+                  ": the driver offers neither EGL 1.5 nor EGL_KHR_create_context";
+    return EGL_NO_CONTEXT;
+  }
+  std::vector<EGLint> attribs;
+  if (request.major != 0 || request.minor != 0) {
+    attribs.insert(attribs.end(), {EGL_CONTEXT_MAJOR_VERSION_KHR, request.major, EGL_CONTEXT_MINOR_VERSION_KHR,
+                                   request.minor});
+    if (request.major * 10 + request.minor >= 32)
+      attribs.insert(attribs.end(), {EGL_CONTEXT_OPENGL_PROFILE_MASK_KHR,
+                                     request.profile == ContextProfile::core
+                                         ? EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT_KHR
+                                         : EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT_KHR});
+  }
+  if (request.debug) attribs.insert(attribs.end(), {EGL_CONTEXT_FLAGS_KHR, EGL_CONTEXT_OPENGL_DEBUG_BIT_KHR});
+  attribs.push_back(EGL_NONE);
+  EGLContext context = eglCreateContext(g_display, config, EGL_NO_CONTEXT, attribs.data());
+  if (context == EGL_NO_CONTEXT)
+    g_lastError = "EGL: no " + DescribeContextRequest(request) + ": the driver refused it (" +
+                  ErrorName(eglGetError()) + ")";
+  return context;
+}
+
 }  // namespace
 
-OffscreenHandle CreateOffscreen(int width, int height) {
+std::string LastOffscreenError() { return g_lastError; }
+
+int OffscreenSamples(OffscreenHandle handle) {
+  Offscreen* s = Get(handle);
+  return s ? s->samples : 0;
+}
+
+OffscreenHandle CreateOffscreen(int width, int height, const PixelFormatOptions& options,
+                                const ContextRequest& request) {
+  g_lastError.clear();
   if (width <= 0 || height <= 0)
     throw Error("EGL: cannot create a " + std::to_string(width) + "x" + std::to_string(height) + " surface");
   if (g_display == EGL_NO_DISPLAY) g_display = OpenDisplay();
   auto* s = new Offscreen;
   try {
-    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                             EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                             EGL_DEPTH_SIZE, 24, EGL_NONE};
-    EGLint count = 0;
-    if (!eglChooseConfig(g_display, wanted, &s->config, 1, &count) || count < 1)
-      throw Error("EGL: no RGBA8 pbuffer configuration with a depth buffer for desktop OpenGL");
+    s->config = ChooseConfig(options.samples, s->samples);
     if (!eglBindAPI(EGL_OPENGL_API)) throw Error("EGL: desktop OpenGL is not available: " + ErrorName(eglGetError()));
-    s->context = eglCreateContext(g_display, s->config, EGL_NO_CONTEXT, nullptr);
-    if (s->context == EGL_NO_CONTEXT) throw Error("EGL: cannot create a context: " + ErrorName(eglGetError()));
+    s->context = CreateContext(s->config, request);
+    if (s->context == EGL_NO_CONTEXT) {
+      delete s;
+      return 0;
+    }
     s->surface = CreatePbuffer(s->config, width, height);
     s->width = width;
     s->height = height;

@@ -4,7 +4,11 @@
 
 namespace platform {
 
-OffscreenHandle CreateOffscreen(int, int) { throw Error("WGL: offscreen surfaces are not supported yet"); }
+OffscreenHandle CreateOffscreen(int, int, const PixelFormatOptions&, const ContextRequest&) {
+  throw Error("WGL: offscreen surfaces are not supported yet");
+}
+std::string LastOffscreenError() { return {}; }
+int OffscreenSamples(OffscreenHandle) { return 0; }
 void ResizeOffscreen(OffscreenHandle, int, int) {}
 void DestroyOffscreen(OffscreenHandle) {}
 bool MakeOffscreenCurrent(OffscreenHandle) { return false; }
