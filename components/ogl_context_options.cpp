@@ -2,6 +2,7 @@
 #include "components/ogl_context_options.h"
 
 #include "framework/core/exceptions.h"
+#include "platform/platform.h"
 
 namespace {
 const char* const kContextProfileNames[] = {"cpCompatibility", "cpCore"};

@@ -8,7 +8,10 @@
 
 #include "framework/core/events.h"
 #include "framework/core/object.h"
-#include "platform/platform.h"
+
+namespace platform {
+struct ContextRequest;
+}
 
 // The profile a versioned context is asked for: with the legacy calls, or
 // core only (no legacy scene pass).
