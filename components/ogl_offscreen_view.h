@@ -45,18 +45,26 @@ class TOGLOffscreenView : public TComponent, public TOGLScene {
   // Reads "WxH" (decimal, each 1..kMaxSize); false with why set otherwise.
   static bool ParseSize(std::string_view text, int& width, int& height, std::string& why);
 
+  // The multisample count asked for, 0 for none.
   int Samples() const { return samples_; }
+  // The context version asked for; 0.0 is the legacy context.
   int ContextMajorVersion() const { return contextMajor_; }
+  // The minor part of the version asked for.
   int ContextMinorVersion() const { return contextMinor_; }
+  // The profile asked for with a version of 3.2 or later.
   TContextProfile ContextProfile() const { return contextProfile_; }
+  // True when a debug context is asked for.
   bool DebugContext() const { return debugContext_; }
   // Out-of-range values raise ERangeError naming the property; the old
   // value stays.
   void SetSamples(int value);              // 0..32
   void SetContextMajorVersion(int value);  // 0 (legacy), 1..4
   void SetContextMinorVersion(int value);  // a minor version of the major one
+  // Both at once, checked as a pair.
   void SetContextVersion(int major, int minor);
+  // Sets ContextProfile.
   void SetContextProfile(TContextProfile value);
+  // Sets DebugContext.
   void SetDebugContext(bool value);
   // The surface's samples; 0 while there is none.
   int ActualSamples() const { return platform::OffscreenSamples(surface_); }
