@@ -92,11 +92,11 @@ class TOGLOffscreenView : public TComponent, public TOGLScene {
   int TargetHeight() const override { return height_; }  // Height
   void SettingChanged() override {}  // nothing: frames are drawn on request only
   void BeginFrame() override;  // multisampling on when the surface has samples
-  bool CoreProfileFrame() const override;
+  bool CoreProfileFrame() const override;  // true for a core-profile context: no scene pass
   // A multisampled pbuffer reads one sample a pixel: the capture reads a
   // single-sample copy the samples are resolved into.
-  void BeginRead() override;
-  void EndRead() override;
+  void BeginRead() override;  // with samples: resolves them into a copy and reads that
+  void EndRead() override;  // frees the copy and reads from the surface again
   // Makes the surface, or gives it the current Width and Height.
   void ReadyTarget() override;
 
