@@ -205,9 +205,16 @@ bool TStreamIn::NextCollectionItem(std::optional<int32_t>& order) {
 
 // ---- TStreamOut ---------------------------------------------------------------
 
-void TStreamOut::WriteShortString(std::string_view s) {
+namespace {
+// Before anything is written, so that a refused value leaves the buffer as it was.
+void CheckShortString(std::string_view s) {
   if (s.size() > 255)
     throw EWriteError("\"" + std::string(s.substr(0, 20)) + "...\" is longer than 255 characters");
+}
+}  // namespace
+
+void TStreamOut::WriteShortString(std::string_view s) {
+  CheckShortString(s);
   WriteByte(uint8_t(s.size()));
   WriteBytes({reinterpret_cast<const uint8_t*>(s.data()), s.size()});
 }
@@ -248,6 +255,7 @@ void TStreamOut::WriteString(std::string_view s) {
 }
 
 void TStreamOut::WriteIdent(std::string_view s) {
+  CheckShortString(s);
   WriteKind(TValueKind::Ident);
   WriteShortString(s);
 }

@@ -152,7 +152,7 @@ class TStreamOut {
   void WriteKind(TValueKind kind) { WriteByte(uint8_t(kind)); }  // Appends the kind byte.
   // Appends "TPF0".
   void WriteSignature() { WriteBytes({reinterpret_cast<const uint8_t*>(kFormSignature), 4}); }
-  // Raises EWriteError for more than 255 characters.
+  // Raises EWriteError for more than 255 characters, having written nothing.
   void WriteShortString(std::string_view s);
   // Appends v little-endian in 4 bytes.
   void WriteUInt32(uint32_t v);
@@ -163,7 +163,7 @@ class TStreamOut {
   // A short String, or an LString when longer than 255 characters.
   void WriteString(std::string_view s);
   // An Ident value: kind and short string; raises EWriteError for more than
-  // 255 characters.
+  // 255 characters, having written nothing (not even the kind).
   void WriteIdent(std::string_view s);
 
  private:

@@ -227,4 +227,17 @@ TEST(StreamWrite, RefusesWhatTheStreamCannotHold) {
     EXPECT_THROW(WriteComponentStream(&form), EWriteError);
     view->SetCamera(nullptr);
   }
+  // A short string or ident of 256 characters: refused before its first
+  // byte, so what was written before stays as it was.
+  const std::string tooLong(256, 'a');
+  const std::function<void(TStreamOut&)> writes[] = {
+      [&](TStreamOut& o) { o.WriteShortString(tooLong); },
+      [&](TStreamOut& o) { o.WriteIdent(tooLong); },
+  };
+  for (const auto& write : writes) {
+    std::vector<uint8_t> out{1, 2};
+    TStreamOut o(out);
+    EXPECT_THROW(write(o), EWriteError);
+    EXPECT_EQ(out, (std::vector<uint8_t>{1, 2}));
+  }
 }
