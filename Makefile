@@ -43,7 +43,7 @@ help:
 	@echo "make test          install what is missing, build, run the whole suite under an X server"
 	@echo "make asan          the suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 	@echo "make build         configure and build into build/ (installs nothing)"
-	@echo "make docs          the API reference into build/docs/html; lists public members without a comment"
+	@echo "make docs          the API reference into build/docs/html; fails on a public member without a comment"
 	@echo "make deps          install the missing Debian packages (scripts/install-deps)"
 	@echo "make windows       cross-build for Windows, i686 and x86_64 (build-windows*/)"
 	@echo "make test-windows  those builds' suites under Wine"
@@ -74,8 +74,8 @@ asan: deps
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	scripts/with-display ctest --test-dir build-asan --no-tests=error --output-on-failure -j$(NPROC)
 
-# Fails when a header of docs/documented_headers.txt has a member without a
-# comment (CI runs it); reports the others' undocumented members.
+# Fails, listing them, when a public member of a public header has no
+# comment (CI runs it).
 docs:
 	scripts/install-deps --docs
 	scripts/make-docs build/docs

@@ -38,7 +38,10 @@ constexpr int kMaxBits = 32;
 int MaxMinorVersion(int major);
 // Raises ERangeError "who.property: value is out of range (low..high)".
 void CheckRange(const std::string& who, const char* property, int value, int low, int high);
+// Raises ERangeError "who.ContextProfile: N is not a TContextProfile" for a
+// value outside the enumeration (a stream may hold any byte).
 void CheckProfile(const std::string& who, TContextProfile value);
+// The platform's request for a view's context options (no sharing).
 platform::ContextRequest ContextRequest(int major, int minor, TContextProfile profile, bool debug);
 // A core-profile context, which cannot run the legacy scene pass.
 inline bool IsCoreProfile(int major, int minor, TContextProfile profile) {

@@ -8,8 +8,9 @@
 // pass when a camera is attached (camera, render settings, axes, default
 // lights, material and colour, then OnPaint), read the frame back when a
 // capture asks for it, present; unbind in every case. A camera may serve
-// several views: each one listens to it, and each repaints on its changes. Nothing is remembered
-// between frames: the whole state is applied again, in the same order.
+// several views: each one listens to it, and each repaints on its changes.
+// Nothing is remembered between frames: the whole state is applied again, in
+// the same order.
 #pragma once
 
 #include <memory>
@@ -20,39 +21,62 @@
 #include "framework/core/bitmap_data.h"
 #include "framework/core/props.h"
 
+// The render settings, camera and frame cycle of a GL view, with the
+// target left to the view class (see the file's description). Each plain
+// setter asks for a repaint only when the value changes; the settings
+// objects it owns ask through their OnChange.
 class TOGLScene {
  public:
+  // A scene belongs to its one view: neither copied nor assigned (see AssignScene).
   TOGLScene(const TOGLScene&) = delete;
-  TOGLScene& operator=(const TOGLScene&) = delete;
+  TOGLScene& operator=(const TOGLScene&) = delete;  // as the copy constructor
 
+  // The light model's ambient colour (owned by the view; default dark grey).
   TOGLColor* ColorAmbient() const { return colorAmbient_.get(); }
+  // True: points, lines and polygons are drawn smoothed (GL_*_SMOOTH).
   bool Antialiasing() const { return antialiasing_; }
+  // The colour every frame is cleared to (default clBlack).
   TColor BackgroundColor() const { return backgroundColor_; }
+  // The coordinate axes the scene pass draws (owned by the view).
   TOGLCoordinates* Coordinates() const { return coordinates_.get(); }
+  // The camera the scene pass looks through; nullptr: none, the frame is the clear.
   TOGLCamera* Camera() const { return camera_; }
+  // Which faces are culled, cfNone for none.
   TCullFace CullFace() const { return cullFace_; }
+  // True (the default): GL dithers colours.
   bool Dithering() const { return dithering_; }
+  // The fog the scene pass applies when it is enabled (owned by the view).
   TOGLFog* Fog() const { return fog_.get(); }
+  // True: lighting is on for OnPaint's drawing (the axes are always unlit).
   bool Lighting() const { return lighting_; }
+  // The perspective-correction hint (default quDontCare).
   TQuality PerspectiveCorrection() const { return perspectiveCorrection_; }
+  // How polygons are rasterized, both faces (default pmFill).
   TPolygonMode PolygonMode() const { return polygonMode_; }
+  // Flat or smooth shading (default smSmooth).
   TShadeModel ShadeModel() const { return shadeModel_; }
+  // Draws the application's part of each frame, last in the scene pass,
+  // with the view as sender.
   TNotifyEvent OnPaint() const { return onPaint_; }
 
+  // Copies value's colour into the owned ColorAmbient (value stays the caller's).
   void SetColorAmbient(TOGLColor* value) { colorAmbient_->Assign(value); }
-  void SetAntialiasing(bool value);
-  void SetBackgroundColor(TColor value);
+  void SetAntialiasing(bool value);       // see Antialiasing
+  void SetBackgroundColor(TColor value);  // see BackgroundColor
+  // Copies value into the owned Coordinates (value stays the caller's).
   void SetCoordinates(TOGLCoordinates* value) { coordinates_->Assign(value); }
   // Uses camera (nil detaches): wires its change handler to this view and
   // asks for a repaint in every case.
   void SetCamera(TOGLCamera* camera);
-  void SetCullFace(TCullFace value);
-  void SetDithering(bool value);
+  void SetCullFace(TCullFace value);  // see CullFace
+  void SetDithering(bool value);      // see Dithering
+  // Copies value into the owned Fog (value stays the caller's).
   void SetFog(TOGLFog* value) { fog_->Assign(value); }
-  void SetLighting(bool value);
-  void SetPerspectiveCorrection(TQuality value);
-  void SetPolygonMode(TPolygonMode value);
-  void SetShadeModel(TShadeModel value);
+  void SetLighting(bool value);                   // see Lighting
+  void SetPerspectiveCorrection(TQuality value);  // see PerspectiveCorrection
+  void SetPolygonMode(TPolygonMode value);        // see PolygonMode
+  void SetShadeModel(TShadeModel value);          // see ShadeModel
+  // Takes effect from the next frame; asks for no repaint.
   void SetOnPaint(TNotifyEvent value) { onPaint_ = value; }
 
   // Takes every render setting, the camera and OnPaint of another view, so
@@ -65,7 +89,7 @@ class TOGLScene {
   TBitmapData CaptureFrame();
   // The size of the frames the target draws now, in pixels.
   int FrameWidth() const { return TargetWidth(); }
-  int FrameHeight() const { return TargetHeight(); }
+  int FrameHeight() const { return TargetHeight(); }  // as FrameWidth
   // CaptureFrame, written to path as PNG; a failed write names the path and
   // the reason and leaves what was there.
   void SaveFrame(const std::string& path);
@@ -79,10 +103,13 @@ class TOGLScene {
 
   // The target: true when its context is now current.
   virtual bool BindTarget() = 0;
+  // Shows the frame just drawn (a window swaps its buffers).
   virtual void PresentTarget() = 0;
+  // Releases the context after every frame, bound or not.
   virtual void UnbindTarget() = 0;
+  // The target's size in pixels, the viewport of every frame.
   virtual int TargetWidth() const = 0;
-  virtual int TargetHeight() const = 0;
+  virtual int TargetHeight() const = 0;  // as TargetWidth
   // A plain setting changed value.
   virtual void SettingChanged() = 0;
   // Right after the bind, before the clear: framebuffer state the target's
@@ -94,7 +121,7 @@ class TOGLScene {
   // Around the capture's read-back of the frame: a target whose read sees
   // one sample a pixel points the read at a resolved copy. Nothing by default.
   virtual void BeginRead() {}
-  virtual void EndRead() {}
+  virtual void EndRead() {}  // undoes what BeginRead did
   // True for a core-profile context, which cannot run the legacy scene
   // pass: its frame is the clear, the viewport and OnPaint, with or without
   // a camera.
@@ -113,13 +140,23 @@ class TOGLScene {
   // its destruction no longer concerns this view.
   void DetachCamera();
 
-  // The scene pass and its parts.
+  // The scene pass and its parts, with a camera attached and the context
+  // bound: the whole state applied again, then OnPaint.
   void ScenePass();
+  // The viewport, the perspective (the camera's angle and depth range at the
+  // target's aspect) and the camera's turn on the projection matrix; its
+  // position, negated, on the model-view matrix.
   void ApplyCamera();
+  // The coordinate axes when visible: solid from the origin to Length, dotted
+  // from it to -Length, in their colours.
   void DrawCoordinates();
+  // The vertices of the three axes' lines to length (inside glBegin).
   void DrawAxes(Single length);
+  // Enables the eight GL lights.
   void EnableLights();
+  // GL's default material on both faces.
   void SetDefaultMaterial();
+  // Opaque white as the current colour.
   void SetDefaultColor();
 
   // The published entries of the settings, in their stored order, for the

@@ -3,13 +3,13 @@
 
 The opening comment of a header (its contract) becomes the file's page; a
 `//` comment line above a declaration documents it, and a comment after a
-member on its line (`int x;  // what x is`) documents that member. The
-sources keep plain `//` comments; only what doxygen reads is changed.
+member on its line (`int x;  // what x is`) documents that member. A
+declaration of several names (`int x = 0, y = 0;`) is made a member group,
+so that its comment documents each name (DISTRIBUTE_GROUP_DOC). The sources
+keep plain `//` comments; only what doxygen reads is changed.
 """
 import re
 import sys
-
-TRAILING = re.compile(r"^(\s*[^/\s].*?[;,{}])(\s+)//\s?(.*)$")
 
 
 def text(comment):
@@ -18,28 +18,89 @@ def text(comment):
     return comment.replace("\\", "\\\\").replace("#", "\\#")
 
 
+def split_trailing(line):
+    """(code, comment) for a line of code ending in a `//` comment outside
+    string and character literals; None when there is none."""
+    quote = None
+    i = 0
+    while i < len(line):
+        c = line[i]
+        if quote:
+            if c == "\\":
+                i += 1
+            elif c == quote:
+                quote = None
+        elif c in "\"'":
+            # A digit separator (1'000) is not a character literal.
+            if not (c == "'" and i > 0 and line[i - 1].isalnum() and line[i - 1] not in "uUL"):
+                quote = c
+        elif line.startswith("//", i):
+            return line[:i], line[i + 2:]
+        i += 1
+    return None
+
+
+def declares_several(code):
+    """True for a declaration of several names on one line: `int x, y;`
+    (a comma outside brackets and template arguments, no call or function)."""
+    code = code.strip()
+    if not code.endswith(";") or "(" in code or code.startswith(("using ", "return ", "template")):
+        return False
+    depth = 0
+    for i, c in enumerate(code):
+        if c in "[{" or (c == "<" and i > 0 and (code[i - 1].isalnum() or code[i - 1] == "_")
+                         and code[i + 1:i + 2] not in ("<", "=")):
+            depth += 1
+        elif c in "]}>" and depth > 0 and not (c == ">" and code[i - 1:i] in ("-", ">")):
+            depth -= 1
+        elif c == "," and depth == 0:
+            return True
+    return False
+
+
 def convert(lines):
     out = []
     i = 0
     # The opening comment block: the file's contract.
     if lines and lines[0].startswith("//"):
-        out.append("/// @file\n")
         while i < len(lines) and lines[i].startswith("//"):
             out.append("///" + text(lines[i][2:]))
             i += 1
+        # On the block's last line, so that doxygen's line numbers are the
+        # header's.
+        out[-1] = out[-1].rstrip("\n") + " @file\n"
+    block = None  # where the comment block above the current line starts in out
     for line in lines[i:]:
         stripped = line.lstrip()
+        indent = line[: len(line) - len(stripped)]
         if stripped.startswith("///") or stripped.startswith("//!"):
+            block = len(out) if block is None else block
             out.append(line)
-        elif stripped.startswith("//"):
-            indent = line[: len(line) - len(stripped)]
+            continue
+        if stripped.startswith("//"):
+            block = len(out) if block is None else block
             out.append(indent + "///" + text(stripped[2:]))
-        else:
-            m = TRAILING.match(line.rstrip("\n"))
-            if m and '"' not in m.group(1):
-                out.append(m.group(1) + m.group(2) + "///< " + text(m.group(3)) + "\n")
+            continue
+        parts = split_trailing(line.rstrip("\n")) if stripped and not stripped.startswith(("#", "/*", "*")) else None
+        code = parts[0].rstrip() if parts else line.rstrip("\n")
+        several = declares_several(code)
+        if parts and re.search(r"[;,{}]\s*$", code):
+            doc = text(parts[1][1:] if parts[1].startswith(" ") else parts[1])
+            gap = parts[0][len(code):]
+            if several:
+                # The comment goes before the declaration, so that the group's
+                # first member carries it (on the same line: doxygen's line
+                # numbers stay the header's).
+                out.append(indent + "/** @{ */ /** " + doc.replace("*/", "* /") + " */ " + code.lstrip() + " /** @} */\n")
             else:
-                out.append(line)
+                out.append(code + gap + "///< " + doc + "\n")
+        elif several and block is not None:
+            first = out[block]
+            out[block] = first[: len(first) - len(first.lstrip())] + "/** @{ */ " + first.lstrip()
+            out.append(line.rstrip("\n") + " /** @} */\n")
+        else:
+            out.append(line)
+        block = None
     return out
 
 

@@ -32,20 +32,27 @@
 
 namespace platform {
 
+// A window of ours (see the table above for what it is on each backend).
 using WindowId = uint64_t;
+// The device context a window draws through; lasts as long as its window.
 using DCHandle = uintptr_t;
+// A GL rendering context.
 using RCHandle = uintptr_t;
+// A palette: an indexed screen's colour table for GL windows.
 using PaletteHandle = uintptr_t;
 
 // ---- Pixel formats ---------------------------------------------------------
 
+// PixelFormatDescriptor::flags: a front and a back buffer, swapped.
 constexpr uint32_t pfDoubleBuffer = 0x01;
-constexpr uint32_t pfStereo = 0x02;
-constexpr uint32_t pfDrawToWindow = 0x04;
-constexpr uint32_t pfSupportOpenGL = 0x20;
-constexpr uint32_t pfNeedPalette = 0x80;
+constexpr uint32_t pfStereo = 0x02;         // left and right buffers
+constexpr uint32_t pfDrawToWindow = 0x04;   // can draw into a window
+constexpr uint32_t pfSupportOpenGL = 0x20;  // GL can draw with it
+constexpr uint32_t pfNeedPalette = 0x80;    // indexed: needs a palette realized to show right
+// PixelFormatDescriptor::pixelType: red, green, blue (and alpha) channels.
 constexpr uint8_t pfTypeRGBA = 0;
-constexpr uint8_t pfTypeColorIndex = 1;
+constexpr uint8_t pfTypeColorIndex = 1;  // indices into a palette
+// PixelFormatDescriptor::layerType: the main plane (the only one offered).
 constexpr uint8_t pfMainPlane = 0;
 
 // What a pixel format offers, or what a caller asks for (the layout of the
@@ -53,22 +60,26 @@ constexpr uint8_t pfMainPlane = 0;
 // screen's default visual and formats 2.. are its other visuals; on Win32
 // the numbers are the driver's.
 struct PixelFormatDescriptor {
-  uint16_t size = 40;
-  uint16_t version = 1;
-  uint32_t flags = 0;
-  uint8_t pixelType = pfTypeRGBA;
-  uint8_t colorBits = 0;
+  uint16_t size = 40;             // the descriptor's size in bytes, as Win32 has it
+  uint16_t version = 1;           // the layout's version, always 1
+  uint32_t flags = 0;             // pfDoubleBuffer ... pfNeedPalette
+  uint8_t pixelType = pfTypeRGBA; // pfTypeRGBA or pfTypeColorIndex
+  uint8_t colorBits = 0;          // bits a pixel of the colour buffer, alpha not counted
+  // Bits of each channel and its place in the pixel (shift from bit 0).
   uint8_t redBits = 0, redShift = 0;
-  uint8_t greenBits = 0, greenShift = 0;
-  uint8_t blueBits = 0, blueShift = 0;
-  uint8_t alphaBits = 0, alphaShift = 0;
+  uint8_t greenBits = 0, greenShift = 0;  // as redBits, redShift
+  uint8_t blueBits = 0, blueShift = 0;    // as redBits, redShift
+  uint8_t alphaBits = 0, alphaShift = 0;  // as redBits, redShift
+  // The accumulation buffer's bits: all of them, then each channel's.
   uint8_t accumBits = 0, accumRedBits = 0, accumGreenBits = 0, accumBlueBits = 0, accumAlphaBits = 0;
-  uint8_t depthBits = 0;
-  uint8_t stencilBits = 0;
-  uint8_t auxBuffers = 0;
-  uint8_t layerType = pfMainPlane;
-  uint8_t reserved = 0;
+  uint8_t depthBits = 0;    // bits of the depth buffer, 0 for none
+  uint8_t stencilBits = 0;  // bits of the stencil buffer, 0 for none
+  uint8_t auxBuffers = 0;   // auxiliary colour buffers
+  uint8_t layerType = pfMainPlane;  // always pfMainPlane
+  uint8_t reserved = 0;             // overlay and underlay planes: always 0
+  // Layer masks of the Win32 layout; unused, 0.
   uint32_t layerMask = 0, visibleMask = 0, damageMask = 0;
+  // Every field the same.
   bool operator==(const PixelFormatDescriptor&) const = default;
 };
 
@@ -77,8 +88,9 @@ struct PixelFormatDescriptor {
 // with both at their defaults is matched on the descriptor alone, exactly as
 // ChoosePixelFormat(dc, request) does.
 struct PixelFormatOptions {
-  int samples = 0;
-  bool srgb = false;
+  int samples = 0;     // samples a pixel; 0: no multisampling
+  bool srgb = false;   // true: an sRGB-capable colour buffer
+  // Both the same.
   bool operator==(const PixelFormatOptions&) const = default;
 };
 
@@ -89,10 +101,14 @@ struct PixelFormatOptions {
 // window class; raises Error naming the call and the system's message when
 // that fails.
 void Open();
+// Ends the connection (Win32: destroys our windows, unregisters the class);
+// nothing when it is not open. Open may follow again.
 void Close();
+// True between Open and Close.
 bool IsOpen();
 // X11: the display's name; Win32: "Win32 desktop".
 std::string DisplayName();
+// Sends the requests made so far to the window system without waiting.
 void Flush();
 
 // ---- Windows -------------------------------------------------------------------
@@ -101,16 +117,17 @@ void Flush();
 // styles keep a window's drawing out of its children and siblings: Win32
 // applies them; X always clips, so on X11 they are always on.
 constexpr uint32_t wsVisible = 0x10000000;
-constexpr uint32_t wsClipSiblings = 0x04000000;
-constexpr uint32_t wsClipChildren = 0x02000000;
+constexpr uint32_t wsClipSiblings = 0x04000000;  // not over sibling windows
+constexpr uint32_t wsClipChildren = 0x02000000;  // not over child windows
 
 // A top-level window's bounds are its client area in screen coordinates; a
 // child's are relative to its parent's client area.
 struct WindowParams {
   WindowId parent = 0;  // 0: a top-level window
+  // The bounds (see above); a width or height under 1 counts as 1.
   int x = 0, y = 0, width = 1, height = 1;
-  std::string caption;
-  uint32_t style = 0;
+  std::string caption;  // a top-level window's title, UTF-8
+  uint32_t style = 0;   // ws... flags
   // X11 fixes a window's visual when it is created: when set, the window is
   // created with the visual that ChoosePixelFormat picks for this request,
   // and GetPixelFormat gives it from then on. Win32 sets a format on the
@@ -122,16 +139,27 @@ struct WindowParams {
   std::optional<uint32_t> background;
 };
 
+// A new window as params describe it; raises Error when the parent does
+// not exist or the system refuses the window. The window functions below do
+// nothing (or return 0) for a window that is not ours.
 WindowId CreateWindow(const WindowParams& params);
+// Destroys the window and its child windows; their ids are no longer ours.
 void DestroyWindow(WindowId window);
+// Shows (X11: maps) or hides the window.
 void ShowWindow(WindowId window, bool visible);
+// Moves and sizes the window (bounds as in WindowParams); a configure event
+// reports the result.
 void SetWindowBounds(WindowId window, int x, int y, int width, int height);
+// A top-level window's title, UTF-8.
 void SetWindowTitle(WindowId window, const std::string& title);
+// The window's ws... flags as they are now (wsVisible: shown).
 uint32_t GetWindowStyle(WindowId window);
+// Applies ws... flags: wsVisible shows or hides; the clipping styles as above.
 void SetWindowStyle(WindowId window, uint32_t style);
 
 // ---- Events --------------------------------------------------------------------
 
+// What an Event reports, and which of its fields carry it.
 enum class EventType {
   expose,           // x, y, width, height: an area to repaint
   configure,        // x, y, width, height: a window's new bounds (a top-level
@@ -151,15 +179,20 @@ enum class EventType {
   mouseLeave,       // x, y, shift: it left, for outside or a child window
 };
 
-constexpr uint32_t shiftShift = 1u << 0, shiftAlt = 1u << 1, shiftCtrl = 1u << 2,
-                   shiftLeft = 1u << 3, shiftRight = 1u << 4, shiftMiddle = 1u << 5;
+// Event::shift: the modifier keys held (Shift, Alt, Ctrl) ...
+constexpr uint32_t shiftShift = 1u << 0, shiftAlt = 1u << 1, shiftCtrl = 1u << 2;
+// ... and the mouse buttons held.
+constexpr uint32_t shiftLeft = 1u << 3, shiftRight = 1u << 4, shiftMiddle = 1u << 5;
 
+// One event of the window system, in the framework's terms; the fields that
+// type names carry it, the others keep their defaults.
 struct Event {
-  EventType type = EventType::expose;
-  WindowId window = 0;
+  EventType type = EventType::expose;  // what happened
+  WindowId window = 0;                 // the window it happened to
+  // Window coordinates: the area or bounds, or the pointer's position.
   int x = 0, y = 0, width = 0, height = 0;
-  int button = 0;
-  uint32_t shift = 0;
+  int button = 0;      // buttonDown, buttonUp: 0 left, 1 right, 2 middle
+  uint32_t shift = 0;  // shift... flags at the time of the event
   bool installed = false;  // ColormapChanged: the colormap is now installed
   TKey key = 0;            // keyDown, keyUp: 0 for a key without a code of ours
   std::string text;        // keyDown: the text the key typed, UTF-8 (may be empty)
@@ -200,17 +233,22 @@ bool SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& reques
 // The format of dc's window, 0 while it has none (X11: the format it was
 // created with; Win32: the one set on its DC).
 int GetPixelFormat(DCHandle dc);
+// A legacy GL context for dc's window, in the format set on it; 0 when it
+// cannot be made (LastContextError() says why).
 RCHandle CreateContext(DCHandle dc);
 
+// A versioned context's profile: with the legacy calls, or core only.
 enum class ContextProfile : uint8_t { compatibility, core };
 // A context made to measure. Version 0.0 is the legacy context that
 // CreateContext(dc) makes; any other version comes from the driver's
 // context-attribute extension, which the backend looks up before calling.
 struct ContextRequest {
+  // The GL version asked for; 0.0: the legacy context.
   int major = 0, minor = 0;
-  ContextProfile profile = ContextProfile::compatibility;
-  bool debug = false;
+  ContextProfile profile = ContextProfile::compatibility;  // from version 3.2 on
+  bool debug = false;      // a debug context (debug output on)
   RCHandle shareWith = 0;  // a live context whose objects the new one shares
+  // Every field the same.
   bool operator==(const ContextRequest&) const = default;
 };
 // 0 when the driver refuses; LastContextError() then says why.
@@ -218,10 +256,15 @@ RCHandle CreateContext(DCHandle dc, const ContextRequest& request);
 // Why the last context creation failed, starting with the subsystem
 // ("GLX: no 4.6 core context: ..."); empty after a success.
 std::string LastContextError();
+// Destroys rc, unbinding it first when it is current; false when rc is not
+// a context of ours.
 bool DeleteContext(RCHandle rc);
 // Binds rc to dc's window; MakeCurrent(0, 0) unbinds.
 bool MakeCurrent(DCHandle dc, RCHandle rc);
+// The context bound to the calling thread, 0 for none.
 RCHandle GetCurrentContext();
+// Shows the back buffer of dc's double-buffered window; false when dc's
+// window is not ours.
 bool SwapBuffers(DCHandle dc);
 // The address of a GL entry point for the current context, null when the
 // driver has none. An extension's entry points are only usable when the
@@ -251,28 +294,45 @@ using OffscreenHandle = uintptr_t;
 // ("EGL: no 4.6 core context: ..."); it is empty after a success.
 OffscreenHandle CreateOffscreen(int width, int height, const PixelFormatOptions& options = {},
                                 const ContextRequest& request = {});
+// Why the last CreateOffscreen gave 0; empty after a success.
 std::string LastOffscreenError();
 // The multisample count of the surface's configuration, 0 for none.
 int OffscreenSamples(OffscreenHandle surface);
 // A new size for the surface, keeping its context and the GL objects in it.
 void ResizeOffscreen(OffscreenHandle surface, int width, int height);
+// Frees the surface and its context, unbinding them first when current;
+// nothing for 0 or a surface that is gone.
 void DestroyOffscreen(OffscreenHandle surface);
 // Binds surface and its context to the calling thread; 0 unbinds.
 bool MakeOffscreenCurrent(OffscreenHandle surface);
+// True when surface and its context are bound to the calling thread.
 bool IsOffscreenCurrent(OffscreenHandle surface);
 // Waits until everything drawn into the bound surface is done.
 void FinishOffscreen(OffscreenHandle surface);
 
 // ---- Palettes -----------------------------------------------------------------------
 
+// One colour of a palette (the Win32 entry's layout).
 struct PaletteEntry {
+  // The colour's channels, 0..255; flags: the Win32 entry's flags, 0 here.
   uint8_t red = 0, green = 0, blue = 0, flags = 0;
+  // The same colour and flags.
   bool operator==(const PaletteEntry&) const = default;
 };
 
+// A palette holding entries (X11: as many as the screen's colour table
+// takes); 0 when the system refuses it, and on X11 also when the default
+// visual is not indexed (it has no writable colormap).
 PaletteHandle CreatePalette(const std::vector<PaletteEntry>& entries);
+// Frees the palette; a window using it falls back to the screen's default
+// colours. False when it is not a palette of ours.
 bool DeletePalette(PaletteHandle palette);
+// Makes palette the one dc's window draws with (background: it yields to
+// the focused window's palette, Win32 only); false when it does not fit the
+// window's format or either is not ours.
 bool SelectPalette(DCHandle dc, PaletteHandle palette, bool background);
+// Puts the selected palette's colours on the screen (X11: installs the
+// colormap); the number of entries mapped, 0 when nothing was.
 int RealizePalette(DCHandle dc);
 
 // ---- Resources ------------------------------------------------------------------------
@@ -287,6 +347,7 @@ std::optional<std::span<const uint8_t>> FindModuleResource(const std::string& na
 
 // Loads the x87 control word and masks the SSE exceptions to match.
 void SetFloatControlWord(uint16_t word);
+// The x87 control word in effect.
 uint16_t GetFloatControlWord();
 
 }  // namespace platform

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+// Entries of type T (anything with a Name()) by name, any case; the index
+// holds pointers and owns nothing (see the file's description).
 template <class T>
 class TNameIndex {
  public:
