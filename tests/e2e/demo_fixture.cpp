@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 
 #include <bit>
+#include <utility>
 
 namespace {
 // Requests on windows that went away (the demo closing) must not end the
@@ -17,9 +18,7 @@ uint8_t Channel(unsigned long pixel, unsigned long mask) {
 }
 }  // namespace
 
-DemoUnderX::DemoUnderX(std::vector<std::string> prefix,
-                       std::map<std::string, std::optional<std::string>> env, ProgramUnderTest program)
-    : title_(program.title) {
+DemoUnderX::DemoUnderX(DemoSetup setup) : server_(std::move(setup.xvfbArgs)), title_(setup.program.title) {
   if (!server_.Running()) return;
   XSetErrorHandler(IgnoreXError);
   probe_ = std::make_unique<xprobe::XProbe>(server_.Display());
@@ -27,9 +26,9 @@ DemoUnderX::DemoUnderX(std::vector<std::string> prefix,
     ADD_FAILURE() << "X11: cannot open display " << server_.Display();
     return;
   }
-  prefix.push_back(program.path);
-  env["DISPLAY"] = server_.Display();
-  process_ = std::make_unique<ChildProcess>(prefix, env);
+  setup.prefix.push_back(setup.program.path);
+  setup.env["DISPLAY"] = server_.Display();
+  process_ = std::make_unique<ChildProcess>(setup.prefix, setup.env);
 }
 
 DemoUnderX::~DemoUnderX() {
@@ -95,8 +94,8 @@ std::optional<Capture> DemoUnderX::WaitForChange(const Capture& before, int time
   return after;
 }
 
-void DemoUnderX::RequestClose() {
-  if (!probe_) return;
-  probe_->SendCloseRequest(form_);
+bool DemoUnderX::RequestClose() {
+  if (!probe_ || !probe_->SendCloseRequest(form_)) return false;
   XSync(probe_->Dpy(), False);
+  return true;
 }

@@ -41,8 +41,8 @@ TEST(DemoMemcheck, NoMemoryErrorAndNoLeakAtExit) {
   if (kSanitized) {
     const char* runOptions = std::getenv("ASAN_OPTIONS");
     std::string options = std::string(runOptions ? runOptions : "") + ":detect_leaks=1:halt_on_error=1";
-    DemoUnderX demo({}, {{"ASAN_OPTIONS", options},
-                         {"UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1"}});
+    DemoUnderX demo({.env = {{"ASAN_OPTIONS", options},
+                             {"UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1"}}});
     ProcessResult r = RunAndClose(demo, 30000, 60000);
     EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.stderrText;
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
@@ -51,9 +51,9 @@ TEST(DemoMemcheck, NoMemoryErrorAndNoLeakAtExit) {
   }
   if (!ValgrindInstalled()) GTEST_SKIP() << "valgrind is not installed";
   std::string supp = (std::filesystem::path(__FILE__).parent_path() / "demo_memcheck.supp").string();
-  DemoUnderX demo({"/usr/bin/env", "valgrind", "--error-exitcode=99", "--leak-check=full",
-                   "--errors-for-leak-kinds=definite", "--keep-debuginfo=yes", "--num-callers=40",
-                   "--suppressions=" + supp});
+  DemoUnderX demo({.prefix = {"/usr/bin/env", "valgrind", "--error-exitcode=99", "--leak-check=full",
+                              "--errors-for-leak-kinds=definite", "--keep-debuginfo=yes", "--num-callers=40",
+                              "--suppressions=" + supp}});
   ProcessResult r = RunAndClose(demo, 120000, 120000);
   EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.stderrText;
   EXPECT_EQ(r.exitCode, 0) << r.stderrText;

@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "tests/e2e/faults_demo.h"
+#include "tests/e2e/demo_fixture.h"
 
 namespace {
 
 void ExpectCleanFailure(const std::map<std::string, std::optional<std::string>>& env, const std::string& named) {
   ChildProcess demo({CUBE_DEMO_PATH}, env);
-  ProcessResult r = demo.Wait(faults::kEndMs);
+  ProcessResult r = demo.Wait(kEndMs);
   EXPECT_FALSE(r.timedOut) << "the demo kept running without a display";
   EXPECT_EQ(r.signal, 0);
   EXPECT_TRUE(r.exited);

@@ -10,17 +10,13 @@
 #include <thread>
 #include <utility>
 
-#include "tests/e2e/faults_demo.h"
+#include "tests/e2e/demo_fixture.h"
 
 namespace {
 
-using faults::DemoOnServer;
-using faults::Rgb;
-using faults::kGreen;
-
-void ExpectClosesWithZero(DemoOnServer& d) {
-  ASSERT_TRUE(d.probe.SendCloseRequest(d.form));
-  ProcessResult r = d.demo.Wait(faults::kEndMs);
+void ExpectClosesWithZero(DemoUnderX& d) {
+  ASSERT_TRUE(d.RequestClose());
+  ProcessResult r = d.Process().Wait(kEndMs);
   EXPECT_FALSE(r.timedOut) << "the close request did not end the demo";
   EXPECT_EQ(r.signal, 0);
   EXPECT_TRUE(r.exited);
@@ -28,44 +24,44 @@ void ExpectClosesWithZero(DemoOnServer& d) {
 }
 
 TEST(FaultsServer, CloseRequestEndsTheDemoWithZero) {
-  DemoOnServer d;
-  ASSERT_TRUE(d.WaitForWindows()) << d.demo.Wait(0).stderrText;
+  DemoUnderX d;
+  ASSERT_TRUE(d.WaitForWindows(kStartMs)) << d.Process().Wait(0).stderrText;
   // It draws: the view's corner shows the background.
-  EXPECT_EQ(d.probe.WaitForPixel(d.view, 4, 4, kGreen, faults::kStartMs), kGreen);
+  EXPECT_EQ(d.Probe().WaitForPixel(d.View(), 4, 4, kBackgroundGreen, kStartMs), kBackgroundGreen);
   ExpectClosesWithZero(d);
-  EXPECT_EQ(d.demo.Wait(0).stderrText, "");
+  EXPECT_EQ(d.Process().Wait(0).stderrText, "");
 }
 
 TEST(FaultsServer, WithoutGlxTheWindowOpensAndTheViewStaysBlank) {
-  DemoOnServer d({"-extension", "GLX", "-screen", "0", "1024x768x24"});
-  ASSERT_TRUE(d.probe.Ok());
+  DemoUnderX d({.xvfbArgs = {"-extension", "GLX", "-screen", "0", "1024x768x24"}});
+  ASSERT_TRUE(d.XDisplay());
   int opcode = 0, event = 0, error = 0;
-  ASSERT_FALSE(XQueryExtension(d.probe.Dpy(), "GLX", &opcode, &event, &error));
-  ASSERT_TRUE(d.WaitForWindows()) << d.demo.Wait(0).stderrText;
+  ASSERT_FALSE(XQueryExtension(d.XDisplay(), "GLX", &opcode, &event, &error));
+  ASSERT_TRUE(d.WaitForWindows(kStartMs)) << d.Process().Wait(0).stderrText;
 
   // The timer asks for a repaint every 10 ms; a view that drew would show
   // green within a few of them. Look at it over a second or so.
   for (int i = 0; i < 10; ++i) {
     for (auto [x, y] : {std::pair{4, 4}, std::pair{145, 145}, std::pair{285, 285}}) {
-      std::optional<Rgb> c = d.probe.PixelAt(d.view, x, y);
+      std::optional<Rgb> c = d.Probe().PixelAt(d.View(), x, y);
       ASSERT_TRUE(c.has_value());
-      EXPECT_NE(*c, kGreen) << "at " << x << ", " << y;
+      EXPECT_NE(*c, kBackgroundGreen) << "at " << x << ", " << y;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  EXPECT_TRUE(d.demo.Running()) << "the demo ended without GLX";
+  EXPECT_TRUE(d.Process().Running()) << "the demo ended without GLX";
   ExpectClosesWithZero(d);
 }
 
 TEST(FaultsServer, LostConnectionEndsTheDemoWithAMessage) {
-  DemoOnServer d;
-  ASSERT_TRUE(d.WaitForWindows()) << d.demo.Wait(0).stderrText;
-  ASSERT_EQ(d.probe.WaitForPixel(d.view, 4, 4, kGreen, faults::kStartMs), kGreen);
-  std::string display = d.server.Display();
-  d.probe.Disconnect();
-  d.server.Kill();
+  DemoUnderX d;
+  ASSERT_TRUE(d.WaitForWindows(kStartMs)) << d.Process().Wait(0).stderrText;
+  ASSERT_EQ(d.Probe().WaitForPixel(d.View(), 4, 4, kBackgroundGreen, kStartMs), kBackgroundGreen);
+  std::string display = d.Server().Display();
+  d.Probe().Disconnect();
+  d.Server().Kill();
 
-  ProcessResult r = d.demo.Wait(faults::kEndMs);
+  ProcessResult r = d.Process().Wait(kEndMs);
   EXPECT_FALSE(r.timedOut) << "the demo hung after losing its server";
   EXPECT_EQ(r.signal, 0);
   EXPECT_TRUE(r.exited);

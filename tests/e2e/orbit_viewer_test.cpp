@@ -24,7 +24,7 @@ int CubeWidth(const Capture& c) {
 
 class Viewer {
  public:
-  Viewer() : app({}, {}, {ORBIT_VIEWER_PATH, "Orbit viewer"}) {}
+  Viewer() : app({.program = {ORBIT_VIEWER_PATH, "Orbit viewer"}}) {}
   Display* Dpy() { return app.XDisplay(); }
   // The pointer to (x, y) of the view.
   void MoveTo(int x, int y) {

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+// A 1024x768 screen of 24-bit TrueColor.
+inline std::vector<std::string> DefaultXvfbArgs() { return {"-screen", "0", "1024x768x24"}; }
+
 class XvfbServer {
  public:
   // Starts Xvfb with these extra arguments (for example {"-screen", "0",
   // "640x480x8"}); fails the current test when it does not come up.
-  explicit XvfbServer(std::vector<std::string> args = {"-screen", "0", "1024x768x24"});
+  explicit XvfbServer(std::vector<std::string> args = DefaultXvfbArgs());
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
