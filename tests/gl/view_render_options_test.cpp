@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "framework/core/exceptions.h"
+#include "tests/support/edge_triangle.h"
 #include "tests/support/x_probe.h"
 
 namespace {
@@ -18,17 +19,6 @@ using xprobe::XProbe;
 template <class F>
 F Gl(const char* name) {
   return reinterpret_cast<F>(platform::GetGLProcAddress(name));
-}
-
-// Identity matrices, no lighting or depth test: draws in window space.
-void PlainState() {
-  glDisable(GL_LIGHTING);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_DITHER);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
 }
 
 std::vector<GLubyte> ReadRed(int width, int height) {
@@ -53,20 +43,11 @@ TEST(ViewRenderOptions, MultisampleFallsBackAndSmoothsTheEdges) {
   for (SampleCase c : {SampleCase{0, 0}, SampleCase{4, 4}, SampleCase{8, 4}}) {
     SCOPED_TRACE("Samples " + std::to_string(c.asked));
     PrivateDisplay screen;
-    GLScene scene(40, 30);
+    GLScene scene(edge_triangle::kWidth, edge_triangle::kHeight);
     scene.view->SetSamples(c.asked);
     GLint glSamples = -1;
     TPaintProbe probe;
-    probe.draw = [&] {
-      PlainState();
-      glColor3f(1, 1, 1);
-      glBegin(GL_TRIANGLES);
-      glVertex2f(-0.83f, -0.71f);
-      glVertex2f(0.79f, -0.37f);
-      glVertex2f(0.13f, 0.87f);
-      glEnd();
-      glGetIntegerv(GL_SAMPLES, &glSamples);
-    };
+    probe.draw = [&] { glSamples = edge_triangle::Draw(); };
     scene.view->SetOnPaint(probe.Handler());
     scene.view->SetCamera(scene.NewCamera());
     ASSERT_TRUE(scene.Show());
@@ -78,17 +59,14 @@ TEST(ViewRenderOptions, MultisampleFallsBackAndSmoothsTheEdges) {
     XProbe x(screen.server.Display());
     Window window = Window(scene.view->Handle());
     ASSERT_TRUE(x.WaitForPixel(window, 20, 15, Rgb{255, 255, 255}, 5000) == (Rgb{255, 255, 255}));
-    int full = 0, partial = 0;
-    for (int y = 0; y < 30; ++y)
-      for (int xx = 0; xx < 40; ++xx) {
+    std::vector<uint8_t> red;
+    for (int y = 0; y < edge_triangle::kHeight; ++y)
+      for (int xx = 0; xx < edge_triangle::kWidth; ++xx) {
         std::optional<Rgb> p = x.PixelAt(window, xx, y);
         ASSERT_TRUE(p);
-        if (p->r == 255) ++full;
-        else if (p->r != 0) ++partial;
+        red.push_back(p->r);
       }
-    EXPECT_GT(full, 200);
-    if (c.got == 0) EXPECT_EQ(partial, 0);
-    else EXPECT_GT(partial, 30);  // the edges' pixels are partly covered
+    edge_triangle::ExpectEdges(red, c.got != 0);
   }
 }
 

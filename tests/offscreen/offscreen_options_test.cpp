@@ -15,6 +15,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/fpu.h"
 #include "platform/platform.h"
+#include "tests/support/edge_triangle.h"
 
 namespace {
 
@@ -22,22 +23,7 @@ namespace {
 class TTriangle : public TObject {
  public:
   GLint samples = -1;
-  void Paint(TObject*) {
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_DITHER);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor3f(1, 1, 1);
-    glBegin(GL_TRIANGLES);
-    glVertex2f(-0.83f, -0.71f);
-    glVertex2f(0.79f, -0.37f);
-    glVertex2f(0.13f, 0.87f);
-    glEnd();
-    glGetIntegerv(GL_SAMPLES, &samples);
-  }
+  void Paint(TObject*) { samples = edge_triangle::Draw(); }
   TNotifyEvent Handler() { return TNotifyEvent::Bind<&TTriangle::Paint>(this); }
 };
 
@@ -59,7 +45,7 @@ TEST_F(OffscreenOptions, SamplesFallBackAndSmoothTheEdges) {
   for (SampleCase c : {SampleCase{0, 0}, SampleCase{4, 4}, SampleCase{8, 4}, SampleCase{2, 0}}) {
     SCOPED_TRACE("Samples " + std::to_string(c.asked));
     TOGLOffscreenView view(nullptr);
-    view.SetSize(40, 30);
+    view.SetSize(edge_triangle::kWidth, edge_triangle::kHeight);
     view.SetSamples(c.asked);
     TTriangle triangle;
     view.SetOnPaint(triangle.Handler());
@@ -68,16 +54,10 @@ TEST_F(OffscreenOptions, SamplesFallBackAndSmoothTheEdges) {
     EXPECT_EQ(view.ContextError(), "");
     EXPECT_EQ(view.ActualSamples(), c.got);
     EXPECT_EQ(triangle.samples, c.got);
-    int full = 0, partial = 0;
-    for (int y = 0; y < 30; ++y)
-      for (int x = 0; x < 40; ++x) {
-        uint8_t r = frame.Pixel(x, y)[0];
-        if (r == 255) ++full;
-        else if (r != 0) ++partial;
-      }
-    EXPECT_GT(full, 200);
-    if (c.got == 0) EXPECT_EQ(partial, 0);
-    else EXPECT_GT(partial, 30);  // the edges' pixels are partly covered
+    std::vector<uint8_t> red;
+    for (int y = 0; y < frame.Height; ++y)
+      for (int x = 0; x < frame.Width; ++x) red.push_back(frame.Pixel(x, y)[0]);
+    edge_triangle::ExpectEdges(red, c.got != 0);
   }
 }
 
