@@ -47,6 +47,7 @@ endfunction()
 windows_suite(unit_tests unit ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp)
 set(SUITE_PROPERTIES RUN_SERIAL TRUE)
 windows_suite(gl_tests gl ${CMAKE_CURRENT_SOURCE_DIR}/gl/*.cpp)
+target_sources(gl_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/wake_window_win32.cpp)
 
 # e2e_windows/: the real cube-demo.exe, seen from outside through Win32 (the
 # X11 suite's e2e/ looks at the X server instead).

@@ -11,7 +11,7 @@
 
 #include "framework/windowing/timer.h"
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/wake_window.h"  // last: Xlib's or Windows' macros
+#include "tests/support/wake_window.h"
 
 namespace {
 

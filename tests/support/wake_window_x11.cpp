@@ -1,0 +1,17 @@
+// WakeWindow on X11: a ClientMessage sent to the window from a connection of
+// its own, which the loop's connection then reads.
+#include "tests/support/wake_window.h"
+
+#include <X11/Xlib.h>
+
+void WakeWindow(platform::WindowId window) {
+  if (Display* dpy = XOpenDisplay(platform::DisplayName().c_str())) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = Window(window);
+    ev.xclient.message_type = XInternAtom(dpy, "WATCHDOG", False);
+    ev.xclient.format = 32;
+    XSendEvent(dpy, Window(window), False, NoEventMask, &ev);
+    XCloseDisplay(dpy);
+  }
+}
