@@ -49,10 +49,9 @@ bool Installed(XProbe& x, Colormap colormap) {
 }
 
 TEST(FrameworkPalette, EightBitScreenSelectsRealizesAndNotifiesTheView) {
-  XvfbServer server({"-screen", "0", "640x480x8"});
-  ASSERT_TRUE(server.Running());
-  ScopedDisplay display(server.Display());
-  XProbe x(server.Display());
+  PrivateDisplay screen({"-screen", "0", "640x480x8"});
+  ASSERT_TRUE(screen.server.Running());
+  XProbe x(screen.server.Display());
   ASSERT_TRUE(x.Ok());
   Display* dpy = x.Dpy();
 
@@ -124,10 +123,9 @@ TEST(FrameworkPalette, EightBitScreenSelectsRealizesAndNotifiesTheView) {
 // GL windows get a TrueColor visual: a palette suits the form's window and
 // not the view's.
 TEST(FrameworkPalette, WindowOfAnotherVisualRefusesThePalette) {
-  XvfbServer server({"-screen", "0", "640x480x24", "-cc", "5"});
-  ASSERT_TRUE(server.Running());
-  ScopedDisplay display(server.Display());
-  XProbe x(server.Display());
+  PrivateDisplay screen({"-screen", "0", "640x480x24", "-cc", "5"});
+  ASSERT_TRUE(screen.server.Running());
+  XProbe x(screen.server.Display());
   ASSERT_TRUE(x.Ok());
 
   testing::internal::CaptureStderr();

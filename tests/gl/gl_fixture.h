@@ -6,8 +6,8 @@
 // frames with RenderScene and look at the GL state and pixels from inside
 // OnPaint (SceneRig).
 // Needs: DISPLAY naming a reachable X server with GLX (scripts/with-display
-// provides one); for a special server start an XvfbServer and a
-// ScopedDisplay before constructing the fixture.
+// provides one); for a special server make a PrivateDisplay of it before
+// constructing the fixture.
 #pragma once
 
 #include <GL/gl.h>
@@ -103,7 +103,7 @@ inline void FillViewport(GLfloat r, GLfloat g, GLfloat b) {
 // look at the screen from outside: on a server shared by tests running in
 // parallel, other tests' windows overlap and expose this one's.
 struct PrivateDisplay {
-  explicit PrivateDisplay(std::vector<std::string> args = {"-screen", "0", "1024x768x24"})
+  explicit PrivateDisplay(std::vector<std::string> args = DefaultXvfbArgs())
       : server(std::move(args)), display(server.Display()) {}
   XvfbServer server;
   ScopedDisplay display;

@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/xvfb_server.h"
 // Xlib last: its macros clash with names above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -106,9 +105,8 @@ bool WaitFor(Pred pred) {
 }
 
 TEST(TwoViews, EachFrameHasItsOwnStateAndPixels) {
-  XvfbServer server;
-  ASSERT_TRUE(server.Running());
-  ScopedDisplay display(server.Display());
+  PrivateDisplay screen;
+  ASSERT_TRUE(screen.server.Running());
   SceneRig rig;
   // A: blue background, axes (red X, green Y, blue Z), unlit, no fog.
   SceneView a = rig.AddView(10, 10, 120, 90);
@@ -142,7 +140,7 @@ TEST(TwoViews, EachFrameHasItsOwnStateAndPixels) {
   };
 
   rig.Show();
-  ServerImage server_image(server.Display());
+  ServerImage server_image(screen.server.Display());
   ASSERT_TRUE(server_image.Open());
   Window wa = Window(a.view->Handle()), wb = Window(b.view->Handle());
   ASSERT_TRUE(WaitFor([&] { return server_image.Viewable(wa) && server_image.Viewable(wb); }));

@@ -19,10 +19,9 @@ std::vector<Rgb> ToRgb(const std::vector<platform::PaletteEntry>& entries) {
 }
 
 TEST(ViewPalette, EightBitScreenGetsOnePaletteAndNoContext) {
-  XvfbServer server({"-screen", "0", "640x480x8"});
-  ASSERT_TRUE(server.Running());
-  ScopedDisplay display(server.Display());
-  XProbe x(server.Display());
+  PrivateDisplay screen({"-screen", "0", "640x480x8"});
+  ASSERT_TRUE(screen.server.Running());
+  XProbe x(screen.server.Display());
   ASSERT_TRUE(x.Ok());
 
   testing::internal::CaptureStderr();
