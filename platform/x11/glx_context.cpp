@@ -22,6 +22,21 @@ namespace {
 std::map<GLXContext, VisualID> g_contexts;
 std::string g_lastError;
 
+// Runs create, which makes a context, under an X error trap: a context made
+// despite a protocol error is destroyed, and a failure sets why.
+template <class Create>
+GLXContext Trapped(Display* display, Create create, std::string& why) {
+  x11_BeginErrorTrap();
+  GLXContext rc = create();
+  std::optional<XErrorEvent> error = x11_EndErrorTrap();
+  if (error && rc) {
+    glXDestroyContext(display, rc);
+    rc = nullptr;
+  }
+  if (!rc) why = "the driver refused it (" + (error ? x11_DescribeError(*error) : std::string("no context")) + ")";
+  return rc;
+}
+
 // The FBConfig behind a visual: versioned contexts are made from configs.
 GLXFBConfig ConfigForVisual(Display* display, VisualID visual) {
   int count = 0;
@@ -62,15 +77,7 @@ GLXContext CreateVersioned(Display* display, const XVisualInfo& vi, GLXContext s
                                                  : GLX_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB};
   if (r.debug) attribs.insert(attribs.end(), {GLX_CONTEXT_FLAGS_ARB, GLX_CONTEXT_DEBUG_BIT_ARB});
   attribs.push_back(None);
-  x11_BeginErrorTrap();
-  GLXContext rc = create(display, config, share, True, attribs.data());
-  std::optional<XErrorEvent> error = x11_EndErrorTrap();
-  if (error && rc) {
-    glXDestroyContext(display, rc);
-    rc = nullptr;
-  }
-  if (!rc) why = "the driver refused it (" + (error ? x11_DescribeError(*error) : std::string("no context")) + ")";
-  return rc;
+  return Trapped(display, [&] { return create(display, config, share, True, attribs.data()); }, why);
 }
 }  // namespace
 }  // namespace platform::x11
@@ -106,14 +113,7 @@ RCHandle CreateContext(DCHandle dc, const ContextRequest& request) {
     if (request.major == 0 && request.minor == 0 && request.profile == ContextProfile::compatibility &&
         !request.debug) {
       XVisualInfo copy = *vi;
-      x11_BeginErrorTrap();
-      rc = glXCreateContext(display, &copy, shareWith, True);
-      std::optional<XErrorEvent> error = x11_EndErrorTrap();
-      if (error && rc) {
-        glXDestroyContext(display, rc);
-        rc = nullptr;
-      }
-      if (!rc) why = "the driver refused it (" + (error ? x11_DescribeError(*error) : std::string("no context")) + ")";
+      rc = Trapped(display, [&] { return glXCreateContext(display, &copy, shareWith, True); }, why);
     } else {
       rc = CreateVersioned(display, *vi, shareWith, request, why);
     }
