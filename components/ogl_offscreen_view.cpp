@@ -67,6 +67,7 @@ std::string TOGLOffscreenView::NameForErrors() const {
 void TOGLOffscreenView::DropSurface() {
   if (surface_) platform::DestroyOffscreen(surface_);
   surface_ = 0;
+  got_ = {};
 }
 
 template <class T>
@@ -155,9 +156,10 @@ bool TOGLOffscreenView::PrepareSurface() {
   }
   if (!contextError_.empty()) return false;
   surface_ = platform::CreateOffscreen(
-      width_, height_, {samples_, false},
+      width_, height_, {samples_, false, 0, 0},
       ogl_options::ContextRequest(contextMajor_, contextMinor_, contextProfile_, debugContext_));
   if (!surface_) contextError_ = platform::LastOffscreenError();
+  got_ = platform::DescribeOffscreen(surface_);
   return surface_ != 0;
 }
 

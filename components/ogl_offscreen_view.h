@@ -67,7 +67,7 @@ class TOGLOffscreenView : public TComponent, public TOGLScene {
   // Sets DebugContext.
   void SetDebugContext(bool value);
   // The surface's samples; 0 while there is none.
-  int ActualSamples() const { return platform::OffscreenSamples(surface_); }
+  int ActualSamples() const { return got_.samples; }
   // Empty while the context is good (or not made yet); otherwise why the
   // driver refused it, starting with the subsystem ("EGL: ...").
   std::string ContextError() const { return contextError_; }
@@ -111,6 +111,7 @@ class TOGLOffscreenView : public TComponent, public TOGLScene {
   void DropSurface();
 
   platform::OffscreenHandle surface_ = 0;
+  platform::OffscreenOptions got_;  // what the surface got
   int samples_ = 0;
   int contextMajor_ = 0, contextMinor_ = 0;
   TContextProfile contextProfile_ = cpCompatibility;

@@ -285,19 +285,34 @@ std::optional<int> GetSwapInterval(DCHandle dc);
 // Open). The context draws with the same GL 1.1 calls as a window's.
 using OffscreenHandle = uintptr_t;
 
+// What an offscreen surface is asked for, or what it got (DescribeOffscreen):
+// the multisample count, an sRGB colour buffer (writes are encoded while
+// GL_FRAMEBUFFER_SRGB is on), and the stencil and alpha bits.
+struct OffscreenOptions {
+  int samples = 0;  // 0: no multisampling
+  bool srgb = false;  // true: an sRGB-capable colour buffer
+  int stencilBits = 0;  // the stencil buffer's depth, 0 for none
+  int alphaBits = 0;  // the colour buffer's alpha (8 at least, whatever is asked)
+  bool operator==(const OffscreenOptions&) const = default;
+};
+
 // Raises Error naming every way it tried when no offscreen GL can be had, and
 // for a width or height under 1. options.samples is matched as
 // ChoosePixelFormat matches it (the most samples at or below the request,
-// then none; srgb is not offered offscreen); request is the context asked
-// for, as CreateContext takes it (shareWith is ignored). When the driver
-// refuses that context the result is 0 and LastOffscreenError() says why
-// ("EGL: no 4.6 core context: ..."); it is empty after a success.
-OffscreenHandle CreateOffscreen(int width, int height, const PixelFormatOptions& options = {},
+// then none); stencilBits and alphaBits are matched as at least that many,
+// else the most offered; srgb is given when the driver offers it (see
+// DescribeOffscreen for what was given). request is the context asked for,
+// as CreateContext takes it (shareWith is ignored). When the driver refuses
+// that context the result is 0 and LastOffscreenError() says why ("EGL: no
+// 4.6 core context: ..."); it is empty after a success.
+OffscreenHandle CreateOffscreen(int width, int height, const OffscreenOptions& options = {},
                                 const ContextRequest& request = {});
 // Why the last CreateOffscreen gave 0; empty after a success.
 std::string LastOffscreenError();
-// The multisample count of the surface's configuration, 0 for none.
-int OffscreenSamples(OffscreenHandle surface);
+// What the surface got, read back from the driver: its configuration's
+// samples, stencil and alpha bits and its colour buffer's encoding; all 0 /
+// false for surface 0.
+OffscreenOptions DescribeOffscreen(OffscreenHandle surface);
 // A new size for the surface, keeping its context and the GL objects in it.
 void ResizeOffscreen(OffscreenHandle surface, int width, int height);
 // Frees the surface and its context, unbinding them first when current;

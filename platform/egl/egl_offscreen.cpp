@@ -1,18 +1,22 @@
 // Offscreen drawing on EGL: a pbuffer surface with an OpenGL context of its
 // own, RGBA 8-8-8-8 with a 24-bit depth buffer: the legacy context, or one
 // of a version, profile and debug flag through EGL_KHR_create_context (or
-// EGL 1.5), on a multisampled configuration when samples are asked for.
+// EGL 1.5), on a configuration with the samples, stencil and alpha bits
+// asked for (or the nearest below), with an sRGB colour buffer through
+// EGL_KHR_gl_colorspace (or EGL 1.5) when asked for.
 //
 // Needs: libEGL and a driver behind it. Mesa's surfaceless platform comes
 // first, as it needs no display and no device node; then the first EGL
 // device; then the X display named by DISPLAY through EGL's X11 platform.
 // The EGL display is opened with the first surface and stays open for the
 // process: Mesa loses a small allocation when its display is terminated
-// (it unloads the driver first), and later surfaces start faster. Lacks: sRGB and shared contexts; a resize makes a new
-// pbuffer for the same context, so GL objects an application made survive.
+// (it unloads the driver first), and later surfaces start faster. Lacks:
+// shared contexts; a resize makes a new pbuffer for the same context (and
+// colour encoding), so GL objects an application made survive.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +34,7 @@ struct Offscreen {
   EGLContext context = EGL_NO_CONTEXT;
   EGLSurface surface = EGL_NO_SURFACE;
   int width = 0, height = 0;
-  int samples = 0;
+  bool srgb = false;  // the pbuffers are made with the sRGB colour space
 };
 
 EGLDisplay g_display = EGL_NO_DISPLAY;
@@ -116,10 +120,14 @@ EGLDisplay OpenDisplay() {
   throw Error("EGL: cannot render offscreen, no EGL device and no display (" + why + ")");
 }
 
-EGLSurface CreatePbuffer(EGLConfig config, int width, int height) {
-  const EGLint attribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-  EGLSurface surface = eglCreatePbufferSurface(g_display, config, attribs);
-  if (surface == EGL_NO_SURFACE)
+// A pbuffer of config; with srgb, in the sRGB colour space (then
+// EGL_NO_SURFACE when the driver refuses that, so the caller can fall back).
+EGLSurface CreatePbuffer(EGLConfig config, int width, int height, bool srgb) {
+  const EGLint linear[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+  const EGLint encoded[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_GL_COLORSPACE, EGL_GL_COLORSPACE_SRGB,
+                            EGL_NONE};
+  EGLSurface surface = eglCreatePbufferSurface(g_display, config, srgb ? encoded : linear);
+  if (surface == EGL_NO_SURFACE && !srgb)
     throw Error("EGL: cannot create a " + std::to_string(width) + "x" + std::to_string(height) +
                 " pbuffer: " + ErrorName(eglGetError()));
   return surface;
@@ -127,42 +135,59 @@ EGLSurface CreatePbuffer(EGLConfig config, int width, int height) {
 
 Offscreen* Get(OffscreenHandle handle) { return reinterpret_cast<Offscreen*>(handle); }
 
-// The configuration for samples: with none asked, the first RGBA8 one with
-// depth (EGL sorts those without samples first); otherwise the one with the
-// most samples at or below the request, then one without.
-EGLConfig ChooseConfig(int samples, int& got) {
+EGLint ConfigAttrib(EGLConfig config, EGLint attribute) {
+  EGLint value = 0;
+  eglGetConfigAttrib(g_display, config, attribute, &value);
+  return value;
+}
+
+// How far a configuration's value misses a request: 0 when it has at least
+// as many (stencil, alpha bits), else the bits it lacks.
+int Shortfall(EGLint have, int asked) { return have >= asked ? 0 : asked - have; }
+
+// The configuration for options, among the RGBA8 ones with depth in EGL's
+// order (fewest samples, depth and stencil bits first): the most samples at
+// or below the request, then the fewest stencil and alpha bits missing; ties
+// go to the first. With nothing asked that is the first configuration.
+EGLConfig ChooseConfig(const OffscreenOptions& options) {
   const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
                            EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
                            EGL_DEPTH_SIZE, 24, EGL_NONE};
   const char* none = "EGL: no RGBA8 pbuffer configuration with a depth buffer for desktop OpenGL";
-  EGLConfig config = nullptr;
   EGLint count = 0;
-  got = 0;
-  if (samples <= 0) {
-    if (!eglChooseConfig(g_display, wanted, &config, 1, &count) || count < 1) throw Error(none);
-    return config;
-  }
   if (!eglChooseConfig(g_display, wanted, nullptr, 0, &count) || count < 1) throw Error(none);
   std::vector<EGLConfig> configs(static_cast<size_t>(count));
   if (!eglChooseConfig(g_display, wanted, configs.data(), count, &count) || count < 1) throw Error(none);
-  config = configs[0];
-  int best = -1;
-  for (EGLint i = 0; i < count; ++i) {
-    EGLint n = 0;
-    eglGetConfigAttrib(g_display, configs[size_t(i)], EGL_SAMPLES, &n);
-    if (n <= samples && n > best) {
-      best = n;
-      config = configs[size_t(i)];
+  configs.resize(size_t(count));
+  EGLConfig best = nullptr;
+  int bestSamples = -1, bestShort = 0;
+  for (EGLConfig config : configs) {
+    int samples = ConfigAttrib(config, EGL_SAMPLES);
+    if (samples > std::max(options.samples, 0)) continue;
+    int shortfall = Shortfall(ConfigAttrib(config, EGL_STENCIL_SIZE), options.stencilBits) +
+                    Shortfall(ConfigAttrib(config, EGL_ALPHA_SIZE), options.alphaBits);
+    if (samples > bestSamples || (samples == bestSamples && shortfall < bestShort)) {
+      best = config;
+      bestSamples = samples;
+      bestShort = shortfall;
     }
   }
-  got = best > 0 ? best : 0;
-  return config;
+  return best ? best : configs[0];
 }
 
 bool HasDisplayExtension(const char* name) {
   const char* list = eglQueryString(g_display, EGL_EXTENSIONS);
   return list && ListHasWord(list, name);
 }
+
+int DisplayVersion() {
+  const char* version = eglQueryString(g_display, EGL_VERSION);
+  int major = 0, minor = 0;
+  if (version) std::sscanf(version, "%d.%d", &major, &minor);
+  return major * 10 + minor;
+}
+
+bool SupportsColorspace() { return DisplayVersion() >= 15 || HasDisplayExtension("EGL_KHR_gl_colorspace"); }
 
 // The context for request, EGL_NO_CONTEXT with g_lastError set when the
 // driver refuses it or cannot take such a request.
@@ -172,10 +197,7 @@ EGLContext CreateContext(EGLConfig config, const ContextRequest& request) {
     if (context == EGL_NO_CONTEXT) throw Error("EGL: cannot create a context: " + ErrorName(eglGetError()));
     return context;
   }
-  const char* version = eglQueryString(g_display, EGL_VERSION);
-  int major = 0, minor = 0;
-  if (version) std::sscanf(version, "%d.%d", &major, &minor);
-  if (major * 10 + minor < 15 && !HasDisplayExtension("EGL_KHR_create_context")) {
+  if (DisplayVersion() < 15 && !HasDisplayExtension("EGL_KHR_create_context")) {
     g_lastError = "EGL: no " + DescribeContextRequest(request) +
                   ": the driver offers neither EGL 1.5 nor EGL_KHR_create_context";
     return EGL_NO_CONTEXT;
@@ -203,12 +225,20 @@ EGLContext CreateContext(EGLConfig config, const ContextRequest& request) {
 
 std::string LastOffscreenError() { return g_lastError; }
 
-int OffscreenSamples(OffscreenHandle handle) {
+OffscreenOptions DescribeOffscreen(OffscreenHandle handle) {
   Offscreen* s = Get(handle);
-  return s ? s->samples : 0;
+  if (!s) return {};
+  OffscreenOptions got;
+  got.samples = ConfigAttrib(s->config, EGL_SAMPLES);
+  got.stencilBits = ConfigAttrib(s->config, EGL_STENCIL_SIZE);
+  got.alphaBits = ConfigAttrib(s->config, EGL_ALPHA_SIZE);
+  EGLint space = EGL_GL_COLORSPACE_LINEAR;
+  got.srgb = s->srgb && eglQuerySurface(g_display, s->surface, EGL_GL_COLORSPACE, &space) &&
+             space == EGL_GL_COLORSPACE_SRGB;
+  return got;
 }
 
-OffscreenHandle CreateOffscreen(int width, int height, const PixelFormatOptions& options,
+OffscreenHandle CreateOffscreen(int width, int height, const OffscreenOptions& options,
                                 const ContextRequest& request) {
   g_lastError.clear();
   if (width <= 0 || height <= 0)
@@ -216,14 +246,19 @@ OffscreenHandle CreateOffscreen(int width, int height, const PixelFormatOptions&
   if (g_display == EGL_NO_DISPLAY) g_display = OpenDisplay();
   auto* s = new Offscreen;
   try {
-    s->config = ChooseConfig(options.samples, s->samples);
+    s->config = ChooseConfig(options);
     if (!eglBindAPI(EGL_OPENGL_API)) throw Error("EGL: desktop OpenGL is not available: " + ErrorName(eglGetError()));
     s->context = CreateContext(s->config, request);
     if (s->context == EGL_NO_CONTEXT) {
       delete s;
       return 0;
     }
-    s->surface = CreatePbuffer(s->config, width, height);
+    s->srgb = options.srgb && SupportsColorspace();
+    s->surface = CreatePbuffer(s->config, width, height, s->srgb);
+    if (s->surface == EGL_NO_SURFACE) {  // no sRGB pbuffer of this configuration
+      s->srgb = false;
+      s->surface = CreatePbuffer(s->config, width, height, false);
+    }
     s->width = width;
     s->height = height;
   } catch (...) {
@@ -239,7 +274,10 @@ void ResizeOffscreen(OffscreenHandle handle, int width, int height) {
   if (!s || (s->width == width && s->height == height)) return;
   if (width <= 0 || height <= 0)
     throw Error("EGL: cannot resize a surface to " + std::to_string(width) + "x" + std::to_string(height));
-  EGLSurface surface = CreatePbuffer(s->config, width, height);
+  EGLSurface surface = CreatePbuffer(s->config, width, height, s->srgb);
+  if (surface == EGL_NO_SURFACE)
+    throw Error("EGL: cannot create a " + std::to_string(width) + "x" + std::to_string(height) +
+                " sRGB pbuffer: " + ErrorName(eglGetError()));
   if (eglGetCurrentSurface(EGL_DRAW) == s->surface)
     eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroySurface(g_display, s->surface);

@@ -4,11 +4,11 @@
 
 namespace platform {
 
-OffscreenHandle CreateOffscreen(int, int, const PixelFormatOptions&, const ContextRequest&) {
+OffscreenHandle CreateOffscreen(int, int, const OffscreenOptions&, const ContextRequest&) {
   throw Error("WGL: offscreen surfaces are not supported yet");
 }
 std::string LastOffscreenError() { return {}; }
-int OffscreenSamples(OffscreenHandle) { return 0; }
+OffscreenOptions DescribeOffscreen(OffscreenHandle) { return {}; }
 void ResizeOffscreen(OffscreenHandle, int, int) {}
 void DestroyOffscreen(OffscreenHandle) {}
 bool MakeOffscreenCurrent(OffscreenHandle) { return false; }
