@@ -293,6 +293,7 @@ struct OffscreenOptions {
   bool srgb = false;  // true: an sRGB-capable colour buffer
   int stencilBits = 0;  // the stencil buffer's depth, 0 for none
   int alphaBits = 0;  // the colour buffer's alpha (8 at least, whatever is asked)
+  // Every field the same.
   bool operator==(const OffscreenOptions&) const = default;
 };
 
