@@ -139,8 +139,8 @@ struct WindowParams {
   std::optional<uint32_t> background;
 };
 
-// A new window as params describe it; raises Error when the parent does
-// not exist or the system refuses the window. The window functions below do
+// A new window as params describe it; raises Error when the platform is not
+// open, the parent does not exist or the system refuses the window. The window functions below do
 // nothing (or return 0) for a window that is not ours.
 WindowId CreateWindow(const WindowParams& params);
 // Destroys the window and its child windows; their ids are no longer ours.
@@ -264,7 +264,7 @@ bool MakeCurrent(DCHandle dc, RCHandle rc);
 // The context bound to the calling thread, 0 for none.
 RCHandle GetCurrentContext();
 // Shows the back buffer of dc's double-buffered window; false when dc's
-// window is not ours.
+// window is not ours or the swap failed.
 bool SwapBuffers(DCHandle dc);
 // The address of a GL entry point for the current context, null when the
 // driver has none. An extension's entry points are only usable when the
