@@ -1,11 +1,54 @@
-// The context options' checks and request, shared by both GL views.
+// The rendering options both GL views share: their setters and checks, the
+// context request, what the driver says a context is, and its debug output.
 #include "components/ogl_context_options.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
 
 #include "framework/core/exceptions.h"
 #include "platform/platform.h"
 
 namespace {
 const char* const kContextProfileNames[] = {"cpCompatibility", "cpCore"};
+
+// GL entry points and callbacks use the GL calling convention (stdcall on
+// 32-bit Windows).
+using DebugProc = void(APIENTRY*)(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar*, const void*);
+using DebugMessageCallback = void(APIENTRY*)(DebugProc, const void*);
+using GetStringi = const GLubyte*(APIENTRY*)(GLenum, GLuint);
+
+bool HasGLExtension(int major, const char* name) {
+  if (major >= 3) {
+    auto getStringi = reinterpret_cast<GetStringi>(platform::GetGLProcAddress("glGetStringi"));
+    if (!getStringi) return false;
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i)
+      if (const GLubyte* e = getStringi(GL_EXTENSIONS, GLuint(i));
+          e && std::string_view(reinterpret_cast<const char*>(e)) == name)
+        return true;
+    return false;
+  }
+  const GLubyte* all = glGetString(GL_EXTENSIONS);
+  std::string_view list = all ? reinterpret_cast<const char*>(all) : "";
+  for (size_t at = 0; at < list.size();) {
+    size_t end = std::min(list.find(' ', at), list.size());
+    if (list.substr(at, end - at) == name) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+void APIENTRY ForwardDebugMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
+                                  const GLchar* message, const void* receiver) {
+  std::string text = length >= 0 ? std::string(message, size_t(length)) : std::string(message);
+  static_cast<ogl_options::DebugReceiver*>(const_cast<void*>(receiver))->DebugMessage(source, type, id, severity,
+                                                                                      text);
+}
 }  // namespace
 
 const TEnumInfo kContextProfileInfo{"TContextProfile", kContextProfileNames};
@@ -29,18 +72,101 @@ void CheckRange(const std::string& who, const char* property, int value, int low
                     std::to_string(low) + ".." + std::to_string(high) + ")");
 }
 
-void CheckProfile(const std::string& who, TContextProfile value) {
-  if (value != cpCompatibility && value != cpCore)
-    throw ERangeError(who + ".ContextProfile: " + std::to_string(int(value)) + " is not a TContextProfile");
+ContextInfo QueryCurrentContext() {
+  ContextInfo info;
+  const GLubyte* version = glGetString(GL_VERSION);
+  // "4.5 (Core Profile) Mesa ...", or "OpenGL ES ..." on no desktop driver.
+  if (version) std::sscanf(reinterpret_cast<const char*>(version), "%d.%d", &info.major, &info.minor);
+  if (info.major >= 3) {
+    GLint flags = 0;
+    glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+    info.debug = flags & GL_CONTEXT_FLAG_DEBUG_BIT;
+  }
+  if (info.major * 10 + info.minor >= 32) {
+    GLint mask = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+    info.profile = (mask & GL_CONTEXT_CORE_PROFILE_BIT) ? cpCore : cpCompatibility;
+  }
+  return info;
 }
 
-platform::ContextRequest ContextRequest(int major, int minor, TContextProfile profile, bool debug) {
-  platform::ContextRequest r;
-  r.major = major;
-  r.minor = minor;
-  r.profile = profile == cpCore ? platform::ContextProfile::core : platform::ContextProfile::compatibility;
-  r.debug = debug;
-  return r;
+bool EnableDebugOutput(const ContextInfo& info, DebugReceiver* receiver) {
+  auto callback = reinterpret_cast<DebugMessageCallback>(platform::GetGLProcAddress("glDebugMessageCallback"));
+  if (!callback || (info.major * 10 + info.minor < 43 && !HasGLExtension(info.major, "GL_KHR_debug")))
+    return false;
+  glEnable(GL_DEBUG_OUTPUT);
+  glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+  callback(&ForwardDebugMessage, receiver);
+  return true;
 }
 
 }  // namespace ogl_options
+
+// ---- The options ---------------------------------------------------------------
+
+std::string TOGLContextOptions::NameForErrors() const {
+  return self_.Name().empty() ? std::string(self_.ClassName()) : self_.Name();
+}
+
+template <class T>
+void TOGLContextOptions::StoreOption(T& field, T value) {
+  if (field == value) return;
+  field = value;
+  RenderingOptionChanged();
+}
+
+void TOGLContextOptions::SetSamples(int value) {
+  ogl_options::CheckRange(NameForErrors(), "Samples", value, 0, ogl_options::kMaxBits);
+  StoreOption(samples_, value);
+}
+void TOGLContextOptions::SetSRGB(bool value) { StoreOption(srgb_, value); }
+void TOGLContextOptions::SetStencilBits(int value) {
+  ogl_options::CheckRange(NameForErrors(), "StencilBits", value, 0, ogl_options::kMaxBits);
+  StoreOption(stencilBits_, value);
+}
+void TOGLContextOptions::SetAlphaBits(int value) {
+  ogl_options::CheckRange(NameForErrors(), "AlphaBits", value, 0, ogl_options::kMaxBits);
+  StoreOption(alphaBits_, value);
+}
+void TOGLContextOptions::SetContextMajorVersion(int value) {
+  ogl_options::CheckRange(NameForErrors(), "ContextMajorVersion", value, 0, 4);
+  StoreOption(contextMajor_, value);
+}
+void TOGLContextOptions::SetContextMinorVersion(int value) {
+  ogl_options::CheckRange(NameForErrors(), "ContextMinorVersion", value, 0,
+                          ogl_options::MaxMinorVersion(contextMajor_));
+  StoreOption(contextMinor_, value);
+}
+void TOGLContextOptions::SetContextVersion(int major, int minor) {
+  ogl_options::CheckRange(NameForErrors(), "ContextMajorVersion", major, 0, 4);
+  ogl_options::CheckRange(NameForErrors(), "ContextMinorVersion", minor, 0, ogl_options::MaxMinorVersion(major));
+  if (major == contextMajor_ && minor == contextMinor_) return;
+  contextMajor_ = major;
+  contextMinor_ = minor;
+  RenderingOptionChanged();
+}
+void TOGLContextOptions::SetContextProfile(TContextProfile value) {
+  if (value != cpCompatibility && value != cpCore)
+    throw ERangeError(NameForErrors() + ".ContextProfile: " + std::to_string(int(value)) +
+                      " is not a TContextProfile");
+  StoreOption(contextProfile_, value);
+}
+void TOGLContextOptions::SetDebugContext(bool value) { StoreOption(debugContext_, value); }
+
+platform::ContextRequest TOGLContextOptions::MakeContextRequest() const {
+  platform::ContextRequest r;
+  r.major = contextMajor_;
+  r.minor = contextMinor_;
+  r.profile = contextProfile_ == cpCore ? platform::ContextProfile::core : platform::ContextProfile::compatibility;
+  r.debug = debugContext_;
+  return r;
+}
+
+bool TOGLContextOptions::CoreProfileAsked() const {
+  return contextProfile_ == cpCore && contextMajor_ * 10 + contextMinor_ >= 32;
+}
+
+void TOGLContextOptions::DeliverDebugMessage(uint32_t source, uint32_t type, uint32_t id, uint32_t severity,
+                                             const std::string& message) const {
+  onDebugMessage_(&self_, source, type, id, severity, message);
+}

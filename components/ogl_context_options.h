@@ -1,13 +1,23 @@
-// The context options both GL views publish (TOGLView, TOGLOffscreenView):
-// the profile type, the debug-message event, and the checks and request
-// that the views' setters and context creation share.
+// The rendering options both GL views publish (TOGLView, TOGLOffscreenView):
+// what they ask of the framebuffer (samples, sRGB, stencil and alpha bits)
+// and of the context (version, profile, debug flag), the debug-message
+// event, the checks of the setters, the context request, what a context
+// really is and its debug output, and the rows of the views' property tables.
+//
+// A view derives from TOGLContextOptions beside TOGLScene and says what a
+// change means for it (RenderingOptionChanged: re-create the window, drop
+// the surface). The rows (ContextOptionProps, DebugMessageProps) are joined
+// into each view's table, so both write, read and default them alike.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "framework/core/component.h"
 #include "framework/core/events.h"
 #include "framework/core/object.h"
+#include "framework/core/props.h"
 
 namespace platform {
 struct ContextRequest;
@@ -38,14 +48,127 @@ constexpr int kMaxBits = 32;
 int MaxMinorVersion(int major);
 // Raises ERangeError "who.property: value is out of range (low..high)".
 void CheckRange(const std::string& who, const char* property, int value, int low, int high);
-// Raises ERangeError "who.ContextProfile: N is not a TContextProfile" for a
-// value outside the enumeration (a stream may hold any byte).
-void CheckProfile(const std::string& who, TContextProfile value);
-// The platform's request for a view's context options (no sharing).
-platform::ContextRequest ContextRequest(int major, int minor, TContextProfile profile, bool debug);
-// A core-profile context, which cannot run the legacy scene pass.
-inline bool IsCoreProfile(int major, int minor, TContextProfile profile) {
-  return profile == cpCore && major * 10 + minor >= 32;
-}
+
+// What a context really is, as its driver says.
+struct ContextInfo {
+  int major = 0, minor = 0;  // its version
+  TContextProfile profile = cpCompatibility;  // core only from 3.2 on
+  bool debug = false;  // true for a debug context
+};
+// Reads the version, profile and flags of the current context.
+ContextInfo QueryCurrentContext();
+
+// Where a context's debug output goes; it must live as long as the context.
+class DebugReceiver {
+ public:
+  // One message of the driver's, as TDebugMessageEvent carries it.
+  virtual void DebugMessage(uint32_t source, uint32_t type, uint32_t id, uint32_t severity,
+                            const std::string& message) = 0;
+
+ protected:
+  ~DebugReceiver() = default;
+};
+// Sends the current context's debug output to receiver, each message during
+// the call that causes it, when the driver has GL 4.3 or KHR_debug (info:
+// the context, as QueryCurrentContext gives it); false, and nothing done,
+// otherwise.
+bool EnableDebugOutput(const ContextInfo& info, DebugReceiver* receiver);
 
 }  // namespace ogl_options
+
+// The rendering options of a GL view (see the file's description).
+class TOGLContextOptions {
+ public:
+  TOGLContextOptions(const TOGLContextOptions&) = delete;
+  TOGLContextOptions& operator=(const TOGLContextOptions&) = delete;
+
+  // Samples per pixel asked for; 0: no multisampling.
+  int Samples() const { return samples_; }
+  bool SRGB() const { return srgb_; }  // true: an sRGB-capable framebuffer is asked for
+  int StencilBits() const { return stencilBits_; }  // stencil bits asked for
+  int AlphaBits() const { return alphaBits_; }  // alpha bits asked for
+  // 0.0: the legacy context.
+  int ContextMajorVersion() const { return contextMajor_; }
+  int ContextMinorVersion() const { return contextMinor_; }  // the minor part of the version asked for
+  // The profile asked for with a version from 3.2 on.
+  TContextProfile ContextProfile() const { return contextProfile_; }
+  bool DebugContext() const { return debugContext_; }  // true: a debug context is asked for
+  // Fires for each message of a debug context's output, with the view as sender.
+  TDebugMessageEvent OnDebugMessage() const { return onDebugMessage_; }
+
+  // Each setter refuses a value out of range with ERangeError naming the
+  // view and the property (the old value stays); a new value is a change
+  // of the view's (RenderingOptionChanged).
+  void SetSamples(int value);                // 0..32
+  void SetSRGB(bool value);                  // any value
+  void SetStencilBits(int value);            // 0..32
+  void SetAlphaBits(int value);              // 0..32
+  void SetContextMajorVersion(int value);    // 0 (legacy), 1..4
+  void SetContextMinorVersion(int value);    // a minor version of the major one
+  // Both at once, checked as a pair, with one change.
+  void SetContextVersion(int major, int minor);
+  void SetContextProfile(TContextProfile value);  // cpCompatibility or cpCore
+  void SetDebugContext(bool value);          // any value
+  // Takes effect at once, without a change of the view's.
+  void SetOnDebugMessage(TDebugMessageEvent value) { onDebugMessage_ = value; }
+
+ protected:
+  // self: the view, named in errors and the sender of OnDebugMessage.
+  explicit TOGLContextOptions(TComponent& self) : self_(self) {}
+  ~TOGLContextOptions() = default;
+
+  // An option took a new value: what the view does about it.
+  virtual void RenderingOptionChanged() = 0;
+  // The view's name, or its class name while it has none.
+  std::string NameForErrors() const;
+  // The context the options ask for.
+  platform::ContextRequest MakeContextRequest() const;
+  // True when a core-profile context is asked for, which cannot run the
+  // legacy scene pass.
+  bool CoreProfileAsked() const;
+  // Fires OnDebugMessage with the view as sender.
+  void DeliverDebugMessage(uint32_t source, uint32_t type, uint32_t id, uint32_t severity,
+                           const std::string& message) const;
+
+  // The published entries of the options, in their stored order, for the
+  // table of view class V; OnDebugMessage's apart, as the views place it.
+  template <class V>
+  static auto ContextOptionProps();
+  template <class V>
+  static auto DebugMessageProps();  // see ContextOptionProps
+
+ private:
+  template <class T>
+  void StoreOption(T& field, T value);
+
+  TComponent& self_;
+  int samples_ = 0;
+  bool srgb_ = false;
+  int stencilBits_ = 0;
+  int alphaBits_ = 0;
+  int contextMajor_ = 0, contextMinor_ = 0;
+  TContextProfile contextProfile_ = cpCompatibility;
+  bool debugContext_ = false;
+  TDebugMessageEvent onDebugMessage_;
+};
+
+template <class V>
+auto TOGLContextOptions::ContextOptionProps() {
+  // At their defaults the view is as without them, and nothing is written.
+  return std::array{
+      props::Int<V, &V::Samples, &V::SetSamples>("Samples", 0),
+      props::Bool<V, &V::SRGB, &V::SetSRGB>("SRGB", false),
+      props::Int<V, &V::StencilBits, &V::SetStencilBits>("StencilBits", 0),
+      props::Int<V, &V::AlphaBits, &V::SetAlphaBits>("AlphaBits", 0),
+      props::Int<V, &V::ContextMajorVersion, &V::SetContextMajorVersion>("ContextMajorVersion", 0),
+      props::Int<V, &V::ContextMinorVersion, &V::SetContextMinorVersion>("ContextMinorVersion", 0),
+      props::Enum<V, &V::ContextProfile, &V::SetContextProfile>("ContextProfile", kContextProfileInfo,
+                                                                 cpCompatibility),
+      props::Bool<V, &V::DebugContext, &V::SetDebugContext>("DebugContext", false),
+  };
+}
+
+template <class V>
+auto TOGLContextOptions::DebugMessageProps() {
+  return std::array{props::Event<V, &V::OnDebugMessage, &V::SetOnDebugMessage>("OnDebugMessage")};
+}

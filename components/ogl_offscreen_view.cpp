@@ -38,21 +38,18 @@ bool GetFramebufferCalls(FramebufferCalls& f) {
 
 TPublished<TOGLOffscreenView> TOGLOffscreenView::Published() {
   using V = TOGLOffscreenView;
-  static const auto props = props::Join(SceneProps<V>(), std::array{
+  static const auto size = std::array{
       props::Int<V, &V::Width, &V::SetWidth>("Width", 400),
       props::Int<V, &V::Height, &V::SetHeight>("Height", 250),
-      props::Int<V, &V::Samples, &V::SetSamples>("Samples", 0),
-      props::Int<V, &V::ContextMajorVersion, &V::SetContextMajorVersion>("ContextMajorVersion", 0),
-      props::Int<V, &V::ContextMinorVersion, &V::SetContextMinorVersion>("ContextMinorVersion", 0),
-      props::Enum<V, &V::ContextProfile, &V::SetContextProfile>("ContextProfile", kContextProfileInfo,
-                                                                 cpCompatibility),
-      props::Bool<V, &V::DebugContext, &V::SetDebugContext>("DebugContext", false),
-  });
+  };
+  static const auto props = props::Join(SceneProps<V>(), size, ContextOptionProps<V>(), DebugMessageProps<V>());
   return {{props}};
 }
 
 TOGLOffscreenView::TOGLOffscreenView(TComponent* owner)
-    : TComponent(owner), TOGLScene(*this, TNotifyEvent::Bind<&TOGLOffscreenView::PropertyChanged>(this)) {}
+    : TComponent(owner),
+      TOGLScene(*this, TNotifyEvent::Bind<&TOGLOffscreenView::PropertyChanged>(this)),
+      TOGLContextOptions(static_cast<TComponent&>(*this)) {}
 
 TOGLOffscreenView::~TOGLOffscreenView() {
   Destroying();
@@ -60,51 +57,17 @@ TOGLOffscreenView::~TOGLOffscreenView() {
   DropSurface();
 }
 
-std::string TOGLOffscreenView::NameForErrors() const {
-  return Name().empty() ? std::string(ClassName()) : Name();
-}
-
 void TOGLOffscreenView::DropSurface() {
   if (surface_) platform::DestroyOffscreen(surface_);
   surface_ = 0;
   got_ = {};
+  contextInfo_ = {};
 }
 
-template <class T>
-void TOGLOffscreenView::StoreOption(T& field, T value) {
-  if (field == value) return;
-  field = value;
+void TOGLOffscreenView::RenderingOptionChanged() {
   DropSurface();
   contextError_.clear();
 }
-
-void TOGLOffscreenView::SetSamples(int value) {
-  ogl_options::CheckRange(NameForErrors(), "Samples", value, 0, ogl_options::kMaxBits);
-  StoreOption(samples_, value);
-}
-void TOGLOffscreenView::SetContextMajorVersion(int value) {
-  ogl_options::CheckRange(NameForErrors(), "ContextMajorVersion", value, 0, 4);
-  StoreOption(contextMajor_, value);
-}
-void TOGLOffscreenView::SetContextMinorVersion(int value) {
-  ogl_options::CheckRange(NameForErrors(), "ContextMinorVersion", value, 0,
-                          ogl_options::MaxMinorVersion(contextMajor_));
-  StoreOption(contextMinor_, value);
-}
-void TOGLOffscreenView::SetContextVersion(int major, int minor) {
-  ogl_options::CheckRange(NameForErrors(), "ContextMajorVersion", major, 0, 4);
-  ogl_options::CheckRange(NameForErrors(), "ContextMinorVersion", minor, 0, ogl_options::MaxMinorVersion(major));
-  if (major == contextMajor_ && minor == contextMinor_) return;
-  contextMajor_ = major;
-  contextMinor_ = minor;
-  DropSurface();
-  contextError_.clear();
-}
-void TOGLOffscreenView::SetContextProfile(TContextProfile value) {
-  ogl_options::CheckProfile(NameForErrors(), value);
-  StoreOption(contextProfile_, value);
-}
-void TOGLOffscreenView::SetDebugContext(bool value) { StoreOption(debugContext_, value); }
 
 void TOGLOffscreenView::SetWidth(int value) { SetSize(value, height_); }
 void TOGLOffscreenView::SetHeight(int value) { SetSize(width_, value); }
@@ -155,12 +118,22 @@ bool TOGLOffscreenView::PrepareSurface() {
     return true;
   }
   if (!contextError_.empty()) return false;
-  surface_ = platform::CreateOffscreen(
-      width_, height_, {samples_, false, 0, 0},
-      ogl_options::ContextRequest(contextMajor_, contextMinor_, contextProfile_, debugContext_));
-  if (!surface_) contextError_ = platform::LastOffscreenError();
+  surface_ = platform::CreateOffscreen(width_, height_, {Samples(), SRGB(), StencilBits(), AlphaBits()},
+                                       MakeContextRequest());
+  if (!surface_) {
+    contextError_ = platform::LastOffscreenError();
+    return false;
+  }
   got_ = platform::DescribeOffscreen(surface_);
-  return surface_ != 0;
+  SetupSurface();
+  return true;
+}
+
+void TOGLOffscreenView::SetupSurface() {
+  if (!platform::MakeOffscreenCurrent(surface_)) return;
+  contextInfo_ = ogl_options::QueryCurrentContext();
+  if (DebugContext()) ogl_options::EnableDebugOutput(contextInfo_, &debugForward_);
+  platform::MakeOffscreenCurrent(0);
 }
 
 void TOGLOffscreenView::ReadyTarget() {
@@ -172,7 +145,7 @@ void TOGLOffscreenView::RenderScene() {
   if (PrepareSurface()) DrawFrame();
 }
 
-void TOGLOffscreenView::BeginFrame() { EnableFormat(samples_ > 0 && ActualSamples() > 0, false); }
+void TOGLOffscreenView::BeginFrame() { EnableFormat(Samples() > 0 && ActualSamples() > 0, SRGB() && ActualSRGB()); }
 
 void TOGLOffscreenView::BeginRead() {
   FramebufferCalls f;
@@ -180,7 +153,8 @@ void TOGLOffscreenView::BeginRead() {
   GLuint fb = 0, rb = 0;
   f.genRenderbuffers(1, &rb);
   f.bindRenderbuffer(GL_RENDERBUFFER, rb);
-  f.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+  // An sRGB copy of an sRGB surface: the blit then keeps the stored values.
+  f.renderbufferStorage(GL_RENDERBUFFER, ActualSRGB() ? GL_SRGB8_ALPHA8 : GL_RGBA8, width_, height_);
   f.bindRenderbuffer(GL_RENDERBUFFER, 0);
   f.genFramebuffers(1, &fb);
   f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, fb);
@@ -203,7 +177,7 @@ void TOGLOffscreenView::EndRead() {
 }
 
 bool TOGLOffscreenView::CoreProfileFrame() const {
-  return ogl_options::IsCoreProfile(contextMajor_, contextMinor_, contextProfile_);
+  return CoreProfileAsked();
 }
 
 bool TOGLOffscreenView::BindTarget() {

@@ -8,11 +8,22 @@
 // frame, follow Width and Height, and go with the view. CaptureFrame and
 // SaveFrame give the picture; RenderScene draws a frame without reading it.
 //
-// Rendering options, as TOGLView has them and checked the same way:
-// Samples, and the context's version, profile and debug flag. A change
-// drops the surface; the next frame makes it again. A context the driver
-// refuses leaves no surface: ContextError() says why, RenderScene draws
-// nothing and CaptureFrame raises naming the reason.
+// Rendering options: TOGLContextOptions, as TOGLView has them, checked,
+// stored and published alike: Samples, SRGB (frames are written sRGB
+// encoded, as a window's), StencilBits, AlphaBits, the context's version,
+// profile and debug flag, and OnDebugMessage (a debug context's output,
+// while the surface's context draws). Each has its "what you got" twin,
+// read back from the driver when the surface is made. A change drops the
+// surface; the next frame makes it again. A context the driver refuses
+// leaves no surface: ContextError() says why, RenderScene draws nothing and
+// CaptureFrame raises naming the reason.
+//
+// What TOGLView has and a picture does not: SwapInterval and
+// ActualSwapInterval (a picture is never presented on a screen, so there is
+// no retrace to wait for), ShareWith, ShareContext and ActualShareContext
+// (the surface's context shares nothing; platform::CreateOffscreen makes it
+// alone), and OnContextCreated/OnContextDestroying (a window's life; the
+// surface comes and goes with the frames and options).
 #pragma once
 
 #include <string>
@@ -24,7 +35,7 @@
 #include "platform/platform.h"
 
 // A GL view drawing into a picture (see the file's description).
-class TOGLOffscreenView : public TComponent, public TOGLScene {
+class TOGLOffscreenView : public TComponent, public TOGLScene, public TOGLContextOptions {
   FW_CLASS(TOGLOffscreenView, TComponent)
   static TPublished<TOGLOffscreenView> Published();
  public:
@@ -45,29 +56,17 @@ class TOGLOffscreenView : public TComponent, public TOGLScene {
   // Reads "WxH" (decimal, each 1..kMaxSize); false with why set otherwise.
   static bool ParseSize(std::string_view text, int& width, int& height, std::string& why);
 
-  // The multisample count asked for, 0 for none.
-  int Samples() const { return samples_; }
-  // The context version asked for; 0.0 is the legacy context.
-  int ContextMajorVersion() const { return contextMajor_; }
-  // The minor part of the version asked for.
-  int ContextMinorVersion() const { return contextMinor_; }
-  // The profile asked for with a version of 3.2 or later.
-  TContextProfile ContextProfile() const { return contextProfile_; }
-  // True when a debug context is asked for.
-  bool DebugContext() const { return debugContext_; }
-  // Out-of-range values raise ERangeError naming the property; the old
-  // value stays.
-  void SetSamples(int value);              // 0..32
-  void SetContextMajorVersion(int value);  // 0 (legacy), 1..4
-  void SetContextMinorVersion(int value);  // a minor version of the major one
-  // Both at once, checked as a pair.
-  void SetContextVersion(int major, int minor);
-  // Sets ContextProfile.
-  void SetContextProfile(TContextProfile value);
-  // Sets DebugContext.
-  void SetDebugContext(bool value);
-  // The surface's samples; 0 while there is none.
+  // What the surface got; 0 / false while there is none.
   int ActualSamples() const { return got_.samples; }
+  bool ActualSRGB() const { return got_.srgb; }  // as ActualSamples
+  int ActualStencilBits() const { return got_.stencilBits; }  // as ActualSamples
+  int ActualAlphaBits() const { return got_.alphaBits; }  // as ActualSamples
+  // The context's version, profile and debug flag as its driver says; 0 /
+  // compatibility / false while there is none.
+  int ActualContextMajorVersion() const { return contextInfo_.major; }
+  int ActualContextMinorVersion() const { return contextInfo_.minor; }  // as ActualContextMajorVersion
+  TContextProfile ActualContextProfile() const { return contextInfo_.profile; }  // as ActualContextMajorVersion
+  bool ActualDebugContext() const { return contextInfo_.debug; }  // as ActualContextMajorVersion
   // Empty while the context is good (or not made yet); otherwise why the
   // driver refused it, starting with the subsystem ("EGL: ...").
   std::string ContextError() const { return contextError_; }
@@ -99,23 +98,32 @@ class TOGLOffscreenView : public TComponent, public TOGLScene {
   void EndRead() override;  // frees the copy and reads from the surface again
   // Makes the surface, or gives it the current Width and Height.
   void ReadyTarget() override;
+  // Drops the surface and any refusal: the next frame makes it anew.
+  void RenderingOptionChanged() override;
 
  private:
   // Makes the surface when there is none and no refusal stands, follows
   // the size; false when there is no surface to draw on.
   bool PrepareSurface();
-  std::string NameForErrors() const;
-  // Stores an option; a new value drops the surface and any refusal.
-  template <class T>
-  void StoreOption(T& field, T value);
+  // With the new surface bound: reads what its context is, and turns its
+  // debug output on when a debug context was asked for.
+  void SetupSurface();
   void DropSurface();
+
+  // Sends the surface's debug output to OnDebugMessage.
+  struct DebugForward final : ogl_options::DebugReceiver {
+    explicit DebugForward(TOGLOffscreenView& view) : view(view) {}
+    void DebugMessage(uint32_t source, uint32_t type, uint32_t id, uint32_t severity,
+                      const std::string& message) override {
+      view.DeliverDebugMessage(source, type, id, severity, message);
+    }
+    TOGLOffscreenView& view;
+  };
 
   platform::OffscreenHandle surface_ = 0;
   platform::OffscreenOptions got_;  // what the surface got
-  int samples_ = 0;
-  int contextMajor_ = 0, contextMinor_ = 0;
-  TContextProfile contextProfile_ = cpCompatibility;
-  bool debugContext_ = false;
+  ogl_options::ContextInfo contextInfo_;  // what its context is
+  DebugForward debugForward_{*this};
   std::string contextError_;
   unsigned resolveFramebuffer_ = 0, resolveRenderbuffer_ = 0;  // during a read
   int width_ = 400;

@@ -8,24 +8,18 @@
 
 TPublished<TOGLView> TOGLView::Published() {
   using V = TOGLView;
-  static const auto props = props::Join(SceneProps<V>(), std::array{
+  static const auto events = props::Join(SceneProps<V>(), std::array{
       props::Event<V, &V::OnContextCreated, &V::SetOnContextCreated>("OnContextCreated"),
       props::Event<V, &V::OnContextDestroying, &V::SetOnContextDestroying>("OnContextDestroying"),
-      // Rendering options; at their defaults the view is as without them.
-      props::Int<V, &V::Samples, &V::SetSamples>("Samples", 0),
-      props::Bool<V, &V::SRGB, &V::SetSRGB>("SRGB", false),
-      props::Int<V, &V::StencilBits, &V::SetStencilBits>("StencilBits", 0),
-      props::Int<V, &V::AlphaBits, &V::SetAlphaBits>("AlphaBits", 0),
-      props::Int<V, &V::ContextMajorVersion, &V::SetContextMajorVersion>("ContextMajorVersion", 0),
-      props::Int<V, &V::ContextMinorVersion, &V::SetContextMinorVersion>("ContextMinorVersion", 0),
-      props::Enum<V, &V::ContextProfile, &V::SetContextProfile>("ContextProfile", kContextProfileInfo,
-                                                                 cpCompatibility),
-      props::Bool<V, &V::DebugContext, &V::SetDebugContext>("DebugContext", false),
+  });
+  // Rendering options; at their defaults the view is as without them.
+  static const auto own = std::array{
       props::Int<V, &V::SwapInterval, &V::SetSwapInterval>("SwapInterval", kPlatformSwapInterval),
       props::Component<V, &V::ShareWith, &V::SetShareWith>("ShareWith"),
       props::Bool<V, &V::ShareContext, &V::SetShareContext>("ShareContext", false),
-      props::Event<V, &V::OnDebugMessage, &V::SetOnDebugMessage>("OnDebugMessage"),
-      // Framework properties the view makes visible.
+  };
+  // Framework properties the view makes visible.
+  static const auto framework = std::array{
       props::Enum<V, &V::Align, &V::SetAlign>("Align", kAlignInfo, alNone),
       props::Color<V, &V::Color, &V::SetColor>("Color", clWindow),
       props::Bool<V, &V::TabStop, &V::SetTabStop>("TabStop", false),
@@ -45,12 +39,15 @@ TPublished<TOGLView> TOGLView::Published() {
       props::Event<V, &V::OnMouseLeave, &V::SetOnMouseLeave>("OnMouseLeave"),
       props::Event<V, &V::OnMouseWheel, &V::SetOnMouseWheel>("OnMouseWheel"),
       props::Event<V, &V::OnMouseWheelHorz, &V::SetOnMouseWheelHorz>("OnMouseWheelHorz"),
-  });
+  };
+  static const auto props = props::Join(events, ContextOptionProps<V>(), own, DebugMessageProps<V>(), framework);
   return {{props}};
 }
 
 TOGLView::TOGLView(TComponent* owner)
-    : TCustomControl(owner), TOGLScene(*this, TNotifyEvent::Bind<&TOGLView::PropertyChanged>(this)) {
+    : TCustomControl(owner),
+      TOGLScene(*this, TNotifyEvent::Bind<&TOGLView::PropertyChanged>(this)),
+      TOGLContextOptions(static_cast<TComponent&>(*this)) {
   SetWidth(400);
   SetHeight(250);
 }
@@ -106,9 +103,9 @@ platform::PixelFormatDescriptor TOGLView::PixelFormatRequest(bool palette) const
   pfd.flags = kFlags;
   pfd.pixelType = platform::pfTypeRGBA;
   pfd.colorBits = 24;
-  pfd.alphaBits = uint8_t(alphaBits_);
+  pfd.alphaBits = uint8_t(AlphaBits());
   pfd.depthBits = 32;
-  pfd.stencilBits = uint8_t(stencilBits_);
+  pfd.stencilBits = uint8_t(StencilBits());
   pfd.layerType = platform::pfMainPlane;
   return pfd;
 }

@@ -11,11 +11,12 @@
 // follows every creation and OnContextDestroying precedes every release, each
 // with the context bound, so GL objects can be made again for a new window.
 //
-// Rendering options (ogl_view_context.cpp): multisampling, an sRGB
-// framebuffer, stencil and alpha bits, the context's version, profile and
-// debug flag, the swap interval, and sharing GL objects (ShareWith) or the
-// context itself (ShareContext) with another view. Each has a "what you got"
-// twin (ActualSamples() ...), and a change at run time re-creates the window.
+// Rendering options (ogl_view_context.cpp): those of TOGLContextOptions
+// (multisampling, an sRGB framebuffer, stencil and alpha bits, the context's
+// version, profile and debug flag, debug output), the swap interval, and
+// sharing GL objects (ShareWith) or the context itself (ShareContext) with
+// another view. Each has a "what you got" twin (ActualSamples() ...), and a
+// change at run time re-creates the window.
 // With every option at its default the view makes the legacy context on
 // today's pixel format and issues the same calls. A core-profile context
 // cannot run the legacy scene pass: its frame is bind, clear, viewport,
@@ -32,7 +33,7 @@
 #include "framework/windowing/controls.h"
 
 // A windowed control drawing with its own GL context (see the file's description).
-class TOGLView : public TCustomControl, public TOGLScene {
+class TOGLView : public TCustomControl, public TOGLScene, public TOGLContextOptions {
   FW_CLASS(TOGLView, TCustomControl)
   static TPublished<TOGLView> Published();
  public:
@@ -51,45 +52,21 @@ class TOGLView : public TCustomControl, public TOGLScene {
 
   // SwapInterval's default: the platform's own setting, left untouched.
   static constexpr int kPlatformSwapInterval = -2;
-  // Samples per pixel asked of the pixel format; 0: no multisampling.
-  int Samples() const { return samples_; }
-  bool SRGB() const { return srgb_; }  // true: an sRGB-capable framebuffer is asked for
-  int StencilBits() const { return stencilBits_; }  // stencil bits asked for
-  int AlphaBits() const { return alphaBits_; }  // alpha bits asked for
-  // 0.0: the legacy context.
-  int ContextMajorVersion() const { return contextMajor_; }
-  int ContextMinorVersion() const { return contextMinor_; }  // the minor part of the version asked for
-  // The profile asked for with a version from 3.2 on.
-  TContextProfile ContextProfile() const { return contextProfile_; }
-  bool DebugContext() const { return debugContext_; }  // true: a debug context is asked for
   // Frames per vertical retrace to wait for; kPlatformSwapInterval: the platform's.
   int SwapInterval() const { return swapInterval_; }
   // The view whose GL objects this one shares; nullptr: none.
   TOGLView* ShareWith() const { return shareWith_; }
   // True: draw with ShareWith's context itself instead of a sharing one.
   bool ShareContext() const { return shareContext_; }
-  // Fires for each message of a debug context's output, with this view as sender.
-  TDebugMessageEvent OnDebugMessage() const { return onDebugMessage_; }
 
-  // Each setter refuses a value out of range with ERangeError naming the
-  // property (the old value stays) and re-creates the window when it exists.
-  void SetSamples(int value);                // 0..32
-  void SetSRGB(bool value);                  // any value
-  void SetStencilBits(int value);            // 0..32
-  void SetAlphaBits(int value);              // 0..32
-  void SetContextMajorVersion(int value);    // 0 (legacy), 1..4
-  void SetContextMinorVersion(int value);    // a minor version of the major one
-  // Both at once, checked as a pair, with one re-creation.
-  void SetContextVersion(int major, int minor);
-  void SetContextProfile(TContextProfile value);  // cpCompatibility or cpCore
-  void SetDebugContext(bool value);          // any value
+  // The options' setters (TOGLContextOptions' and these) refuse a value out
+  // of range with ERangeError naming the property (the old value stays) and
+  // re-create the window when it exists.
   void SetSwapInterval(int value);           // -1 adaptive, 0 off, 1..16, or the default
   // A view that shares with itself, or closes a cycle of sharing views, is
   // refused with EInvalidOperation.
   void SetShareWith(TOGLView* value);
   void SetShareContext(bool value);          // any value
-  // Takes effect at once, without re-creating the window.
-  void SetOnDebugMessage(TDebugMessageEvent value) { onDebugMessage_ = value; }
 
   // What the view got; 0 / false while it has no context.
   int ActualSamples() const;
@@ -190,22 +167,17 @@ class TOGLView : public TCustomControl, public TOGLScene {
   // description when a palette is used.
   platform::PixelFormatDescriptor PixelFormatRequest(bool palette) const;
   void ContextEvent(const TNotifyEvent& event);
-  platform::PixelFormatOptions PixelFormatOptionsRequest() const { return {samples_, srgb_}; }
-  platform::ContextRequest MakeContextRequest() const;
+  platform::PixelFormatOptions PixelFormatOptionsRequest() const { return {Samples(), SRGB()}; }
   // True when an option needs the context bound once after creation.
   bool NeedsContextSetup() const;
-  // Stores an option and re-creates the window when it exists.
+  // Re-creates the window when it exists.
+  void RenderingOptionChanged() override;
+  // Stores one of the view's own options, as RenderingOptionChanged.
   template <class V>
   void StoreOption(V& field, V value);
-  void CheckRange(const char* property, int value, int low, int high) const;
-  std::string NameForErrors() const;
   // The first live context of the views that share objects with this one
   // (through ShareWith, either way), 0 when none has one.
   platform::RCHandle GroupContext() const;
-  // Reads the version, profile and flags of the current context.
-  void QueryContext();
-  static void DebugOutput(uint32_t source, uint32_t type, uint32_t id, uint32_t severity, int length,
-                          const char* message, const void* context);
 
   platform::DCHandle dc_ = 0;
   platform::RCHandle rc_ = 0;
@@ -219,26 +191,13 @@ class TOGLView : public TCustomControl, public TOGLScene {
   std::shared_ptr<SharedContext> context_;
   int format_ = 0;  // the window's pixel format while a context exists
   platform::PixelFormatOptions gotOptions_;  // what that format offers
-  int samples_ = 0;
-  bool srgb_ = false;
-  int stencilBits_ = 0;
-  int alphaBits_ = 0;
-  int contextMajor_ = 0, contextMinor_ = 0;
-  TContextProfile contextProfile_ = cpCompatibility;
-  bool debugContext_ = false;
   int swapInterval_ = kPlatformSwapInterval;
   TOGLView* shareWith_ = nullptr;
   std::vector<TOGLView*> sharers_;  // views whose ShareWith is this one
   bool shareContext_ = false;
-  TDebugMessageEvent onDebugMessage_;
   int actualSwapInterval_ = kPlatformSwapInterval;
   std::string contextError_;
-  struct ContextInfo {
-    int major = 0, minor = 0;
-    TContextProfile profile = cpCompatibility;
-    bool debug = false;
-  };
-  std::optional<ContextInfo> contextInfo_;  // read from the driver once asked
+  std::optional<ogl_options::ContextInfo> contextInfo_;  // read from the driver once asked
 };
 
 // The 256 entries of the palette for a pixel format's channel layout: each

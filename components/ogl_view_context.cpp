@@ -1,49 +1,19 @@
-// TOGLView's rendering options: their setters and checks, the context made
-// (or borrowed) for them, what the driver gave, and its debug output.
+// TOGLView's rendering options: the setters of its own (swap interval,
+// sharing), the context made (or borrowed) for all of them, what the driver
+// gave, and where its debug output goes.
 //
 // Contexts of views linked by ShareWith share their objects: a new context
 // shares with any live context of its group, so the views may come up in any
 // order and either may be re-created. With ShareContext a view draws with
 // ShareWith's context itself when both windows have the same pixel format
 // and ask for the same context; otherwise it shares objects only.
-#include <GL/gl.h>
-#include <GL/glext.h>
-
-#include <cstdio>
+#include <algorithm>
 
 #include "components/ogl_view.h"
 #include "framework/core/exceptions.h"
 
-namespace {
-// GL entry points and callbacks use the GL calling convention (stdcall on
-// 32-bit Windows).
-using DebugProc = void(APIENTRY*)(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar*, const void*);
-using DebugMessageCallback = void(APIENTRY*)(DebugProc, const void*);
-using GetStringi = const GLubyte*(APIENTRY*)(GLenum, GLuint);
-
-bool HasGLExtension(int major, const char* name) {
-  if (major >= 3) {
-    auto getStringi = reinterpret_cast<GetStringi>(platform::GetGLProcAddress("glGetStringi"));
-    if (!getStringi) return false;
-    GLint count = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    for (GLint i = 0; i < count; ++i)
-      if (const GLubyte* e = getStringi(GL_EXTENSIONS, GLuint(i)); e && std::string_view(reinterpret_cast<const char*>(e)) == name)
-        return true;
-    return false;
-  }
-  const GLubyte* all = glGetString(GL_EXTENSIONS);
-  std::string_view list = all ? reinterpret_cast<const char*>(all) : "";
-  for (size_t at = 0; at < list.size();) {
-    size_t end = std::min(list.find(' ', at), list.size());
-    if (list.substr(at, end - at) == name) return true;
-    at = end + 1;
-  }
-  return false;
-}
-}  // namespace
-
-struct TOGLView::SharedContext {
+// Its debug output goes to the view that bound it last.
+struct TOGLView::SharedContext final : ogl_options::DebugReceiver {
   platform::RCHandle rc = 0;
   int format = 0;
   platform::ContextRequest request;  // as asked, without the context shared with
@@ -54,59 +24,27 @@ struct TOGLView::SharedContext {
   ~SharedContext() {
     if (rc) platform::DeleteContext(rc);
   }
+  void DebugMessage(uint32_t source, uint32_t type, uint32_t id, uint32_t severity,
+                    const std::string& message) override {
+    if (drawing) drawing->DeliverDebugMessage(source, type, id, severity, message);
+  }
 };
 
 // ---- Setters ----------------------------------------------------------------
-
-std::string TOGLView::NameForErrors() const { return Name().empty() ? std::string(ClassName()) : Name(); }
-
-void TOGLView::CheckRange(const char* property, int value, int low, int high) const {
-  ogl_options::CheckRange(NameForErrors(), property, value, low, high);
-}
 
 template <class V>
 void TOGLView::StoreOption(V& field, V value) {
   if (field == value) return;
   field = value;
+  RenderingOptionChanged();
+}
+
+void TOGLView::RenderingOptionChanged() {
   if (HandleAllocated() && !ComponentState().Contains(csDestroying)) RecreateWnd();
 }
 
-void TOGLView::SetSamples(int value) {
-  CheckRange("Samples", value, 0, ogl_options::kMaxBits);
-  StoreOption(samples_, value);
-}
-void TOGLView::SetSRGB(bool value) { StoreOption(srgb_, value); }
-void TOGLView::SetStencilBits(int value) {
-  CheckRange("StencilBits", value, 0, ogl_options::kMaxBits);
-  StoreOption(stencilBits_, value);
-}
-void TOGLView::SetAlphaBits(int value) {
-  CheckRange("AlphaBits", value, 0, ogl_options::kMaxBits);
-  StoreOption(alphaBits_, value);
-}
-void TOGLView::SetContextMajorVersion(int value) {
-  CheckRange("ContextMajorVersion", value, 0, 4);
-  StoreOption(contextMajor_, value);
-}
-void TOGLView::SetContextMinorVersion(int value) {
-  CheckRange("ContextMinorVersion", value, 0, ogl_options::MaxMinorVersion(contextMajor_));
-  StoreOption(contextMinor_, value);
-}
-void TOGLView::SetContextVersion(int major, int minor) {
-  CheckRange("ContextMajorVersion", major, 0, 4);
-  CheckRange("ContextMinorVersion", minor, 0, ogl_options::MaxMinorVersion(major));
-  if (major == contextMajor_ && minor == contextMinor_) return;
-  contextMajor_ = major;
-  contextMinor_ = -1;  // one re-creation, by the store below
-  StoreOption(contextMinor_, minor);
-}
-void TOGLView::SetContextProfile(TContextProfile value) {
-  ogl_options::CheckProfile(NameForErrors(), value);
-  StoreOption(contextProfile_, value);
-}
-void TOGLView::SetDebugContext(bool value) { StoreOption(debugContext_, value); }
 void TOGLView::SetSwapInterval(int value) {
-  if (value != kPlatformSwapInterval) CheckRange("SwapInterval", value, -1, 16);
+  if (value != kPlatformSwapInterval) ogl_options::CheckRange(NameForErrors(), "SwapInterval", value, -1, 16);
   StoreOption(swapInterval_, value);
 }
 void TOGLView::SetShareContext(bool value) { StoreOption(shareContext_, value); }
@@ -129,17 +67,13 @@ void TOGLView::SetShareWith(TOGLView* value) {
     FreeNotification(value);
   }
   shareWith_ = value;
-  if (HandleAllocated() && !ComponentState().Contains(csDestroying)) RecreateWnd();
+  RenderingOptionChanged();
 }
 
 // ---- The context -------------------------------------------------------------
 
-platform::ContextRequest TOGLView::MakeContextRequest() const {
-  return ogl_options::ContextRequest(contextMajor_, contextMinor_, contextProfile_, debugContext_);
-}
-
 bool TOGLView::NeedsContextSetup() const {
-  return debugContext_ || swapInterval_ != kPlatformSwapInterval || contextMajor_ != 0;
+  return DebugContext() || swapInterval_ != kPlatformSwapInterval || ContextMajorVersion() != 0;
 }
 
 platform::RCHandle TOGLView::GroupContext() const {
@@ -198,23 +132,8 @@ bool TOGLView::ActualShareContext() const {
 void TOGLView::SetupContext() {
   MakeCurrent(true);
   if (IsContextCurrent()) {
-    QueryContext();
-    bool own = !ActualShareContext();
-    if (own && debugContext_) {
-      auto callback = reinterpret_cast<DebugMessageCallback>(platform::GetGLProcAddress("glDebugMessageCallback"));
-      if (callback && (contextInfo_->major * 10 + contextInfo_->minor >= 43 ||
-                       HasGLExtension(contextInfo_->major, "GL_KHR_debug"))) {
-        glEnable(GL_DEBUG_OUTPUT);
-        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-        struct Forward {
-          static void APIENTRY Call(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
-                                    const GLchar* message, const void* context) {
-            DebugOutput(source, type, id, severity, length, message, context);
-          }
-        };
-        callback(&Forward::Call, context_.get());
-      }
-    }
+    contextInfo_ = ogl_options::QueryCurrentContext();
+    if (DebugContext() && !ActualShareContext()) ogl_options::EnableDebugOutput(*contextInfo_, context_.get());
     if (swapInterval_ != kPlatformSwapInterval) {
       platform::SetSwapInterval(dc_, swapInterval_);
       actualSwapInterval_ = platform::GetSwapInterval(dc_).value_or(kPlatformSwapInterval);
@@ -223,38 +142,12 @@ void TOGLView::SetupContext() {
   MakeCurrent(false);
 }
 
-void TOGLView::DebugOutput(uint32_t source, uint32_t type, uint32_t id, uint32_t severity, int length,
-                           const char* message, const void* context) {
-  auto* shared = static_cast<const SharedContext*>(context);
-  if (!shared || !shared->drawing) return;
-  std::string text = length >= 0 ? std::string(message, size_t(length)) : std::string(message);
-  shared->drawing->onDebugMessage_(shared->drawing, source, type, id, severity, text);
-}
-
-void TOGLView::QueryContext() {
-  ContextInfo info;
-  const GLubyte* version = glGetString(GL_VERSION);
-  // "4.5 (Core Profile) Mesa ...", or "OpenGL ES ..." on no desktop driver.
-  if (version) std::sscanf(reinterpret_cast<const char*>(version), "%d.%d", &info.major, &info.minor);
-  if (info.major >= 3) {
-    GLint flags = 0;
-    glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
-    info.debug = flags & GL_CONTEXT_FLAG_DEBUG_BIT;
-  }
-  if (info.major * 10 + info.minor >= 32) {
-    GLint mask = 0;
-    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
-    info.profile = (mask & GL_CONTEXT_CORE_PROFILE_BIT) ? cpCore : cpCompatibility;
-  }
-  contextInfo_ = info;
-}
-
 bool TOGLView::CoreProfileFrame() const {
-  return ogl_options::IsCoreProfile(contextMajor_, contextMinor_, contextProfile_);
+  return CoreProfileAsked();
 }
 
 void TOGLView::BeginFrame() {
-  EnableFormat(samples_ > 0 && ActualSamples() > 0, srgb_ && ActualSRGB());
+  EnableFormat(Samples() > 0 && ActualSamples() > 0, SRGB() && ActualSRGB());
 }
 
 // ---- What the view got --------------------------------------------------------
@@ -275,10 +168,10 @@ int TOGLView::ActualAlphaBits() const {
 
 int TOGLView::ActualContextMajorVersion() {
   if (!contextInfo_ && IsContextValid()) {
-    if (IsContextCurrent()) QueryContext();
+    if (IsContextCurrent()) contextInfo_ = ogl_options::QueryCurrentContext();
     else if (!platform::GetCurrentContext()) {
       MakeCurrent(true);
-      if (IsContextCurrent()) QueryContext();
+      if (IsContextCurrent()) contextInfo_ = ogl_options::QueryCurrentContext();
       MakeCurrent(false);
     }
   }

@@ -3,6 +3,7 @@
 //   props::Bool<TOGLView, &TOGLView::Dithering, &TOGLView::SetDithering>("Dithering", true)
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -138,12 +139,13 @@ TMethodInfo MethodOf(const char* name) {
                      reinterpret_cast<TMethod::Code>(&E::template Thunk<T, Member>)};
 }
 
-// The entries of a, then those of b: a class's table built from shared parts.
-template <size_t N, size_t M>
-std::array<TPropInfo, N + M> Join(const std::array<TPropInfo, N>& a, const std::array<TPropInfo, M>& b) {
-  return [&]<size_t... I, size_t... J>(std::index_sequence<I...>, std::index_sequence<J...>) {
-    return std::array<TPropInfo, N + M>{a[I]..., b[J]...};
-  }(std::make_index_sequence<N>{}, std::make_index_sequence<M>{});
+// The entries of each part in turn: a class's table built from shared parts.
+template <size_t... N>
+std::array<TPropInfo, (N + ...)> Join(const std::array<TPropInfo, N>&... parts) {
+  std::array<TPropInfo, (N + ...)> all{};
+  size_t at = 0;
+  ((std::copy(parts.begin(), parts.end(), all.begin() + at), at += N), ...);
+  return all;
 }
 
 }  // namespace props

@@ -1,10 +1,11 @@
-// The view's rendering options in form streams and setters, without a
-// display: every option set survives write, read and write byte for byte;
-// defaults are never written; values out of range, unknown profile names and
+// The views' rendering options in form streams and setters, without a
+// display: every option set survives write, read and write byte for byte,
+// in a window view and in an offscreen one; defaults are never written; values out of range, unknown profile names and
 // sharing with oneself or in a cycle are refused, naming the property (and,
 // in a stream, the byte), with the old value kept.
 #include <gtest/gtest.h>
 
+#include "components/ogl_offscreen_view.h"
 #include "components/ogl_view.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/props.h"
@@ -88,6 +89,42 @@ TEST(ViewOptionsStream, DefaultsAreNotWritten) {
                            "ContextMinorVersion", "ContextProfile", "DebugContext", "SwapInterval", "ShareWith",
                            "ShareContext", "OnDebugMessage"})
     EXPECT_EQ(text.find(name), std::string::npos) << name << "\n" << text;
+}
+
+TEST(ViewOptionsStream, AnOffscreenViewsOptionsAreWrittenReadAndWrittenAlike) {
+  TOptionsForm form;
+  form.SetName("Form");
+  auto* view = new TOGLOffscreenView(&form);
+  view->SetName("Shot");
+  std::string plain = FormBinaryToText(WriteComponentStream(&form));
+  const char* const names[] = {"Samples", "SRGB", "StencilBits", "AlphaBits", "ContextMajorVersion",
+                               "ContextMinorVersion", "ContextProfile", "DebugContext", "OnDebugMessage"};
+  for (const char* name : names) EXPECT_EQ(plain.find(name), std::string::npos) << name << "\n" << plain;
+
+  view->SetSamples(4);
+  view->SetSRGB(true);
+  view->SetStencilBits(8);
+  view->SetAlphaBits(8);
+  view->SetContextVersion(3, 3);
+  view->SetContextProfile(cpCore);
+  view->SetDebugContext(true);
+  view->SetOnDebugMessage(TDebugMessageEvent::Bind<&TOptionsForm::ViewDebug>(&form));
+  std::vector<uint8_t> bytes = WriteComponentStream(&form);
+  std::vector<std::string> lines = EntryLines(bytes);
+  for (const char* entry : {"Samples = 4", "SRGB = True", "StencilBits = 8", "AlphaBits = 8",
+                            "ContextMajorVersion = 3", "ContextMinorVersion = 3", "ContextProfile = cpCore",
+                            "DebugContext = True", "OnDebugMessage = ViewDebug"})
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), entry), 1) << entry << "\n" << FormBinaryToText(bytes);
+
+  TOptionsForm copy;
+  ReadComponentStream(bytes, &copy);
+  auto* shot = dynamic_cast<TOGLOffscreenView*>(copy.FindComponent("Shot"));
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(shot->SRGB());
+  EXPECT_EQ(shot->StencilBits(), 8);
+  EXPECT_EQ(shot->ContextProfile(), cpCore);
+  EXPECT_EQ(shot->OnDebugMessage().Data(), &copy);
+  EXPECT_EQ(WriteComponentStream(&copy), bytes);
 }
 
 struct BadSetting {
