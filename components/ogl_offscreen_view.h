@@ -4,7 +4,7 @@
 // camera reference and OnPaint as TOGLView, and draws the same frame.
 //
 // Needs: a platform with offscreen drawing (platform::CreateOffscreen; on
-// Linux, EGL on Mesa). The surface and its context are made with the first
+// Linux, EGL on Mesa; on Windows, WGL pbuffers). The surface and its context are made with the first
 // frame, follow Width and Height, and go with the view. CaptureFrame and
 // SaveFrame give the picture; RenderScene draws a frame without reading it.
 //

@@ -12,8 +12,6 @@ set(WINDOWS_ONLY_X11
   unit/exception_family_test.cpp     # the platform error it raises is X11's (no display)
   unit/formconv_tool_test.cpp        # runs formconv as a POSIX child process
   unit/float_startup_test.cpp        # POSIX signals and feenableexcept
-  unit/png_file_test.cpp             # PNG files (no libpng in the Windows builds)
-  gl/frame_capture_test.cpp          # offscreen views and PNG files (not on Windows yet)
   gl/framework_align_test.cpp        # reads window geometry with Xlib
   gl/framework_form_windows_test.cpp # reads the X window tree
   gl/framework_input_test.cpp        # XTEST input
@@ -33,28 +31,42 @@ set(WINDOWS_ONLY_X11
 )
 list(TRANSFORM WINDOWS_ONLY_X11 PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
+# Child processes (tests/support/process.h) through CreateProcess.
+add_library(test_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/process_win32.cpp)
+target_include_directories(test_support PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(test_support PUBLIC GTest::gtest)
+
 function(windows_suite name label)
   file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
   list(REMOVE_ITEM sources ${WINDOWS_ONLY_X11})
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE _USE_MATH_DEFINES)
-  target_link_libraries(${name} PRIVATE demo_form GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE demo_form test_support GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${label} ${SUITE_PROPERTIES})
 endfunction()
 
 windows_suite(unit_tests unit ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp)
 set(SUITE_PROPERTIES RUN_SERIAL TRUE)
-windows_suite(gl_tests gl ${CMAKE_CURRENT_SOURCE_DIR}/gl/*.cpp)
+# offscreen/ runs with the GL suite: Wine's GL needs its X display even for a
+# window of its own that is never shown.
+windows_suite(gl_tests gl ${CMAKE_CURRENT_SOURCE_DIR}/gl/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/offscreen/*.cpp)
 target_sources(gl_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/wake_window_win32.cpp)
 
 # e2e_windows/: the real cube-demo.exe, seen from outside through Win32 (the
-# X11 suite's e2e/ looks at the X server instead).
-windows_suite(e2e_tests e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows/*.cpp)
-# Under Wine the build folder is on drive Z:, which maps to /.
+# X11 suite's e2e/ looks at the X server instead); and from e2e/ the
+# programs' pictures written with no window: cube-demo --frame and formshot.
+windows_suite(e2e_tests e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/e2e/demo_frame_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/e2e/formshot_test.cpp)
+# Under Wine the build and source folders are on drive Z:, which maps to /.
 if(CMAKE_CROSSCOMPILING)
   set(DEMO_DRIVE "Z:")
 endif()
-target_compile_definitions(e2e_tests PRIVATE CUBE_DEMO_PATH="${DEMO_DRIVE}$<TARGET_FILE:cube-demo>")
-add_dependencies(e2e_tests cube-demo)
+target_compile_definitions(e2e_tests PRIVATE CUBE_DEMO_PATH="${DEMO_DRIVE}$<TARGET_FILE:cube-demo>"
+  FORMSHOT_PATH="${DEMO_DRIVE}$<TARGET_FILE:formshot>"
+  DEMO_FORM_PATH="${DEMO_DRIVE}${PROJECT_SOURCE_DIR}/demo/main_form.txt")
+add_dependencies(e2e_tests cube-demo formshot)
+# gl/frame_capture_test.cpp compares the window's frame with cube-demo --frame.
+target_compile_definitions(gl_tests PRIVATE CUBE_DEMO_PATH="${DEMO_DRIVE}$<TARGET_FILE:cube-demo>")
+add_dependencies(gl_tests cube-demo)

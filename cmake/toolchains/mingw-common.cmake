@@ -12,7 +12,17 @@ set(CMAKE_C_COMPILER ${MINGW_CC})
 set(CMAKE_CXX_COMPILER ${MINGW_CXX})
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE})
+# The target's libraries: mingw-w64's own and Debian's mingw packages under
+# /usr/TRIPLE, and libpng, cross-built by scripts/build-windows-png into a
+# prefix per target (the same folder that script computes).
+if(NOT "$ENV{OGLVIEW_WINDOWS_DEPS}" STREQUAL "")
+  set(OGLVIEW_WINDOWS_DEPS $ENV{OGLVIEW_WINDOWS_DEPS})
+elseif(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(OGLVIEW_WINDOWS_DEPS $ENV{XDG_CACHE_HOME}/oglview/windows-deps)
+else()
+  set(OGLVIEW_WINDOWS_DEPS $ENV{HOME}/.cache/oglview/windows-deps)
+endif()
+set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE} ${OGLVIEW_WINDOWS_DEPS}/${MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -14,6 +14,12 @@
 #include <unistd.h>
 #define OGLVIEW_POSIX_FILES 1
 #endif
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <sys/stat.h>
+#endif
 
 
 namespace {
@@ -38,6 +44,8 @@ std::string TemporaryBeside(const std::string& path) {
   static std::atomic<unsigned> counter{0};
 #ifdef OGLVIEW_POSIX_FILES
   long pid = long(getpid());
+#elif defined(_WIN32)
+  long pid = long(_getpid());
 #else
   long pid = 0;
 #endif
@@ -50,8 +58,15 @@ void ReplaceFile(const std::string& path, std::span<const uint8_t> bytes) {
   if (path.empty()) Fail(path, "no file name");
   IgnoreFileSizeSignal();
   std::string temp = TemporaryBeside(path);
-  // "x": never open a file that is already there.
+  // Never open a file that is already there: "x", which the Windows C
+  // runtime's fopen does not know; there the same through _open.
+#ifdef _WIN32
+  int fd = _open(temp.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+  FILE* f = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+  if (fd >= 0 && !f) _close(fd);
+#else
   FILE* f = std::fopen(temp.c_str(), "wbx");
+#endif
   if (!f) Fail(path, std::strerror(errno));
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   int error = ok ? 0 : errno;

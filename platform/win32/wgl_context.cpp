@@ -18,9 +18,10 @@ namespace platform::win32 {
 namespace {
 std::set<HGLRC> g_contexts;
 std::string g_lastError;
+}  // namespace
 
-HGLRC CreateVersioned(HDC dc, HGLRC share, const ContextRequest& r, std::string& why) {
-  const WglExtensions& ext = wgl_Extensions();
+HGLRC wgl_CreateVersionedContext(HDC dc, HGLRC share, const ContextRequest& r, const WglExtensions& ext,
+                                 std::string& why) {
   if (!ext.createContext) {
     why = "the driver does not offer WGL_ARB_create_context";
     return nullptr;
@@ -44,7 +45,6 @@ HGLRC CreateVersioned(HDC dc, HGLRC share, const ContextRequest& r, std::string&
   if (!rc) why = "the driver refused it (" + win32_ErrorText(GetLastError()) + ")";
   return rc;
 }
-}  // namespace
 }  // namespace platform::win32
 
 namespace platform {
@@ -80,7 +80,7 @@ RCHandle CreateContext(DCHandle dc, const ContextRequest& request) {
       rc = nullptr;
     }
   } else {
-    rc = CreateVersioned(hdc, share, request, why);
+    rc = wgl_CreateVersionedContext(hdc, share, request, wgl_Extensions(), why);
   }
   if (!rc) {
     g_lastError = "WGL: no " + DescribeContextRequest(request) + ": " + why;

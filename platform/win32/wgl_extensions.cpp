@@ -16,6 +16,37 @@
 
 namespace platform::win32 {
 
+WglExtensions wgl_ReadExtensions(HDC dc) {
+  WglExtensions ext;
+  auto getString = reinterpret_cast<PFNWGLGETEXTENSIONSSTRINGARBPROC>(
+      reinterpret_cast<void*>(wglGetProcAddress("wglGetExtensionsStringARB")));
+  std::string_view list = getString ? getString(dc) : "";
+  ext.pixelFormat = ListHasWord(list, "WGL_ARB_pixel_format");
+  ext.multisample = ext.pixelFormat && ListHasWord(list, "WGL_ARB_multisample");
+  ext.srgb = ext.pixelFormat &&
+             (ListHasWord(list, "WGL_ARB_framebuffer_sRGB") || ListHasWord(list, "WGL_EXT_framebuffer_sRGB"));
+  ext.createContext = ListHasWord(list, "WGL_ARB_create_context");
+  ext.profile = ext.createContext && ListHasWord(list, "WGL_ARB_create_context_profile");
+  ext.swapControl = ListHasWord(list, "WGL_EXT_swap_control");
+  ext.swapTear = ext.swapControl && ListHasWord(list, "WGL_EXT_swap_control_tear");
+  auto entry = [](const char* name) { return reinterpret_cast<void*>(wglGetProcAddress(name)); };
+  if (ext.pixelFormat) {
+    ext.choosePixelFormat = entry("wglChoosePixelFormatARB");
+    ext.getPixelFormatAttribiv = entry("wglGetPixelFormatAttribivARB");
+    ext.pixelFormat = ext.choosePixelFormat && ext.getPixelFormatAttribiv;
+  }
+  if (ext.createContext) {
+    ext.createContextAttribs = entry("wglCreateContextAttribsARB");
+    ext.createContext = ext.createContextAttribs != nullptr;
+  }
+  if (ext.swapControl) {
+    ext.swapInterval = entry("wglSwapIntervalEXT");
+    ext.getSwapInterval = entry("wglGetSwapIntervalEXT");
+    ext.swapControl = ext.swapInterval && ext.getSwapInterval;
+  }
+  return ext;
+}
+
 namespace {
 WglExtensions g_ext;
 bool g_loaded = false;
@@ -37,32 +68,7 @@ void Load() {
   HGLRC previous = wglGetCurrentContext();
   HDC previousDC = wglGetCurrentDC();
   if (rc && wglMakeCurrent(dc, rc)) {
-    auto getString = reinterpret_cast<PFNWGLGETEXTENSIONSSTRINGARBPROC>(
-        reinterpret_cast<void*>(wglGetProcAddress("wglGetExtensionsStringARB")));
-    std::string_view list = getString ? getString(dc) : "";
-    g_ext.pixelFormat = ListHasWord(list, "WGL_ARB_pixel_format");
-    g_ext.multisample = g_ext.pixelFormat && ListHasWord(list, "WGL_ARB_multisample");
-    g_ext.srgb = g_ext.pixelFormat &&
-                 (ListHasWord(list, "WGL_ARB_framebuffer_sRGB") || ListHasWord(list, "WGL_EXT_framebuffer_sRGB"));
-    g_ext.createContext = ListHasWord(list, "WGL_ARB_create_context");
-    g_ext.profile = g_ext.createContext && ListHasWord(list, "WGL_ARB_create_context_profile");
-    g_ext.swapControl = ListHasWord(list, "WGL_EXT_swap_control");
-    g_ext.swapTear = g_ext.swapControl && ListHasWord(list, "WGL_EXT_swap_control_tear");
-    auto entry = [](const char* name) { return reinterpret_cast<void*>(wglGetProcAddress(name)); };
-    if (g_ext.pixelFormat) {
-      g_ext.choosePixelFormat = entry("wglChoosePixelFormatARB");
-      g_ext.getPixelFormatAttribiv = entry("wglGetPixelFormatAttribivARB");
-      g_ext.pixelFormat = g_ext.choosePixelFormat && g_ext.getPixelFormatAttribiv;
-    }
-    if (g_ext.createContext) {
-      g_ext.createContextAttribs = entry("wglCreateContextAttribsARB");
-      g_ext.createContext = g_ext.createContextAttribs != nullptr;
-    }
-    if (g_ext.swapControl) {
-      g_ext.swapInterval = entry("wglSwapIntervalEXT");
-      g_ext.getSwapInterval = entry("wglGetSwapIntervalEXT");
-      g_ext.swapControl = g_ext.swapInterval && g_ext.getSwapInterval;
-    }
+    g_ext = wgl_ReadExtensions(dc);
     wglMakeCurrent(previousDC, previous);
   }
   if (rc) wglDeleteContext(rc);

@@ -79,5 +79,15 @@ struct WglExtensions {
 };
 const WglExtensions& wgl_Extensions();
 void wgl_Reset();  // forget them when the platform closes
+// The extensions of the driver behind dc, read with a context current on it
+// (wgl_Extensions reads them so once per Open; the offscreen surfaces, which
+// need no Open, on their own window).
+WglExtensions wgl_ReadExtensions(HDC dc);
+// A context for a request with a version, profile or debug flag through
+// WGL_ARB_create_context (wgl_context.cpp), sharing share's objects when
+// given; null with why set when ext lacks what it needs or the driver
+// refuses.
+HGLRC wgl_CreateVersionedContext(HDC dc, HGLRC share, const ContextRequest& request, const WglExtensions& ext,
+                                 std::string& why);
 
 }  // namespace platform::win32

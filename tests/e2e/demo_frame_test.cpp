@@ -83,6 +83,7 @@ TEST_F(DemoFrame, BadArgumentsPrintTheUsageAndExit2) {
   EXPECT_FALSE(fs::exists("x.png"));
 }
 
+#ifndef _WIN32  // EGL's vendor libraries: the X11 build's only
 TEST_F(DemoFrame, NoEglDeviceAndNoDisplayIsOneClearMessage) {
   // No EGL vendor library to load: neither the surfaceless platform nor a
   // device can be had, and there is no display.
@@ -94,6 +95,7 @@ TEST_F(DemoFrame, NoEglDeviceAndNoDisplayIsOneClearMessage) {
   EXPECT_NE(r.stderrText.find("no EGL device and no display"), std::string::npos) << r.stderrText;
   EXPECT_FALSE(fs::exists(Out("f.png")));
 }
+#endif
 
 TEST_F(DemoFrame, AnUnwritableOutputNamesThePath) {
   std::string path = (dir_ / "missing" / "f.png").string();

@@ -1,11 +1,12 @@
 // TOGLOffscreenView's rendering options on the real driver with no display
 // (Mesa's surfaceless EGL, its software renderer: 4x multisample
 // configurations and no 8x, 8 stencil bits at most, 8 alpha bits, sRGB
-// pbuffers, core 3.3 contexts and no 4.6, debug contexts): samples smooth a
-// triangle's edges, sRGB frames store encoded values, the stencil and alpha
-// bits asked for are there, a debug context's messages arrive, a refused
-// context is said and draws nothing, a core context draws its cleared
-// frame, and bad values are refused by name.
+// pbuffers, core 3.3 contexts and no 4.6, debug contexts; on Windows the
+// same renderer through Wine's WGL pbuffers): samples smooth a triangle's
+// edges, sRGB frames store encoded values, the stencil and alpha bits asked
+// for are there, a debug context's messages arrive, a refused context is
+// said and draws nothing, a core context draws its cleared frame, and bad
+// values are refused by name.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -32,10 +33,18 @@ class TTriangle : public TObject {
   TNotifyEvent Handler() { return TNotifyEvent::Bind<&TTriangle::Paint>(this); }
 };
 
+#ifdef _WIN32
+const char* const kSubsystem = "WGL: ";
+#else
+const char* const kSubsystem = "EGL: ";
+#endif
+
 class OffscreenOptions : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifndef _WIN32  // a Windows program always has its desktop
     ASSERT_EQ(std::getenv("DISPLAY"), nullptr) << "these tests must run without a display";
+#endif
     Set8087CW(kDefault8087CW);
   }
 };
@@ -218,7 +227,8 @@ TEST_F(OffscreenOptions, ARefusedContextIsSaidAndDrawsNothing) {
   view.SetContextProfile(cpCore);
   view.RenderScene();  // no surface, no raise
   EXPECT_FALSE(view.IsContextValid());
-  EXPECT_EQ(view.ContextError().rfind("EGL: no 4.6 core context: ", 0), 0u) << view.ContextError();
+  EXPECT_EQ(view.ContextError().rfind(std::string(kSubsystem) + "no 4.6 core context: ", 0), 0u)
+      << view.ContextError();
   try {
     view.CaptureFrame();
     ADD_FAILURE() << "a frame without a context";

@@ -1,5 +1,5 @@
 // TOGLOffscreenView with no display: DISPLAY is unset (the CMake rule) and
-// nothing opens an X connection. The demo's form is read and its scene drawn
+// nothing opens an X connection (on Windows: nothing opens the platform). The demo's form is read and its scene drawn
 // offscreen; the view follows size changes; bad sizes are refused; the view
 // reads from a stream with its size and settings.
 #include <gtest/gtest.h>
@@ -22,7 +22,9 @@ bool Is(const uint8_t* p, uint8_t r, uint8_t g, uint8_t b) { return p[0] == r &&
 class NoDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifndef _WIN32  // a Windows program always has its desktop
     ASSERT_EQ(std::getenv("DISPLAY"), nullptr) << "these tests must run without a display";
+#endif
     Set8087CW(kDefault8087CW);
   }
   void TearDown() override { EXPECT_FALSE(platform::IsOpen()) << "something opened a display"; }

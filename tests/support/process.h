@@ -1,5 +1,7 @@
 // Child processes for tests: start a program with an environment, wait for
-// it with a time limit, and collect its exit status and stderr.
+// it with a time limit, and collect its exit status and stderr. process.cpp
+// on POSIX, process_win32.cpp on Windows (where no signal ends a process:
+// Signal terminates it with exit code 128 + sig, and signal stays 0).
 #pragma once
 
 #include <sys/types.h>
@@ -35,6 +37,10 @@ class ChildProcess {
 
  private:
   pid_t pid_ = -1;
+#ifdef _WIN32
+  void* process_ = nullptr;  // HANDLE
+  void* stderrPipe_ = nullptr;
+#endif
   int stderrFd_ = -1;
   std::string stderr_;
   bool reaped_ = false;

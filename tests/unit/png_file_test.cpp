@@ -1,12 +1,15 @@
 // PNG files through libpng and the safe file replacement under them: a
 // picture written and read back gives the same bytes; malformed PNG bytes
 // are read errors; a failed write names the path and the reason and leaves
-// the old file and no temporary file behind.
+// the old file and no temporary file behind. The cases on POSIX permissions
+// and file-size limits run on POSIX only.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -28,10 +31,12 @@ TBitmapData Sample(int width, int height) {
   return p;
 }
 
+#ifndef _WIN32
 std::string Contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+#endif
 
 class PngFiles : public ::testing::Test {
  protected:
@@ -78,6 +83,7 @@ TEST_F(PngFiles, MalformedBytesAreReadErrors) {
   EXPECT_THROW(EncodePng(TBitmapData{2, 2, std::vector<uint8_t>(3)}), EWriteError);
 }
 
+#ifndef _WIN32
 TEST_F(PngFiles, ReplacingKeepsTheTargetsPermissions) {
   fs::path path = dir_ / "f.txt";
   std::ofstream(path) << "old";
@@ -90,6 +96,7 @@ TEST_F(PngFiles, ReplacingKeepsTheTargetsPermissions) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(FilesInDir(), 1u);
 }
+#endif
 
 TEST_F(PngFiles, AFailedWriteNamesThePathAndLeavesWhatWasThere) {
   // No such folder: nothing is created.
@@ -103,6 +110,16 @@ TEST_F(PngFiles, AFailedWriteNamesThePathAndLeavesWhatWasThere) {
   }
   EXPECT_EQ(FilesInDir(), 0u);
 
+  // A folder stands where the file would go: the rename fails, the folder
+  // stays and the new file beside it is gone.
+  fs::path folder = dir_ / "taken.png";
+  fs::create_directory(folder);
+  EXPECT_THROW(WritePng(Sample(2, 2), folder.string()), EWriteError);
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(FilesInDir(), 1u);
+  fs::remove(folder);
+
+#ifndef _WIN32
   // The disk refuses in the middle of the write (a file-size limit): the old
   // file stays as it was and the partial new one is gone.
   fs::path path = dir_ / "keep.png";
@@ -124,6 +141,7 @@ TEST_F(PngFiles, AFailedWriteNamesThePathAndLeavesWhatWasThere) {
   EXPECT_NE(message.find("File too large"), std::string::npos) << message;
   EXPECT_EQ(Contents(path), "previous picture");
   EXPECT_EQ(FilesInDir(), 1u);
+#endif
 }
 
 }  // namespace
