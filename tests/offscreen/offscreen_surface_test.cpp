@@ -1,0 +1,75 @@
+// The platform's offscreen surfaces themselves (EGL pbuffers; WGL pbuffers on
+// Windows): a resize keeps the context and the GL objects made in it and
+// reads back at the new size; sizes under 1 are refused naming the
+// subsystem; binding and unbinding are seen by IsOffscreenCurrent.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <vector>
+
+#include "framework/core/fpu.h"
+#include "platform/platform.h"
+
+namespace {
+
+#ifdef _WIN32
+const char* const kSubsystem = "WGL: ";
+#else
+const char* const kSubsystem = "EGL: ";
+#endif
+
+// Clears the bound surface to red and reads its pixels.
+std::vector<uint8_t> ClearAndRead(int width, int height) {
+  glViewport(0, 0, width, height);
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+bool AllRed(const std::vector<uint8_t>& pixels) {
+  for (size_t i = 0; i < pixels.size(); i += 4)
+    if (pixels[i] != 255 || pixels[i + 1] != 0 || pixels[i + 2] != 0 || pixels[i + 3] != 255) return false;
+  return !pixels.empty();
+}
+
+TEST(OffscreenSurface, AResizeKeepsTheContextAndItsObjects) {
+  Set8087CW(kDefault8087CW);
+  platform::OffscreenHandle surface = platform::CreateOffscreen(16, 16);
+  ASSERT_NE(surface, 0u);
+  ASSERT_TRUE(platform::MakeOffscreenCurrent(surface));
+  EXPECT_TRUE(platform::IsOffscreenCurrent(surface));
+  GLuint list = glGenLists(1);
+  glNewList(list, GL_COMPILE);
+  glEndList();
+  EXPECT_TRUE(AllRed(ClearAndRead(16, 16)));
+
+  platform::ResizeOffscreen(surface, 37, 5);  // while bound: the next bind takes the new size
+  ASSERT_TRUE(platform::MakeOffscreenCurrent(surface));
+  EXPECT_TRUE(glIsList(list)) << "the display list went with the old size";
+  EXPECT_TRUE(AllRed(ClearAndRead(37, 5)));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+  ASSERT_TRUE(platform::MakeOffscreenCurrent(0));
+  EXPECT_FALSE(platform::IsOffscreenCurrent(surface));
+  platform::DestroyOffscreen(surface);
+}
+
+TEST(OffscreenSurface, SizesUnderOneAreRefusedNamingTheSubsystem) {
+  for (auto [w, h] : {std::pair{0, 4}, {4, -1}}) {
+    try {
+      platform::CreateOffscreen(w, h);
+      ADD_FAILURE() << w << "x" << h << " accepted";
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(kSubsystem, 0), 0u) << e.what();
+    }
+  }
+  platform::OffscreenHandle surface = platform::CreateOffscreen(4, 4);
+  EXPECT_THROW(platform::ResizeOffscreen(surface, 0, 4), platform::Error);
+  platform::DestroyOffscreen(surface);
+}
+
+}  // namespace
