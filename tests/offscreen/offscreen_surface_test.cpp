@@ -1,7 +1,9 @@
 // The platform's offscreen surfaces themselves (EGL pbuffers; WGL pbuffers on
 // Windows): a resize keeps the context and the GL objects made in it and
 // reads back at the new size; sizes under 1 are refused naming the
-// subsystem; binding and unbinding are seen by IsOffscreenCurrent.
+// subsystem; binding and unbinding are seen by IsOffscreenCurrent; what a
+// surface is asked for, DescribeOffscreen reads back (Mesa offers stencil,
+// alpha and sRGB on both backends).
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -56,6 +58,26 @@ TEST(OffscreenSurface, AResizeKeepsTheContextAndItsObjects) {
   ASSERT_TRUE(platform::MakeOffscreenCurrent(0));
   EXPECT_FALSE(platform::IsOffscreenCurrent(surface));
   platform::DestroyOffscreen(surface);
+}
+
+TEST(OffscreenSurface, DescribeOffscreenGivesWhatWasAskedFor) {
+  Set8087CW(kDefault8087CW);
+  for (bool asked : {false, true}) {
+    SCOPED_TRACE(asked ? "stencil, alpha, sRGB" : "nothing");
+    platform::OffscreenOptions options;
+    if (asked) options = {0, true, 8, 8};
+    platform::OffscreenHandle surface = platform::CreateOffscreen(8, 8, options);
+    ASSERT_NE(surface, 0u);
+    platform::OffscreenOptions got = platform::DescribeOffscreen(surface);
+    EXPECT_EQ(got.samples, 0);
+    EXPECT_EQ(got.srgb, asked);
+    EXPECT_GE(got.alphaBits, 8);
+    if (asked) {
+      EXPECT_GE(got.stencilBits, 8);
+    }
+    platform::DestroyOffscreen(surface);
+  }
+  EXPECT_EQ(platform::DescribeOffscreen(0), platform::OffscreenOptions{});
 }
 
 TEST(OffscreenSurface, SizesUnderOneAreRefusedNamingTheSubsystem) {
