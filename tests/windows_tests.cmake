@@ -1,8 +1,9 @@
 # The suites of the Windows builds, run under Wine through
 # CMAKE_CROSSCOMPILING_EMULATOR (make test-windows, scripts/with-wine).
 # The same sources as on X11, less those that look at the X server from
-# outside (Xlib probes, private Xvfb servers, XTEST input) or start POSIX
-# processes; WINDOWS_ONLY_X11 names them with the reason.
+# outside (Xlib probes, private Xvfb servers, XTEST input) or need POSIX
+# (a shell, signals); WINDOWS_ONLY_X11 names them with the reason. Child
+# processes run through support/process_win32.cpp.
 #
 # Tests are listed when ctest runs (DISCOVERY_MODE PRE_TEST), since listing
 # them needs Wine. The GL suite runs one test at a time: under Wine every
@@ -10,7 +11,7 @@
 # frames to it (the X11 suite gives such tests a private server instead).
 set(WINDOWS_ONLY_X11
   unit/exception_family_test.cpp     # the platform error it raises is X11's (no display)
-  unit/formconv_tool_test.cpp        # runs formconv as a POSIX child process
+  unit/formconv_tool_test.cpp        # runs formconv through /bin/sh, finds it through /proc
   unit/float_startup_test.cpp        # POSIX signals and feenableexcept
   gl/framework_align_test.cpp        # reads window geometry with Xlib
   gl/framework_form_windows_test.cpp # reads the X window tree

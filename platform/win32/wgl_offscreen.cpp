@@ -41,14 +41,15 @@ struct PbufferCalls {
 struct Offscreen {
   HWND window = nullptr;  // hidden; its DC makes the pbuffers
   HDC windowDC = nullptr;
-  WglExtensions ext;  // the driver's, read on the window
-  PbufferCalls calls;
+  PbufferCalls calls;  // found with the window's context, as the pbuffers need
   int format = 0;
   HPBUFFERARB pbuffer = nullptr;
   HDC dc = nullptr;  // the pbuffer's
   HGLRC context = nullptr;
   int width = 0, height = 0;
-  bool srgb = false;  // asked for, and the format is sRGB-capable
+  // What the format offers, read while the window's context is current
+  // (the extension's entry points need one); srgb only when asked for.
+  OffscreenOptions got;
 };
 
 std::string g_lastError;
@@ -252,9 +253,7 @@ std::string LastOffscreenError() { return g_lastError; }
 OffscreenOptions DescribeOffscreen(OffscreenHandle handle) {
   Offscreen* s = Get(handle);
   if (!s) return {};
-  OffscreenOptions got = DescribeFormat(s->windowDC, s->ext, s->format);
-  got.srgb = s->srgb;
-  return got;
+  return s->got;
 }
 
 OffscreenHandle CreateOffscreen(int width, int height, const OffscreenOptions& options,
@@ -265,14 +264,15 @@ OffscreenHandle CreateOffscreen(int width, int height, const OffscreenOptions& o
   auto* s = new Offscreen;
   try {
     WindowContext lookup(*s);
-    s->ext = wgl_ReadExtensions(s->windowDC);
-    s->calls = FindPbufferCalls(s->windowDC, s->ext);
-    s->format = ChooseFormat(s->windowDC, s->ext, options);
-    s->srgb = options.srgb && DescribeFormat(s->windowDC, s->ext, s->format).srgb;
+    WglExtensions ext = wgl_ReadExtensions(s->windowDC);
+    s->calls = FindPbufferCalls(s->windowDC, ext);
+    s->format = ChooseFormat(s->windowDC, ext, options);
+    s->got = DescribeFormat(s->windowDC, ext, s->format);
+    s->got.srgb = s->got.srgb && options.srgb;
     MakePbuffer(*s, width, height, s->pbuffer, s->dc);
     s->width = width;
     s->height = height;
-    s->context = MakeContext(*s, request, s->ext);
+    s->context = MakeContext(*s, request, ext);
   } catch (...) {
     Release(*s);
     delete s;
@@ -290,15 +290,32 @@ void ResizeOffscreen(OffscreenHandle handle, int width, int height) {
   Offscreen* s = Get(handle);
   if (!s || (s->width == width && s->height == height)) return;
   if (width <= 0 || height <= 0) throw Error("WGL: cannot resize a surface to " + Size(width, height));
+  // The new pbuffer is made with the surface's context current, as the
+  // extension's entry points may need; the surface ends unbound, another
+  // context current before is bound again.
+  HDC previousDC = wglGetCurrentDC();
+  HGLRC previous = wglGetCurrentContext();
+  auto restore = [&] {
+    if (previous && previous != s->context) wglMakeCurrent(previousDC, previous);
+    else wglMakeCurrent(nullptr, nullptr);
+  };
   HPBUFFERARB pbuffer = nullptr;
   HDC dc = nullptr;
-  MakePbuffer(*s, width, height, pbuffer, dc);
-  if (wglGetCurrentContext() == s->context) wglMakeCurrent(nullptr, nullptr);
+  try {
+    if (!wglMakeCurrent(s->dc, s->context))
+      throw Error("WGL: wglMakeCurrent failed for the offscreen context: " + win32_ErrorText(GetLastError()));
+    MakePbuffer(*s, width, height, pbuffer, dc);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  wglMakeCurrent(nullptr, nullptr);
   ReleasePbuffer(*s, s->pbuffer, s->dc);
   s->pbuffer = pbuffer;
   s->dc = dc;
   s->width = width;
   s->height = height;
+  restore();
 }
 
 void DestroyOffscreen(OffscreenHandle handle) {
