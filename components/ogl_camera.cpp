@@ -15,14 +15,13 @@ TPublished<TOGLCamera> TOGLCamera::Published() {
 }
 
 TOGLCamera::TOGLCamera(TComponent* owner)
-    : TOGLComponent(owner), position_(std::make_unique<TOGLPosition>()),
-      rotation_(std::make_unique<TOGLRotation>()) {
+    : TOGLComponent(owner) {
   // Set before the handlers are wired: construction announces nothing.
-  position_->SetX(0.0f);
-  position_->SetY(0.2f);
-  position_->SetZ(2.0f);
-  position_->SetOnChange(TNotifyEvent::Bind<&TOGLCamera::PropertyChanged>(this));
-  rotation_->SetOnChange(TNotifyEvent::Bind<&TOGLCamera::PropertyChanged>(this));
+  position_.SetX(0.0f);
+  position_.SetY(0.2f);
+  position_.SetZ(2.0f);
+  position_.SetOnChange(TNotifyEvent::Bind<&TOGLCamera::PropertyChanged>(this));
+  rotation_.SetOnChange(TNotifyEvent::Bind<&TOGLCamera::PropertyChanged>(this));
 }
 
 TOGLCamera::~TOGLCamera() = default;
@@ -50,8 +49,8 @@ void TOGLCamera::SetViewAngle(Single value) {
 void TOGLCamera::Assign(TPersistent* source) {
   auto* c = dynamic_cast<TOGLCamera*>(source);
   if (!c) return;
-  position_->Assign(c->position_.get());
-  rotation_->Assign(c->rotation_.get());
+  position_.Assign(&c->position_);
+  rotation_.Assign(&c->rotation_);
   viewNear_ = c->viewNear_;
   viewFar_ = c->viewFar_;
   viewAngle_ = c->viewAngle_;

@@ -4,7 +4,6 @@
 // change handler, which the view that uses the camera wires to itself.
 #pragma once
 
-#include <memory>
 
 #include "components/ogl_settings.h"
 
@@ -18,9 +17,9 @@ class TOGLCamera : public TOGLComponent {
   ~TOGLCamera() override;
 
   // The eye position; its changes are the camera's.
-  TOGLPosition* Position() const { return position_.get(); }
+  TOGLPosition* Position() const { return &position_; }
   // The scene's turn about X, Y and Z, in degrees.
-  TOGLRotation* Rotation() const { return rotation_.get(); }
+  TOGLRotation* Rotation() const { return &rotation_; }
   // Distance of the near clipping plane.
   Single ViewNear() const { return viewNear_; }
   // Distance of the far clipping plane.
@@ -29,9 +28,9 @@ class TOGLCamera : public TOGLComponent {
   Single ViewAngle() const { return viewAngle_; }
 
   // Copies value's coordinates into Position.
-  void SetPosition(TOGLPosition* value) { position_->Assign(value); }
+  void SetPosition(TOGLPosition* value) { position_.Assign(value); }
   // Copies value's angles into Rotation.
-  void SetRotation(TOGLRotation* value) { rotation_->Assign(value); }
+  void SetRotation(TOGLRotation* value) { rotation_.Assign(value); }
   // Taken only when greater than 0.
   void SetViewNear(Single value);
   // Any value is taken, 0 and values below ViewNear included.
@@ -46,8 +45,9 @@ class TOGLCamera : public TOGLComponent {
   void DefineProperties(TFiler& filer) override;
 
  private:
-  std::unique_ptr<TOGLPosition> position_;
-  std::unique_ptr<TOGLRotation> rotation_;
+  // Inline, as the view's settings are: a big form frees fewer blocks.
+  mutable TOGLPosition position_;
+  mutable TOGLRotation rotation_;
   Single viewNear_ = 0.1f;
   Single viewFar_ = 10.0f;
   Single viewAngle_ = 45.0f;

@@ -67,7 +67,7 @@ TPublished<TOGLCameraController> TOGLCameraController::Published() {
 }
 
 TOGLCameraController::TOGLCameraController(TComponent* owner)
-    : TComponent(owner), target_(std::make_unique<TOGLPosition>()) {}
+    : TComponent(owner) {}
 
 TOGLCameraController::~TOGLCameraController() {
   Destroying();
@@ -171,7 +171,7 @@ Single TOGLCameraController::ClampDistance(Single d) const {
 void TOGLCameraController::Orbit(Single dx, Single dy) {
   if (!camera_) return;
   TOGLRotation* r = camera_->Rotation();
-  Vec target = Get(target_.get());
+  Vec target = Get(&target_);
   Single distance = ClampDistance(Single((Get(camera_->Position()) - target).Length()));
   Single tilt = r->X() + (invertY_ ? -dy : dy) * rotateSpeed_;
   tilt = std::max(-kMaxTilt, std::min(kMaxTilt, tilt));
@@ -184,18 +184,18 @@ void TOGLCameraController::Pan(Single dx, Single dy) {
   if (!camera_) return;
   const TOGLRotation* r = camera_->Rotation();
   Vec position = Get(camera_->Position());
-  Vec target = Get(target_.get());
+  Vec target = Get(&target_);
   double step = double(panSpeed_) * std::max((position - target).Length(), double(minDistance_));
   // Dragging right moves the scene right: the camera goes left, and up for a drag down.
   Vec move = EyeToScene({-double(dx) * step, double(dy) * step, 0}, r);
-  Put(target_.get(), target + move);
+  Put(&target_, target + move);
   Put(camera_->Position(), position + move);
 }
 
 void TOGLCameraController::Zoom(Single notches) {
   if (!camera_) return;
   Vec position = Get(camera_->Position());
-  Vec target = Get(target_.get());
+  Vec target = Get(&target_);
   Vec offset = position - target;
   double distance = offset.Length();
   // Along the line of sight; a camera at the target backs off along its own axis.
@@ -213,7 +213,7 @@ void TOGLCameraController::StoreHome() {
   };
   copy(camera_->Position(), home_.position);
   copy(camera_->Rotation(), home_.rotation);
-  copy(target_.get(), home_.target);
+  copy(&target_, home_.target);
   home_.stored = true;
 }
 
@@ -224,7 +224,7 @@ void TOGLCameraController::Home() {
     v->SetY(in[1]);
     v->SetZ(in[2]);
   };
-  restore(target_.get(), home_.target);
+  restore(&target_, home_.target);
   restore(camera_->Rotation(), home_.rotation);
   restore(camera_->Position(), home_.position);
 }

@@ -18,7 +18,6 @@
 // Needs: nothing but the camera to compute; a view only to receive input.
 #pragma once
 
-#include <memory>
 
 #include "components/ogl_camera.h"
 #include "components/ogl_view.h"
@@ -43,9 +42,9 @@ class TOGLCameraController : public TComponent, private TInputListener {
   // ones Home returns to. Cleared when the camera is freed.
   void SetCamera(TOGLCamera* camera);
   // The point the camera orbits about and looks at.
-  TOGLPosition* Target() const { return target_.get(); }
+  TOGLPosition* Target() const { return &target_; }
   // Copies value's coordinates into Target.
-  void SetTarget(TOGLPosition* value) { target_->Assign(value); }
+  void SetTarget(TOGLPosition* value) { target_.Assign(value); }
 
   // Degrees per pixel of drag (an arrow key counts as kKeyStepPixels).
   Single RotateSpeed() const { return rotateSpeed_; }
@@ -113,7 +112,7 @@ class TOGLCameraController : public TComponent, private TInputListener {
 
   TOGLView* view_ = nullptr;
   TOGLCamera* camera_ = nullptr;
-  std::unique_ptr<TOGLPosition> target_;
+  mutable TOGLPosition target_;  // inline, as the camera's settings
   Single rotateSpeed_ = 0.5f;
   Single panSpeed_ = 0.002f;
   Single zoomSpeed_ = 0.1f;

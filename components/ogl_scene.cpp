@@ -12,14 +12,11 @@
 
 TOGLScene::TOGLScene(TComponent& self, TNotifyEvent changed)
     : self_(self),
-      changed_(changed),
-      colorAmbient_(std::make_unique<TOGLColor>()),
-      coordinates_(std::make_unique<TOGLCoordinates>()),
-      fog_(std::make_unique<TOGLFog>()) {
-  colorAmbient_->SetColor(0x333333);
-  colorAmbient_->SetOnChange(changed);
-  coordinates_->SetOnChange(changed);
-  fog_->SetOnChange(changed);
+      changed_(changed) {
+  colorAmbient_.SetColor(0x333333);
+  colorAmbient_.SetOnChange(changed);
+  coordinates_.SetOnChange(changed);
+  fog_.SetOnChange(changed);
 }
 
 // ---- Settings ---------------------------------------------------------------
@@ -41,9 +38,9 @@ void TOGLScene::SetPolygonMode(TPolygonMode value) { StorePlain(polygonMode_, va
 void TOGLScene::SetShadeModel(TShadeModel value) { StorePlain(shadeModel_, value); }
 
 void TOGLScene::AssignScene(const TOGLScene& source) {
-  colorAmbient_->Assign(source.colorAmbient_.get());
-  coordinates_->Assign(source.coordinates_.get());
-  fog_->Assign(source.fog_.get());
+  colorAmbient_.Assign(&source.colorAmbient_);
+  coordinates_.Assign(&source.coordinates_);
+  fog_.Assign(&source.fog_);
   SetAntialiasing(source.antialiasing_);
   SetBackgroundColor(source.backgroundColor_);
   SetCullFace(source.cullFace_);

@@ -13,7 +13,7 @@
 // the same order.
 #pragma once
 
-#include <memory>
+#include <array>
 #include <string>
 
 #include "components/ogl_camera.h"
@@ -32,13 +32,13 @@ class TOGLScene {
   TOGLScene& operator=(const TOGLScene&) = delete;  // as the copy constructor
 
   // The light model's ambient colour (owned by the view; default dark grey).
-  TOGLColor* ColorAmbient() const { return colorAmbient_.get(); }
+  TOGLColor* ColorAmbient() const { return &colorAmbient_; }
   // True: points, lines and polygons are drawn smoothed (GL_*_SMOOTH).
   bool Antialiasing() const { return antialiasing_; }
   // The colour every frame is cleared to (default clBlack).
   TColor BackgroundColor() const { return backgroundColor_; }
   // The coordinate axes the scene pass draws (owned by the view).
-  TOGLCoordinates* Coordinates() const { return coordinates_.get(); }
+  TOGLCoordinates* Coordinates() const { return &coordinates_; }
   // The camera the scene pass looks through; nullptr: none, the frame is the clear.
   TOGLCamera* Camera() const { return camera_; }
   // Which faces are culled, cfNone for none.
@@ -46,7 +46,7 @@ class TOGLScene {
   // True (the default): GL dithers colours.
   bool Dithering() const { return dithering_; }
   // The fog the scene pass applies when it is enabled (owned by the view).
-  TOGLFog* Fog() const { return fog_.get(); }
+  TOGLFog* Fog() const { return &fog_; }
   // True: lighting is on for OnPaint's drawing (the axes are always unlit).
   bool Lighting() const { return lighting_; }
   // The perspective-correction hint (default quDontCare).
@@ -60,18 +60,18 @@ class TOGLScene {
   TNotifyEvent OnPaint() const { return onPaint_; }
 
   // Copies value's colour into the owned ColorAmbient (value stays the caller's).
-  void SetColorAmbient(TOGLColor* value) { colorAmbient_->Assign(value); }
+  void SetColorAmbient(TOGLColor* value) { colorAmbient_.Assign(value); }
   void SetAntialiasing(bool value);       // see Antialiasing
   void SetBackgroundColor(TColor value);  // see BackgroundColor
   // Copies value into the owned Coordinates (value stays the caller's).
-  void SetCoordinates(TOGLCoordinates* value) { coordinates_->Assign(value); }
+  void SetCoordinates(TOGLCoordinates* value) { coordinates_.Assign(value); }
   // Uses camera (nil detaches): wires its change handler to this view and
   // asks for a repaint in every case.
   void SetCamera(TOGLCamera* camera);
   void SetCullFace(TCullFace value);  // see CullFace
   void SetDithering(bool value);      // see Dithering
   // Copies value into the owned Fog (value stays the caller's).
-  void SetFog(TOGLFog* value) { fog_->Assign(value); }
+  void SetFog(TOGLFog* value) { fog_.Assign(value); }
   void SetLighting(bool value);                   // see Lighting
   void SetPerspectiveCorrection(TQuality value);  // see PerspectiveCorrection
   void SetPolygonMode(TPolygonMode value);        // see PolygonMode
@@ -170,14 +170,16 @@ class TOGLScene {
 
   TComponent& self_;
   TNotifyEvent changed_;
-  std::unique_ptr<TOGLColor> colorAmbient_;
+  // The settings objects live inline (mutable: the accessors hand them out
+  // from const views, as a pointer member did), so a view is one block.
+  mutable TOGLColor colorAmbient_;
   bool antialiasing_ = false;
   TColor backgroundColor_ = clBlack;
-  std::unique_ptr<TOGLCoordinates> coordinates_;
+  mutable TOGLCoordinates coordinates_;
   TOGLCamera* camera_ = nullptr;
   TCullFace cullFace_ = cfNone;
   bool dithering_ = true;
-  std::unique_ptr<TOGLFog> fog_;
+  mutable TOGLFog fog_;
   bool lighting_ = false;
   TQuality perspectiveCorrection_ = quDontCare;
   TPolygonMode polygonMode_ = pmFill;

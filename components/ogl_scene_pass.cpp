@@ -73,20 +73,20 @@ void TOGLScene::ScenePass() {
   EnableIf(GL_DITHER, dithering_);
 
   TGLColorArray ambient;
-  colorAmbient_->GetGLColor(ambient);
+  colorAmbient_.GetGLColor(ambient);
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
   EnableIf(GL_LIGHTING, lighting_);
 
-  if (fog_->Enabled()) {
+  if (fog_.Enabled()) {
     glEnable(GL_FOG);
-    if (GLenum m = FogModeToGL(fog_->Mode())) glFogi(GL_FOG_MODE, GLint(m));
-    glFogf(GL_FOG_DENSITY, fog_->Density());
-    glFogf(GL_FOG_START, fog_->StartDepth());
-    glFogf(GL_FOG_END, fog_->EndDepth());
+    if (GLenum m = FogModeToGL(fog_.Mode())) glFogi(GL_FOG_MODE, GLint(m));
+    glFogf(GL_FOG_DENSITY, fog_.Density());
+    glFogf(GL_FOG_START, fog_.StartDepth());
+    glFogf(GL_FOG_END, fog_.EndDepth());
     TGLColorArray fogColor;
-    fog_->Color()->GetGLColor(fogColor);
+    fog_.Color()->GetGLColor(fogColor);
     glFogfv(GL_FOG_COLOR, fogColor);
-    if (GLenum q = QualityToGL(fog_->Quality())) glHint(GL_FOG_HINT, q);
+    if (GLenum q = QualityToGL(fog_.Quality())) glHint(GL_FOG_HINT, q);
   } else {
     glDisable(GL_FOG);
   }
@@ -128,17 +128,17 @@ void TOGLScene::ApplyCamera() {
 }
 
 void TOGLScene::DrawCoordinates() {
-  if (!coordinates_ || !coordinates_->Visible()) return;
+  if (!coordinates_.Visible()) return;
   glPushMatrix();
   glLineWidth(1.0f);
   glDisable(GL_LINE_STIPPLE);
   glBegin(GL_LINES);
-  DrawAxes(coordinates_->Length());
+  DrawAxes(coordinates_.Length());
   glEnd();
   glEnable(GL_LINE_STIPPLE);
   glLineStipple(10, 0x5555);
   glBegin(GL_LINES);
-  DrawAxes(-coordinates_->Length());
+  DrawAxes(-coordinates_.Length());
   glEnd();
   glDisable(GL_LINE_STIPPLE);
   glPopMatrix();
@@ -150,13 +150,13 @@ void TOGLScene::DrawAxes(Single length) {
     ColorToGL(c, rgba);
     glColor3f(rgba[0], rgba[1], rgba[2]);
   };
-  color(coordinates_->ColorX());
+  color(coordinates_.ColorX());
   glVertex3f(0, 0, 0);
   glVertex3f(length, 0, 0);
-  color(coordinates_->ColorY());
+  color(coordinates_.ColorY());
   glVertex3f(0, 0, 0);
   glVertex3f(0, length, 0);
-  color(coordinates_->ColorZ());
+  color(coordinates_.ColorZ());
   glVertex3f(0, 0, 0);
   glVertex3f(0, 0, length);
 }

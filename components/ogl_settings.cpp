@@ -156,7 +156,7 @@ TPublished<TOGLFog> TOGLFog::Published() {
   return {{props}};
 }
 
-TOGLFog::TOGLFog() : color_(std::make_unique<TOGLColor>()) { color_->SetColor(clWhite); }
+TOGLFog::TOGLFog() { color_.SetColor(clWhite); }
 
 TOGLFog::~TOGLFog() = default;
 
@@ -168,7 +168,7 @@ void TOGLFog::SetEndDepth(Single value) { Store(this, endDepth_, value, &TOGLFog
 void TOGLFog::SetQuality(TQuality value) { Store(this, quality_, value, &TOGLFog::Changed); }
 
 void TOGLFog::SetColor(TOGLColor* value) {
-  if (color_) color_->Assign(value);
+  color_.Assign(value);
   Changed();
 }
 
@@ -181,7 +181,7 @@ void TOGLFog::Assign(TPersistent* source) {
   startDepth_ = f->startDepth_;
   endDepth_ = f->endDepth_;
   quality_ = f->quality_;
-  color_->Assign(f->color_.get());
+  color_.Assign(&f->color_);
   Changed();
 }
 
@@ -198,7 +198,7 @@ void TOGLComponent::Changed() {
   TNotifyEvent handler = onChange_;
   handler(this);
   // A listener may remove itself, or another, while being told.
-  std::vector<TNotifyEvent> listeners = listeners_;
+  auto listeners = listeners_;
   for (const TNotifyEvent& l : listeners)
     if (l != handler && std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) l(this);
 }

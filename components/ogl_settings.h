@@ -7,10 +7,8 @@
 // announced. TOGLComponent is the component-level base with the same handler.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "framework/core/component.h"
+#include "framework/core/inline_vector.h"
 #include "framework/core/persistent.h"
 
 // How fog thickens with depth: GL_LINEAR, GL_EXP, GL_EXP2.
@@ -147,7 +145,7 @@ class TOGLFog : public TOGLProperty {
   Single Density() const { return density_; }  // the density of fmExp and fmExp2
   Single StartDepth() const { return startDepth_; }  // where fmLinear fog starts
   Single EndDepth() const { return endDepth_; }  // where fmLinear fog is full
-  TOGLColor* Color() const { return color_.get(); }  // the fog's colour
+  TOGLColor* Color() const { return &color_; }  // the fog's colour
   TQuality Quality() const { return quality_; }  // the fog hint
   // Each setter takes any value and announces a real change.
   void SetEnabled(bool value);
@@ -170,7 +168,7 @@ class TOGLFog : public TOGLProperty {
   Single density_ = 1.0f;
   Single startDepth_ = 0.0f;
   Single endDepth_ = 1.0f;
-  std::unique_ptr<TOGLColor> color_;
+  mutable TOGLColor color_;  // inline: no block of its own to allocate and free
   TQuality quality_ = quDontCare;
 };
 
@@ -198,7 +196,7 @@ class TOGLComponent : public TComponent {
 
  private:
   TNotifyEvent onChange_;
-  std::vector<TNotifyEvent> listeners_;
+  TInlineVector<TNotifyEvent, 1> listeners_;  // mostly the one view that uses it
 };
 
 // Registers a custom float entry backed directly by field: read stores the

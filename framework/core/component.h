@@ -59,7 +59,15 @@ class TComponent : public TPersistent {
   // The owned component of that name (any case), or null; constant time.
   TComponent* FindComponent(std::string_view name) const;
 
-  TComponentState ComponentState() const { return state_; }  // See TComponentStateItem.
+  // See TComponentStateItem. csDestroying holds too while an owner, or an
+  // owner's owner, is being freed: looked up here, so that freeing a form
+  // does not first sweep every component it owns to mark it.
+  TComponentState ComponentState() const {
+    TComponentState state = state_;
+    for (const TComponent* o = owner_; o && !state.Contains(csDestroying); o = o->owner_)
+      if (o->state_.Contains(csDestroying)) state.Include(csDestroying);
+    return state;
+  }
   // Marks this component and the components it owns as hosted by a designer.
   void SetDesigning(bool value, bool setChildren = true);
 
@@ -113,7 +121,8 @@ class TComponent : public TPersistent {
   // subclass's WMDestroy). Overrides call the inherited one first. Not run
   // for a component that is not freed with delete (an automatic variable).
   virtual void BeforeDestruction();
-  // Marks this component and those it owns csDestroying.
+  // Marks this component csDestroying (those it owns report it through
+  // ComponentState).
   void Destroying();
   // Frees the components it owns, last created first.
   void DestroyComponents();
@@ -121,6 +130,9 @@ class TComponent : public TPersistent {
  private:
   void RemoveNotification(TComponent* component);
   void CloseHoles() const;
+  // Asks for the memory of the next components DestroyComponents frees,
+  // while going is freed.
+  void PrefetchNext(const TComponent* going) const;
 
   TComponent* owner_ = nullptr;
   std::string name_;

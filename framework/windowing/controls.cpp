@@ -56,7 +56,7 @@ void TControl::SetParentComponent(TComponent* parent) {
 }
 
 TControl::~TControl() {
-  *alive_ = false;
+  if (alive_) *alive_ = false;
   if (parent_) parent_->RemoveControl(this);
 }
 
@@ -139,6 +139,11 @@ bool TControl::DoMouseWheel(TShiftState shift, int delta, TPoint pos, bool horiz
 
 void TControl::MouseEnter() { onMouseEnter_(this); }
 void TControl::MouseLeave() { onMouseLeave_(this); }
+
+std::shared_ptr<const bool> TControl::AliveToken() const {
+  if (!alive_) alive_ = std::make_shared<bool>(true);
+  return alive_;
+}
 
 void TControl::AddInputListener(TInputListener* listener) {
   if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())

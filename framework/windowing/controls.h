@@ -186,7 +186,7 @@ class TControl : public TComponent {
   bool MouseInside() const { return mouseInside_; }
   // A flag that turns false when the control is destroyed: code that calls
   // handlers keeps it to tell whether a handler freed the control.
-  std::shared_ptr<const bool> AliveToken() const { return alive_; }
+  std::shared_ptr<const bool> AliveToken() const;
 
  protected:
   // Called after the bounds changed; windowed controls move their window.
@@ -211,8 +211,9 @@ class TControl : public TComponent {
   TPoint lastMouse_;
   std::vector<TInputListener*> listeners_;
   // Cleared when the control is destroyed, so that input handling can tell
-  // whether a handler it called freed the control.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // whether a handler it called freed the control. Made when first asked
+  // for: most controls of a big form never are, and save the block.
+  mutable std::shared_ptr<bool> alive_;
   TNotifyEvent onClick_;
   TMouseEvent onMouseDown_;
   TMouseMoveEvent onMouseMove_;

@@ -44,6 +44,28 @@ TEST(ComponentScale, NotificationsGoToTheOwnerAndToSubscribersOnly) {
   EXPECT_EQ(owner.Components(1), watcher);
 }
 
+// Links past the ones held inline and past the hash index's threshold,
+// removed from the middle: each component that goes is told of once, a
+// dropped link tells nothing, and those left drop their link back when the
+// watcher goes first (a stale one is a use after free under the sanitizers).
+TEST(ComponentScale, FreeNotificationLinksSurviveGrowthAndRemovals) {
+  TComponent owner(nullptr);
+  auto* watcher = new TCounting(&owner);
+  std::vector<TComponent*> watched;
+  for (int i = 0; i < 40; ++i) {
+    watched.push_back(new TComponent(&owner));
+    watcher->FreeNotification(watched.back());
+  }
+  watcher->RemoveFreeNotification(watched[1]);
+  for (int i = 0; i < 40; i += 2) delete watched[size_t(i)];
+  EXPECT_EQ(watcher->removes, 20);
+  delete watched[1];
+  EXPECT_EQ(watcher->removes, 20);
+  delete watcher;
+  for (int i = 3; i < 40; i += 2) delete watched[size_t(i)];
+  EXPECT_EQ(owner.ComponentCount(), 0);
+}
+
 // Enough names that the index grows several times and its probe runs are
 // long; removals in the middle of runs, a rename that changes only case and
 // a rename to a new name must leave every other name found.
