@@ -6,6 +6,7 @@
 #include <GL/glext.h>
 
 #include <cstring>
+#include <new>
 
 #include "framework/core/exceptions.h"
 #include "framework/streams/png_image.h"
@@ -85,8 +86,18 @@ bool TOGLScene::CameraRemoved(TComponent* component, TOperation operation) {
 // ---- Frame cycle ----------------------------------------------------------------
 
 TBitmapData TOGLScene::CaptureFrame() {
-  ReadyTarget();
   TBitmapData picture;
+  // The picture's memory first: a size the process cannot hold (a 16384 by
+  // 16384 frame in a 32-bit process) is an error naming the view, not an
+  // allocation failure in the middle of a frame.
+  int w = TargetWidth() > 0 ? TargetWidth() : 0, h = TargetHeight() > 0 ? TargetHeight() : 0;
+  try {
+    picture.Pixels.reserve(size_t(w) * size_t(h) * 4);
+  } catch (const std::bad_alloc&) {
+    throw EInvalidOperation(self_.Name() + ": not enough memory for a " + std::to_string(w) + "x" +
+                            std::to_string(h) + " picture");
+  }
+  ReadyTarget();
   if (!DrawFrame(&picture)) throw EInvalidOperation(self_.Name() + ": its GL context could not be bound");
   return picture;
 }

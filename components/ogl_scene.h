@@ -85,7 +85,8 @@ class TOGLScene {
 
   // Draws one frame through the frame cycle, as a paint does, and returns
   // what it drew (read before the frame is presented). Raises an Exception
-  // naming the view when it has no context to draw with.
+  // naming the view when it has no context to draw with, or when the
+  // picture's memory cannot be had (then before anything is drawn).
   TBitmapData CaptureFrame();
   // The size of the frames the target draws now, in pixels.
   int FrameWidth() const { return TargetWidth(); }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "framework/core/exceptions.h"
 #include "framework/streams/file_replace.h"
@@ -33,12 +34,28 @@ std::vector<uint8_t> EncodePng(const TBitmapData& picture) {
   image.height = png_uint_32(picture.Height);
   image.format = PNG_FORMAT_RGBA;
   // One pass into a buffer of the largest size the encoding can take (a
-  // first pass only to learn the size would compress everything twice).
+  // first pass only to learn the size would compress everything twice);
+  // when that much memory cannot be had (a large picture in a 32-bit
+  // process), the first pass after all, and a buffer of the exact size.
   png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   auto stride = png_int_32(picture.Stride());
-  std::vector<uint8_t> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, picture.Pixels.data(), stride, nullptr))
-    throw EWriteError(std::string("PNG: ") + image.message);
+  std::vector<uint8_t> out;
+  auto write = [&](void* buffer) {
+    if (!png_image_write_to_memory(&image, buffer, &size, 0, picture.Pixels.data(), stride, nullptr))
+      throw EWriteError(std::string("PNG: ") + image.message);
+  };
+  try {
+    out.resize(size);
+  } catch (const std::bad_alloc&) {
+    write(nullptr);  // gives the size
+    try {
+      out.resize(size);
+    } catch (const std::bad_alloc&) {
+      throw EWriteError("PNG: not enough memory to encode a " + std::to_string(picture.Width) + "x" +
+                        std::to_string(picture.Height) + " picture");
+    }
+  }
+  write(out.data());
   out.resize(size);
   return out;
 }
