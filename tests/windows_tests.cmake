@@ -13,22 +13,15 @@ set(WINDOWS_ONLY_X11
   unit/exception_family_test.cpp     # the platform error it raises is X11's (no display)
   unit/formconv_tool_test.cpp        # runs formconv through /bin/sh, finds it through /proc
   unit/float_startup_test.cpp        # POSIX signals and feenableexcept
-  gl/framework_align_test.cpp        # reads window geometry with Xlib
-  gl/framework_form_windows_test.cpp # reads the X window tree
   gl/framework_input_test.cpp        # XTEST input
-  gl/framework_palette_test.cpp      # 8-bit and DirectColor Xvfb screens
+  gl/framework_palette_test.cpp      # 8-bit and DirectColor Xvfb screens, X colormaps
+  #   (no such screens on Win32; palette arithmetic: unit/palette_entries_test.cpp)
   gl/input_controller_test.cpp       # XTEST input
   gl/input_keys_test.cpp             # XTEST input
   gl/input_pointer_test.cpp          # XTEST input
-  gl/platform_child_configure_test.cpp # resizes the child from an X connection
-  gl/platform_x_errors_test.cpp      # X protocol errors
-  gl/scene_two_views_test.cpp        # XGetImage of the screen
-  gl/view_context_events_test.cpp    # an X probe
-  gl/view_context_test.cpp           # glX calls and an X probe
-  gl/view_palette_test.cpp           # 8-bit Xvfb screens
-  gl/view_pixel_format_test.cpp      # X visuals and an X probe
-  gl/view_render_options_test.cpp    # an X probe
-  gl/view_repaint_test.cpp           # one case reads the screen with an X probe
+  gl/platform_x_errors_test.cpp      # X protocol errors (X11 only)
+  gl/view_render_options_x11_test.cpp # a server without GLX
+  gl/view_palette_test.cpp           # an 8-bit PseudoColor Xvfb screen, its colormap
 )
 list(TRANSFORM WINDOWS_ONLY_X11 PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
@@ -53,7 +46,8 @@ set(SUITE_PROPERTIES RUN_SERIAL TRUE)
 # offscreen/ runs with the GL suite: Wine's GL needs its X display even for a
 # window of its own that is never shown.
 windows_suite(gl_tests gl ${CMAKE_CURRENT_SOURCE_DIR}/gl/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/offscreen/*.cpp)
-target_sources(gl_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/wake_window_win32.cpp)
+target_sources(gl_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/wake_window_win32.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/window_probe_win32.cpp)
 
 # e2e_windows/: the real cube-demo.exe, seen from outside through Win32 (the
 # X11 suite's e2e/ looks at the X server instead); and from e2e/ the

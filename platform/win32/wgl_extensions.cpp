@@ -3,8 +3,8 @@
 // on a hidden window of our class (wglGetProcAddress needs a current
 // context, and a window's format cannot change, so the window is thrown
 // away); GL entry points by name; swap control through WGL_EXT_swap_control
-// (-1 with WGL_EXT_swap_control_tear). Without an extension its options are
-// not offered.
+// (-1 with WGL_EXT_swap_control_tear), the interval set for a window kept
+// in its record. Without an extension its options are not offered.
 
 #include <string_view>
 
@@ -104,16 +104,31 @@ void* GetGLProcAddress(const char* name) {
   return p;
 }
 
-bool SetSwapInterval(DCHandle, int interval) {
+// WGL keeps the interval with the current context's window and reads it
+// back only from there; dc's own interval is kept in its window's record so
+// that it can be told with another context current, or none.
+bool SetSwapInterval(DCHandle dc, int interval) {
   const WglExtensions& ext = wgl_Extensions();
   if (!ext.swapControl || interval < -1 || (interval < 0 && !ext.swapTear)) return false;
-  return reinterpret_cast<PFNWGLSWAPINTERVALEXTPROC>(ext.swapInterval)(interval);
+  HDC hdc = reinterpret_cast<HDC>(dc);
+  if (!hdc || wglGetCurrentDC() != hdc) return false;
+  if (!reinterpret_cast<PFNWGLSWAPINTERVALEXTPROC>(ext.swapInterval)(interval)) return false;
+  if (WindowRecord* record = win32_FindWindow(WindowFromDC(hdc))) {
+    record->swapInterval = interval;
+    record->swapIntervalSet = true;
+  }
+  return true;
 }
 
-std::optional<int> GetSwapInterval(DCHandle) {
+std::optional<int> GetSwapInterval(DCHandle dc) {
   const WglExtensions& ext = wgl_Extensions();
-  if (!ext.swapControl || !wglGetCurrentContext()) return std::nullopt;
-  return reinterpret_cast<PFNWGLGETSWAPINTERVALEXTPROC>(ext.getSwapInterval)();
+  HDC hdc = reinterpret_cast<HDC>(dc);
+  if (!ext.swapControl || !hdc) return std::nullopt;
+  if (wglGetCurrentContext() && wglGetCurrentDC() == hdc)
+    return reinterpret_cast<PFNWGLGETSWAPINTERVALEXTPROC>(ext.getSwapInterval)();
+  WindowRecord* record = win32_FindWindow(WindowFromDC(hdc));
+  if (!record || !record->swapIntervalSet) return std::nullopt;
+  return record->swapInterval;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // WGL pixel formats: the device's formats described with
-// DescribePixelFormat, chosen with ChoosePixelFormat (or, for samples and
-// sRGB, wglChoosePixelFormatARB from WGL_ARB_pixel_format) and set once on a
+// DescribePixelFormat, chosen with ChoosePixelFormat (or, for samples, sRGB
+// and alpha or stencil bits it does not give, wglChoosePixelFormatARB from
+// WGL_ARB_pixel_format) and set once on a
 // window's own DC with SetPixelFormat. Device context 0 means the screen.
 // Formats are the driver's own numbers. Without WGL_ARB_pixel_format the
 // options are not offered and a request is matched on its descriptor.
@@ -87,22 +88,30 @@ class DeviceContext {
 };
 
 // The first format wglChoosePixelFormatARB gives for the descriptor with
-// these samples and sRGB, 0 when none matches.
+// these samples and sRGB, 0 when none matches. Its sizes are minimums, but
+// the depth buffer, as the legacy chooser takes it, is the deepest there is
+// up to the one asked for (drivers commonly offer stencil bits only beside
+// a 24-bit depth buffer).
 int ChooseARB(HDC dc, const PixelFormatDescriptor& want, int samples, bool srgb) {
   auto choose = reinterpret_cast<PFNWGLCHOOSEPIXELFORMATARBPROC>(wgl_Extensions().choosePixelFormat);
-  std::vector<int> a = {WGL_DRAW_TO_WINDOW_ARB, GL_TRUE, WGL_SUPPORT_OPENGL_ARB, GL_TRUE,
-                        WGL_DOUBLE_BUFFER_ARB, (want.flags & pfDoubleBuffer) ? GL_TRUE : GL_FALSE,
-                        WGL_PIXEL_TYPE_ARB,
-                        want.pixelType == pfTypeColorIndex ? WGL_TYPE_COLORINDEX_ARB : WGL_TYPE_RGBA_ARB,
-                        WGL_COLOR_BITS_ARB, want.colorBits, WGL_ALPHA_BITS_ARB, want.alphaBits,
-                        WGL_DEPTH_BITS_ARB, want.depthBits, WGL_STENCIL_BITS_ARB, want.stencilBits};
-  if (samples > 0) a.insert(a.end(), {WGL_SAMPLE_BUFFERS_ARB, 1, WGL_SAMPLES_ARB, samples});
-  if (srgb) a.insert(a.end(), {WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB, GL_TRUE});
-  a.push_back(0);
-  int format = 0;
-  UINT count = 0;
-  if (!choose(dc, a.data(), nullptr, 1, &format, &count) || count == 0) return 0;
-  return format;
+  int tried = -1;
+  for (int depth : {int(want.depthBits), 24, 16}) {
+    if (depth > want.depthBits || depth == tried) continue;
+    tried = depth;
+    std::vector<int> a = {WGL_DRAW_TO_WINDOW_ARB, GL_TRUE, WGL_SUPPORT_OPENGL_ARB, GL_TRUE,
+                          WGL_DOUBLE_BUFFER_ARB, (want.flags & pfDoubleBuffer) ? GL_TRUE : GL_FALSE,
+                          WGL_PIXEL_TYPE_ARB,
+                          want.pixelType == pfTypeColorIndex ? WGL_TYPE_COLORINDEX_ARB : WGL_TYPE_RGBA_ARB,
+                          WGL_COLOR_BITS_ARB, want.colorBits, WGL_ALPHA_BITS_ARB, want.alphaBits,
+                          WGL_DEPTH_BITS_ARB, depth, WGL_STENCIL_BITS_ARB, want.stencilBits};
+    if (samples > 0) a.insert(a.end(), {WGL_SAMPLE_BUFFERS_ARB, 1, WGL_SAMPLES_ARB, samples});
+    if (srgb) a.insert(a.end(), {WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB, GL_TRUE});
+    a.push_back(0);
+    int format = 0;
+    UINT count = 0;
+    if (choose(dc, a.data(), nullptr, 1, &format, &count) && count > 0) return format;
+  }
+  return 0;
 }
 }  // namespace
 
@@ -135,9 +144,20 @@ int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request) {
 
 int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request, const PixelFormatOptions& options) {
   const WglExtensions& ext = wgl_Extensions();
-  if (options == PixelFormatOptions{} || !ext.pixelFormat) return ChoosePixelFormat(dc, request);
+  if (!ext.pixelFormat) return ChoosePixelFormat(dc, request);
   DeviceContext hdc(dc);
   if (!hdc.get()) return 0;
+  if (options == PixelFormatOptions{}) {
+    // The legacy chooser may trade alpha or stencil bits asked for for a
+    // closer colour depth (Wine's picks 24-bit colour without alpha over
+    // 32-bit with it): a format that lacks them is asked of
+    // wglChoosePixelFormatARB, which takes them as minimums.
+    int format = ChoosePixelFormat(dc, request);
+    PixelFormatDescriptor got;
+    if (format && DescribePixelFormat(dc, format, &got) && got.alphaBits >= request.alphaBits &&
+        got.stencilBits >= request.stencilBits)
+      return format;
+  }
   int samples = ext.multisample ? options.samples : 0;
   bool srgb = ext.srgb && options.srgb;
   // The requested samples or the most below them, down to none; sRGB when

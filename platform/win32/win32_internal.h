@@ -29,6 +29,8 @@ struct WindowRecord {
   bool tracking = false;     // the pointer is inside: a leave is being tracked
   HBRUSH background = nullptr;  // erases exposed areas; none: nothing erased
   HPALETTE palette = nullptr;   // the palette last selected into dc
+  int swapInterval = 0;         // the interval last set with dc current
+  bool swapIntervalSet = false; // one was set
 };
 
 struct State {

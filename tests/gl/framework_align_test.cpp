@@ -1,35 +1,22 @@
-// Alignment on a real X server: a view with Align alClient fills what its
-// form's client area leaves (all of it, or below an alTop view), follows the
-// form when a window manager resizes the form's window (a ConfigureNotify
-// from the server) and when code sets the form's bounds, and its X window
+// Alignment on the real window system: a view with Align alClient fills what
+// its form's client area leaves (all of it, or below an alTop view), follows
+// the form when a window manager resizes the form's window (a notice from
+// the window system) and when code sets the form's bounds, and its window
 // has the same geometry as the control.
-// Needs: Xvfb (a private server: the form is resized from outside).
+// Needs on X11: Xvfb (a private server: the form is resized from outside).
 #include <string>
 
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/x_probe.h"
+#include "tests/support/window_probe.h"
 
 namespace {
 
-using xprobe::WaitFor;
-using xprobe::XProbe;
+using probe::WaitFor;
+using Geometry = probe::Bounds;
 
-struct Geometry {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const Geometry&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Geometry& g) {
-  return os << g.x << "," << g.y << " " << g.width << "x" << g.height;
-}
-
-// The window's geometry as the server holds it.
-Geometry ServerGeometry(Display* dpy, TWinControl* control) {
-  Window root;
-  int x = 0, y = 0;
-  unsigned w = 0, h = 0, border = 0, depth = 0;
-  if (!XGetGeometry(dpy, Window(control->Handle()), &root, &x, &y, &w, &h, &border, &depth)) return {};
-  return {x, y, int(w), int(h)};
+// The window's geometry as the window system holds it.
+Geometry ServerGeometry(probe::WindowProbe& x, TWinControl* control) {
+  return x.BoundsOf(control->Handle()).value_or(Geometry{});
 }
 
 Geometry Bounds(TControl* c) { return {c->Left(), c->Top(), c->Width(), c->Height()}; }
@@ -38,7 +25,7 @@ TEST(FrameworkAlign, ClientViewFillsTheFormAndFollowsItsSize) {
   for (bool withTopBar : {false, true}) {
     SCOPED_TRACE(withTopBar ? "below a 20-pixel alTop view" : "alone on the form");
     PrivateDisplay server;
-    XProbe x(server.server.Display());
+    probe::WindowProbe x;
     ASSERT_TRUE(x.Ok());
     GLScene scene;
     TForm* form = scene.form;
@@ -54,17 +41,16 @@ TEST(FrameworkAlign, ClientViewFillsTheFormAndFollowsItsSize) {
     EXPECT_EQ(Bounds(view), (Geometry{0, top, 200, 150 - top}));
 
     ASSERT_TRUE(scene.Show());
-    EXPECT_EQ(ServerGeometry(x.Dpy(), view), (Geometry{0, top, 200, 150 - top}));
+    EXPECT_EQ(ServerGeometry(x, view), (Geometry{0, top, 200, 150 - top}));
 
     // A window manager resizes the form's window.
     int paints = view->paints;
-    XResizeWindow(x.Dpy(), Window(form->Handle()), 320, 260);
-    XFlush(x.Dpy());
+    x.SetBoundsFromOutside(form->Handle(), {0, 0, 320, 260});
     ASSERT_TRUE(scene.PumpUntil([&] { return form->Width() == 320 && form->Height() == 260; }));
     EXPECT_EQ(Bounds(view), (Geometry{0, top, 320, 260 - top}));
     platform::Flush();
-    EXPECT_TRUE(WaitFor([&] { return ServerGeometry(x.Dpy(), view) == Geometry{0, top, 320, 260 - top}; }))
-        << ServerGeometry(x.Dpy(), view);
+    EXPECT_TRUE(WaitFor([&] { return ServerGeometry(x, view) == Geometry{0, top, 320, 260 - top}; }))
+        << ServerGeometry(x, view);
     // The view draws again at its new size.
     EXPECT_TRUE(scene.PumpUntil([&] { return view->paints > paints; }));
 
@@ -72,15 +58,15 @@ TEST(FrameworkAlign, ClientViewFillsTheFormAndFollowsItsSize) {
     form->SetBounds(10, 20, 240, 180);
     EXPECT_EQ(Bounds(view), (Geometry{0, top, 240, 180 - top}));
     platform::Flush();
-    EXPECT_TRUE(WaitFor([&] { return ServerGeometry(x.Dpy(), form) == Geometry{10, 20, 240, 180}; }))
-        << ServerGeometry(x.Dpy(), form);
-    EXPECT_TRUE(WaitFor([&] { return ServerGeometry(x.Dpy(), view) == Geometry{0, top, 240, 180 - top}; }))
-        << ServerGeometry(x.Dpy(), view);
+    EXPECT_TRUE(WaitFor([&] { return ServerGeometry(x, form) == Geometry{10, 20, 240, 180}; }))
+        << ServerGeometry(x, form);
+    EXPECT_TRUE(WaitFor([&] { return ServerGeometry(x, view) == Geometry{0, top, 240, 180 - top}; }))
+        << ServerGeometry(x, view);
     // The server's notice of that change changes nothing.
     scene.Pump(20);
     EXPECT_EQ(Bounds(form), (Geometry{10, 20, 240, 180}));
     EXPECT_EQ(Bounds(view), (Geometry{0, top, 240, 180 - top}));
-    EXPECT_EQ(ServerGeometry(x.Dpy(), view), (Geometry{0, top, 240, 180 - top}));
+    EXPECT_EQ(ServerGeometry(x, view), (Geometry{0, top, 240, 180 - top}));
   }
 }
 

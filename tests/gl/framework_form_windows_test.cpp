@@ -1,42 +1,32 @@
-// A form's windows as the X server sees them: re-creating a shown form's
+// A form's windows as the window system sees them: re-creating a shown form's
 // window brings back its child windows with their bounds, visibility, tab
 // order and picture; freeing a form with a view, a camera and a timer, after
 // freeing some of them first in any order, leaves no window on the server
 // and no timer running.
-// Needs: Xvfb with GLX (private servers: the window tree is read from
-// outside).
+// Needs on X11: Xvfb with GLX (private servers: the window tree is read
+// from outside).
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "framework/windowing/timer.h"
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/x_probe.h"
+#include "tests/support/window_probe.h"
 
 namespace {
 
-using xprobe::Rgb;
-using xprobe::WaitFor;
-using xprobe::XProbe;
+using probe::Bounds;
+using probe::WaitFor;
+using platform::WindowId;
 
-std::vector<Window> Sorted(std::vector<Window> v) {
+std::vector<WindowId> Sorted(std::vector<WindowId> v) {
   std::sort(v.begin(), v.end());
   return v;
 }
 
-struct Geometry {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const Geometry&) const = default;
-};
-
-Geometry ServerGeometry(XProbe& x, Window w) {
-  auto a = x.Attributes(w);
-  return a ? Geometry{a->x, a->y, a->width, a->height} : Geometry{};
-}
-
 TEST(FrameworkFormWindows, RecreatedFormBringsBackItsChildren) {
   PrivateDisplay server;
-  XProbe x(server.server.Display());
+  probe::WindowProbe x;
   ASSERT_TRUE(x.Ok());
   GLScene scene;
   TForm* form = scene.form;
@@ -48,37 +38,44 @@ TEST(FrameworkFormWindows, RecreatedFormBringsBackItsChildren) {
   hidden->SetBounds(80, 8, 32, 24);
   hidden->SetVisible(false);
   hidden->SetTabOrder(0);
+  std::vector<int> drawn;  // the shown view's last frame at (20, 20): red, green, blue
+  shown->beforeSwap = [&] {
+    Rgba c = ReadBackBuffer(64, 48)[(47 - 20) * 64 + 20];
+    drawn = {c.r, c.g, c.b};
+  };
   ASSERT_TRUE(scene.Show());
 
-  Window oldForm = Window(form->Handle());
-  ASSERT_EQ(Sorted(x.Children(oldForm)), Sorted({Window(shown->Handle()), Window(hidden->Handle())}));
+  WindowId oldForm = form->Handle();
+  ASSERT_EQ(Sorted(x.Children(oldForm)), Sorted({shown->Handle(), hidden->Handle()}));
   int paints = shown->paints;
 
   form->RecreateWnd();
   platform::Flush();
 
-  Window newForm = Window(form->Handle());
+  WindowId newForm = form->Handle();
   EXPECT_NE(newForm, oldForm);
-  EXPECT_TRUE(WaitFor([&] { return !x.WindowExists(oldForm); })) << "the old form window is still there";
-  EXPECT_TRUE(WaitFor([&] { return x.Viewable(newForm); })) << "the shown form is not on screen again";
+  EXPECT_TRUE(WaitFor([&] { return !x.Exists(oldForm); })) << "the old form window is still there";
+  EXPECT_TRUE(WaitFor([&] { return x.Visible(newForm); })) << "the shown form is not on screen again";
   ASSERT_EQ(form->ControlCount(), 2);
   EXPECT_EQ(form->Controls(0), shown);
   EXPECT_EQ(form->Controls(1), hidden);
-  EXPECT_EQ(Sorted(x.Children(newForm)), Sorted({Window(shown->Handle()), Window(hidden->Handle())}));
-  EXPECT_EQ(ServerGeometry(x, Window(shown->Handle())), (Geometry{8, 8, 64, 48}));
-  EXPECT_EQ(ServerGeometry(x, Window(hidden->Handle())), (Geometry{80, 8, 32, 24}));
-  EXPECT_TRUE(WaitFor([&] { return x.Viewable(Window(shown->Handle())); }));
-  EXPECT_FALSE(x.Viewable(Window(hidden->Handle())));
+  EXPECT_EQ(Sorted(x.Children(newForm)), Sorted({shown->Handle(), hidden->Handle()}));
+  EXPECT_EQ(x.BoundsOf(shown->Handle()), (Bounds{8, 8, 64, 48}));
+  EXPECT_EQ(x.BoundsOf(hidden->Handle()), (Bounds{80, 8, 32, 24}));
+  EXPECT_TRUE(WaitFor([&] { return x.Visible(shown->Handle()); }));
+  EXPECT_FALSE(x.Visible(hidden->Handle()));
   EXPECT_TRUE(shown->TabStop());
   EXPECT_EQ(hidden->TabOrder(), 0);
   EXPECT_EQ(shown->TabOrder(), 1);
 
-  // The server exposes the new window and the view draws its picture again.
+  // The window system exposes the new window and the view draws its
+  // picture again.
+  drawn.clear();
   ASSERT_TRUE(scene.PumpUntil([&] { return shown->paints > paints; }));
-  EXPECT_EQ(x.WaitForPixel(Window(shown->Handle()), 20, 20, Rgb{0, 128, 0}, 5000), (Rgb{0, 128, 0}));
+  EXPECT_EQ(drawn, (std::vector<int>{0, 128, 0}));
 }
 
-TEST(FrameworkFormWindows, FreedFormLeavesNoWindowOnTheServer) {
+TEST(FrameworkFormWindows, FreedFormLeavesNoWindowBehind) {
   struct Case {
     const char* name;
     bool timerFirst;                  // the timer is made before the view and camera
@@ -95,10 +92,9 @@ TEST(FrameworkFormWindows, FreedFormLeavesNoWindowOnTheServer) {
       {"view, camera, timer", true, {"view", "camera", "timer"}},
   };
   PrivateDisplay server;
-  XProbe x(server.server.Display());
+  probe::WindowProbe x;
   ASSERT_TRUE(x.Ok());
-  const Window root = DefaultRootWindow(x.Dpy());
-  const std::vector<Window> before = x.Children(root);
+  const std::vector<WindowId> before = Sorted(x.TopLevels());
 
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -123,9 +119,9 @@ TEST(FrameworkFormWindows, FreedFormLeavesNoWindowOnTheServer) {
     if (!k.timerFirst) makeTimer();
     ASSERT_TRUE(scene.Show());
     ASSERT_TRUE(scene.PumpUntil([&] { return ticks > 0 && view->frames > 0; }));
-    const Window formWindow = Window(form->Handle());
-    const Window viewWindow = Window(view->Handle());
-    ASSERT_EQ(x.Children(formWindow), std::vector<Window>{viewWindow});
+    const WindowId formWindow = form->Handle();
+    const WindowId viewWindow = view->Handle();
+    ASSERT_EQ(x.Children(formWindow), std::vector<WindowId>{viewWindow});
 
     for (const std::string& what : k.freed) {
       if (what == "view") {
@@ -148,7 +144,7 @@ TEST(FrameworkFormWindows, FreedFormLeavesNoWindowOnTheServer) {
 
     delete form;
     message_loop::Pass(false);  // flushes
-    EXPECT_TRUE(WaitFor([&] { return x.Children(root) == before; })) << "a window outlived the form";
+    EXPECT_TRUE(WaitFor([&] { return Sorted(x.TopLevels()) == before; })) << "a window outlived the form";
     // Whatever timer there was is gone with the form.
     int seen = ticks;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -36,6 +36,10 @@ class TCountingView : public TOGLView {
   using TOGLView::TOGLView;
   int paints = 0;  // Paint calls
   int frames = 0;  // RenderScene calls
+  // Run when a frame is drawn, before the swap, with the context current:
+  // reads the frame inside the process (under Wine a GL child window's
+  // pixels never reach the screen).
+  std::function<void()> beforeSwap;
   void RenderScene() override {
     ++frames;
     TOGLView::RenderScene();
@@ -51,6 +55,10 @@ class TCountingView : public TOGLView {
   void Paint() override {
     ++paints;
     TOGLView::Paint();
+  }
+  void PresentTarget() override {
+    if (beforeSwap) beforeSwap();
+    TOGLView::PresentTarget();
   }
 };
 

@@ -1,14 +1,14 @@
 // The platform reports the new size of any window, a child's included: a
-// child resized by another client arrives as a configure event for the child,
+// child resized from outside (by another X client) arrives as a configure event for the child,
 // in its parent's coordinates.
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/x_probe.h"
+#include "tests/support/window_probe.h"
 
 namespace {
 
 TEST(PlatformChildConfigure, AChildsNewBoundsArriveAsAConfigureEvent) {
   PrivateDisplay server;
-  xprobe::XProbe x(server.server.Display());
+  probe::WindowProbe x;
   ASSERT_TRUE(x.Ok());
   platform::Open();
   platform::WindowParams top;
@@ -26,10 +26,9 @@ TEST(PlatformChildConfigure, AChildsNewBoundsArriveAsAConfigureEvent) {
   platform::WindowId child = platform::CreateWindow(childParams);
   platform::Flush();
 
-  XMoveResizeWindow(x.Dpy(), Window(child), 5, 6, 70, 55);
-  XSync(x.Dpy(), False);
+  x.SetBoundsFromOutside(child, {5, 6, 70, 55});
   std::optional<platform::Event> got;
-  xprobe::WaitFor([&] {
+  probe::WaitFor([&] {
     platform::Event ev;
     while (platform::NextEvent(ev))
       if (ev.type == platform::EventType::configure && ev.window == child) got = ev;

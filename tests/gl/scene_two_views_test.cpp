@@ -2,21 +2,17 @@
 // drawing their frames one after the other from the one thread: each frame
 // sees only its own view's state (viewport, camera, settings, what its own
 // earlier OnPaint left), no context stays bound between frames, and each
-// window shows its own picture on the server afterwards.
+// window shows its own picture on the screen afterwards.
 //
-// Runs on a private Xvfb, so that no other test's window covers the views
-// while their pixels are read back from the server.
+// Runs on a private Xvfb on X11, so that no other test's window covers the
+// views while their pixels are read back from the screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <thread>
 
 #include "tests/gl/gl_fixture.h"
-// Xlib last: its macros clash with names above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/support/window_probe.h"
 
 namespace {
 
@@ -54,59 +50,15 @@ void Disturb(GLfloat mark) {
   glLoadIdentity();
 }
 
-// Reads a window's pixels from the server as 0xRRGGBB.
-class ServerImage {
- public:
-  explicit ServerImage(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {}
-  ~ServerImage() {
-    if (dpy_) XCloseDisplay(dpy_);
-  }
-  bool Open() const { return dpy_ != nullptr; }
-
-  bool Viewable(Window w) {
-    XWindowAttributes a{};
-    return XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable;
-  }
-
-  std::vector<uint32_t> Read(Window w, int width, int height) {
-    std::vector<uint32_t> out;
-    XImage* image = XGetImage(dpy_, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (!image) return out;
-    auto channel = [](unsigned long pixel, unsigned long mask) {
-      int shift = 0;
-      while (mask && !(mask & 1)) {
-        mask >>= 1;
-        ++shift;
-      }
-      return uint32_t(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
-    };
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        unsigned long p = XGetPixel(image, x, y);
-        out.push_back(channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 |
-                      channel(p, image->blue_mask));
-      }
-    XDestroyImage(image);
-    return out;
-  }
-
- private:
-  Display* dpy_;
-};
-
-template <class Pred>
-bool WaitFor(Pred pred) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+// The pixels as 0xRRGGBB.
+std::vector<uint32_t> Packed(const std::vector<probe::Rgb>& image) {
+  std::vector<uint32_t> out;
+  for (probe::Rgb c : image) out.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+  return out;
 }
 
 TEST(TwoViews, EachFrameHasItsOwnStateAndPixels) {
   PrivateDisplay screen;
-  ASSERT_TRUE(screen.server.Running());
   SceneRig rig;
   // A: blue background, axes (red X, green Y, blue Z), unlit, no fog.
   SceneView a = rig.AddView(10, 10, 120, 90);
@@ -140,10 +92,10 @@ TEST(TwoViews, EachFrameHasItsOwnStateAndPixels) {
   };
 
   rig.Show();
-  ServerImage server_image(screen.server.Display());
-  ASSERT_TRUE(server_image.Open());
-  Window wa = Window(a.view->Handle()), wb = Window(b.view->Handle());
-  ASSERT_TRUE(WaitFor([&] { return server_image.Viewable(wa) && server_image.Viewable(wb); }));
+  probe::WindowProbe x;
+  ASSERT_TRUE(x.Ok());
+  platform::WindowId wa = a.view->Handle(), wb = b.view->Handle();
+  ASSERT_TRUE(probe::WaitFor([&] { return x.Visible(wa) && x.Visible(wb); }, 10000));
 
   for (int round = 0; round < 2; ++round) {
     a.view->RenderScene();
@@ -178,15 +130,16 @@ TEST(TwoViews, EachFrameHasItsOwnStateAndPixels) {
     EXPECT_EQ(sb.light0Diffuse, (std::array<GLfloat, 4>{db, db, db, 1}));
   }
 
-  // On the server: A's window holds its blue background and its axes, B's
+  // On the screen: A's window holds its blue background and its axes, B's
   // holds nothing but its green.
+  if (probe::UnderWine()) GTEST_SKIP() << probe::kWineHidesGLPixels;
   auto count = [](const std::vector<uint32_t>& px, uint32_t c) { return std::count(px.begin(), px.end(), c); };
   std::vector<uint32_t> pa, pb;
-  bool shown = WaitFor([&] {
-    pa = server_image.Read(wa, 120, 90);
-    pb = server_image.Read(wb, 100, 80);
+  bool shown = probe::WaitFor([&] {
+    pa = Packed(x.ScreenImage(wa, 120, 90));
+    pb = Packed(x.ScreenImage(wb, 100, 80));
     return count(pa, 0x0000FF) > 0 && count(pb, 0x008000) == long(pb.size());
-  });
+  }, 10000);
   EXPECT_TRUE(shown) << "A blue pixels " << count(pa, 0x0000FF) << ", B green pixels " << count(pb, 0x008000)
                      << " of " << pb.size();
   ASSERT_EQ(pa.size(), size_t(120 * 90));

@@ -1,4 +1,4 @@
-// The view's context and size events on a real X server: OnContextCreated
+// The view's context and size events on the real window system: OnContextCreated
 // runs once per window creation with the context current (a display list made
 // there draws in the frames), OnContextDestroying runs with the old context
 // still current before every destruction, and OnResize runs once the view has
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/x_probe.h"
+#include "tests/support/window_probe.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(ViewContextEvents, CreatedAndDestroyingRunWithTheirContextCurrent) {
 
   ASSERT_TRUE(scene.Show());
   EXPECT_TRUE(listInFrame);
-  EXPECT_EQ((xprobe::Rgb{drawn[0], drawn[1], drawn[2]}), (xprobe::Rgb{255, 0, 0}));
+  EXPECT_EQ((probe::Rgb{drawn[0], drawn[1], drawn[2]}), (probe::Rgb{255, 0, 0}));
 
   // Re-creating the window: the old context is still current while it goes,
   // then the new one gets its own list.
@@ -145,7 +145,7 @@ class TResizeRecorder : public TObject {
 
 TEST(ViewContextEvents, ResizeRunsOnceTheNewSizeIsTakenAndTheViewportFollows) {
   PrivateDisplay server;  // the form is resized from outside
-  xprobe::XProbe x(server.server.Display());
+  probe::WindowProbe x;
   ASSERT_TRUE(x.Ok());
   GLScene scene;
   TCountingView* view = scene.view;
@@ -174,8 +174,9 @@ TEST(ViewContextEvents, ResizeRunsOnceTheNewSizeIsTakenAndTheViewportFollows) {
   rec.sizes.clear();
   rec.senders.clear();
   view->SetAlign(alClient);  // a resize of its own: 200x150
-  XResizeWindow(x.Dpy(), Window(scene.form->Handle()), 300, 220);
-  XFlush(x.Dpy());
+  std::optional<probe::Bounds> bounds = x.BoundsOf(scene.form->Handle());
+  ASSERT_TRUE(bounds);
+  x.SetBoundsFromOutside(scene.form->Handle(), {bounds->x, bounds->y, 300, 220});
   ASSERT_TRUE(scene.PumpUntil([&] { return rec.sizes.size() >= 3; }));
   EXPECT_EQ(rec.sizes, (std::vector<std::pair<int, int>>{{200, 150}, {300, 220}, {300, 220}}));
   EXPECT_EQ(rec.senders, (std::vector<std::string>{"View", "View", "Form"}));

@@ -1,25 +1,15 @@
-// The view's rendering context on a real X server: made when the window is
+// The view's rendering context on the real window system: made when the window is
 // made (not in design mode), bound only while a frame is drawn, and replaced
-// when the window is re-created, with the old context gone from the server
-// and the next frame drawn with the same settings.
+// when the window is re-created, with the old context gone (seen from outside
+// through the window probe) and the next frame drawn with the same settings.
 #include "tests/gl/gl_fixture.h"
 
-#include <GL/glx.h>
-
-#include "tests/support/x_probe.h"
+#include "tests/support/window_probe.h"
 
 namespace {
 
-using xprobe::Rgb;
-using xprobe::XProbe;
-using xprobe::WaitFor;
-
-// The server-side XID of a GLX context (GLX_EXT_import_context).
-XID ContextXID(platform::RCHandle rc) {
-  using Fn = GLXContextID (*)(const GLXContext);
-  static Fn fn = reinterpret_cast<Fn>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXGetContextIDEXT")));
-  return fn && rc ? fn(reinterpret_cast<GLXContext>(rc)) : 0;
-}
+using probe::Rgb;
+using probe::WaitFor;
 
 TEST(ViewContext, CreatedWithTheWindowAndBoundOnlyDuringAFrame) {
   GLScene scene;
@@ -30,7 +20,7 @@ TEST(ViewContext, CreatedWithTheWindowAndBoundOnlyDuringAFrame) {
 
   platform::WindowId window = view->Handle();
   ASSERT_TRUE(view->IsContextValid());
-  EXPECT_EQ(view->DC(), platform::DCHandle(window));
+  EXPECT_EQ(view->DC(), platform::GetDC(window));
   EXPECT_FALSE(view->IsContextCurrent());
 
   TPaintProbe probe;
@@ -88,7 +78,7 @@ const Recreation kRecreations[] = {
 };
 
 TEST(ViewContext, RecreatedWindowReplacesTheContextAndKeepsTheSettings) {
-  XProbe x(platform::DisplayName());
+  probe::WindowProbe x;
   ASSERT_TRUE(x.Ok());
   for (const Recreation& r : kRecreations) {
     SCOPED_TRACE(r.name);
@@ -109,9 +99,9 @@ TEST(ViewContext, RecreatedWindowReplacesTheContextAndKeepsTheSettings) {
     ASSERT_TRUE(scene.Paint());
 
     platform::WindowId oldWindow = view->Handle();
-    XID oldContext = ContextXID(view->RC());
-    ASSERT_NE(oldContext, 0u);
-    ASSERT_TRUE(x.GlxContextExists(oldContext));
+    probe::ContextMark oldContext = x.Mark(view->RC(), view->DC());
+    ASSERT_NE(oldContext.id, 0u);
+    ASSERT_TRUE(x.ContextExists(oldContext));
     int framesBefore = view->frames;
 
     r.run(scene);
@@ -119,13 +109,13 @@ TEST(ViewContext, RecreatedWindowReplacesTheContextAndKeepsTheSettings) {
     ASSERT_TRUE(view->HandleAllocated());
     EXPECT_NE(view->Handle(), oldWindow);
     ASSERT_TRUE(view->IsContextValid());
-    EXPECT_EQ(view->DC(), platform::DCHandle(view->Handle()));
-    XID newContext = ContextXID(view->RC());
-    EXPECT_NE(newContext, oldContext);
-    EXPECT_TRUE(x.GlxContextExists(newContext));
+    EXPECT_EQ(view->DC(), platform::GetDC(view->Handle()));
+    probe::ContextMark newContext = x.Mark(view->RC(), view->DC());
+    EXPECT_NE(newContext.id, oldContext.id);
+    EXPECT_TRUE(x.ContextExists(newContext));
     platform::Flush();
-    EXPECT_TRUE(WaitFor([&] { return !x.WindowExists(Window(oldWindow)); }));
-    EXPECT_TRUE(WaitFor([&] { return !x.GlxContextExists(oldContext); })) << "the old context was not released";
+    EXPECT_TRUE(WaitFor([&] { return !x.Exists(oldWindow); }));
+    EXPECT_TRUE(WaitFor([&] { return !x.ContextExists(oldContext); })) << "the old context was not released";
 
     // The next frame draws with the settings the view kept.
     if (r.asksForRepaint) EXPECT_TRUE(view->HasUpdateRegion());
@@ -141,7 +131,7 @@ TEST(ViewContext, RecreatedWindowReplacesTheContextAndKeepsTheSettings) {
     // Destroying the view releases the last context.
     delete view;
     platform::Flush();
-    EXPECT_TRUE(WaitFor([&] { return !x.GlxContextExists(newContext); }));
+    EXPECT_TRUE(WaitFor([&] { return !x.ContextExists(newContext); }));
   }
 }
 

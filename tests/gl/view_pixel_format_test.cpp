@@ -1,17 +1,21 @@
-// The view's pixel format and what reaches the screen on true-colour servers:
+// The view's pixel format and what reaches the screen on true-colour screens:
 // a 24-bit RGBA request without a palette, the background read back exactly
-// (inside the frame and from the screen), on a TrueColor and on a DirectColor
-// default visual.
+// (inside the frame and from the screen), on the default screen and (X11) on
+// a DirectColor default visual.
 #include "tests/gl/gl_fixture.h"
+#include "tests/support/window_probe.h"
+#ifndef _WIN32
 #include "tests/support/x_probe.h"
+#endif
 
 namespace {
 
-using xprobe::Rgb;
-using xprobe::XProbe;
+using probe::Rgb;
 
 // The view in a shown form clears to clGreen; the back buffer inside the
-// frame and the window on screen both hold exactly (0, 128, 0).
+// frame and the window on screen both hold exactly (0, 128, 0). The screen
+// is not read under Wine (the caller's test is skipped after the frame's
+// checks).
 void ExpectGreenFrame(GLScene& scene) {
   TCountingView* view = scene.view;
   view->SetBackgroundColor(clGreen);
@@ -38,12 +42,12 @@ void ExpectGreenFrame(GLScene& scene) {
   EXPECT_EQ(bits[1], 8);
   EXPECT_EQ(bits[2], 8);
 
-  XProbe x(platform::DisplayName());
+  if (probe::UnderWine()) GTEST_SKIP() << probe::kWineHidesGLPixels;
+  probe::WindowProbe x;
   ASSERT_TRUE(x.Ok());
-  Window window = Window(view->Handle());
   for (auto [px, py] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{32, 24}}) {
     SCOPED_TRACE(testing::Message() << "at " << px << ", " << py);
-    EXPECT_EQ(x.WaitForPixel(window, px, py, Rgb{0, 128, 0}, 5000), (Rgb{0, 128, 0}));
+    EXPECT_EQ(x.WaitForScreenPixel(view->Handle(), px, py, Rgb{0, 128, 0}), (Rgb{0, 128, 0}));
   }
 }
 
@@ -72,10 +76,12 @@ TEST(ViewPixelFormat, TrueColourScreenAsksFor24BitRGBAWithoutPalette) {
   ExpectGreenFrame(scene);
 }
 
+#ifndef _WIN32
+// Win32 has no DirectColor screens.
 TEST(ViewPixelFormat, DirectColorDefaultVisualDrawsTrueColours) {
   PrivateDisplay server({"-screen", "0", "1024x768x24", "-cc", "5"});
   ASSERT_TRUE(server.server.Running());
-  XProbe x(server.server.Display());
+  xprobe::XProbe x(server.server.Display());
   ASSERT_TRUE(x.Ok());
   ASSERT_EQ(DefaultVisual(x.Dpy(), DefaultScreen(x.Dpy()))->c_class, DirectColor);
   GLScene scene;
@@ -84,5 +90,6 @@ TEST(ViewPixelFormat, DirectColorDefaultVisualDrawsTrueColours) {
   EXPECT_FALSE(first.flags & platform::pfNeedPalette);
   ExpectGreenFrame(scene);
 }
+#endif
 
 }  // namespace

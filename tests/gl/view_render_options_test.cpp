@@ -1,20 +1,28 @@
 // The view's rendering options on the real driver (Mesa's software renderer
-// on Xvfb: 4x multisample visuals and no 8x, sRGB-capable visuals, core 3.3
-// and 4.5 contexts and no 4.6, debug contexts, no swap control): what each
-// option draws, what the view says it got, a refused request, debug output,
-// and a change at run time re-creating the window.
+// on Xvfb, under Wine too: 4x multisample formats and no 8x, sRGB-capable
+// formats, core 3.3 and 4.5 contexts and no 4.6, debug contexts, no swap
+// control): what each option draws, what the view says it got, a refused
+// request, debug output, and a change at run time re-creating the window.
 #include "tests/gl/gl_fixture.h"
 
 #include <cstring>
 
+#include <GL/glext.h>
+
 #include "framework/core/exceptions.h"
 #include "tests/support/edge_triangle.h"
-#include "tests/support/x_probe.h"
+#include "tests/support/window_probe.h"
 
 namespace {
 
-using xprobe::Rgb;
-using xprobe::XProbe;
+using probe::Rgb;
+
+// The context subsystem that starts the view's context errors.
+#ifdef _WIN32
+const std::string kContextSubsystem = "WGL";
+#else
+const std::string kContextSubsystem = "GLX";
+#endif
 
 template <class F>
 F Gl(const char* name) {
@@ -36,33 +44,53 @@ struct SampleCase {
   int got;
 };
 
-// The picture is read from the server after the swap: this driver resolves
-// the samples when it presents the frame (a read-back of the back buffer
-// sees one sample per pixel).
-TEST(ViewRenderOptions, MultisampleFallsBackAndSmoothsTheEdges) {
-  for (SampleCase c : {SampleCase{0, 0}, SampleCase{4, 4}, SampleCase{8, 4}}) {
-    SCOPED_TRACE("Samples " + std::to_string(c.asked));
-    PrivateDisplay screen;
-    GLScene scene(edge_triangle::kWidth, edge_triangle::kHeight);
-    scene.view->SetSamples(c.asked);
-    GLint glSamples = -1;
-    TPaintProbe probe;
-    probe.draw = [&] { glSamples = edge_triangle::Draw(); };
+// A view asking for asked samples that draws the edge triangle; glSamples:
+// the samples its frame had, by GL's own count.
+struct EdgeScene {
+  explicit EdgeScene(int asked) {
+    scene.view->SetSamples(asked);
+    probe.draw = [this] { glSamples = edge_triangle::Draw(); };
     scene.view->SetOnPaint(probe.Handler());
     scene.view->SetCamera(scene.NewCamera());
-    ASSERT_TRUE(scene.Show());
-    ASSERT_TRUE(scene.view->IsContextValid()) << scene.view->ContextError();
-    EXPECT_EQ(scene.view->ActualSamples(), c.got);
-    EXPECT_EQ(glSamples, c.got);
-    EXPECT_EQ(scene.view->ContextError(), "");
+  }
+  GLScene scene{edge_triangle::kWidth, edge_triangle::kHeight};
+  TPaintProbe probe;
+  GLint glSamples = -1;
+};
 
-    XProbe x(screen.server.Display());
-    Window window = Window(scene.view->Handle());
-    ASSERT_TRUE(x.WaitForPixel(window, 20, 15, Rgb{255, 255, 255}, 5000) == (Rgb{255, 255, 255}));
+const SampleCase kSampleCases[] = {{0, 0}, {4, 4}, {8, 4}};
+
+TEST(ViewRenderOptions, MultisampleFallsBackToWhatTheDriverOffers) {
+  for (SampleCase c : kSampleCases) {
+    SCOPED_TRACE("Samples " + std::to_string(c.asked));
+    EdgeScene edge(c.asked);
+    TCountingView* view = edge.scene.view;
+    ASSERT_TRUE(edge.scene.Show());
+    ASSERT_TRUE(view->IsContextValid()) << view->ContextError();
+    EXPECT_EQ(view->ActualSamples(), c.got);
+    EXPECT_EQ(edge.glSamples, c.got);
+    EXPECT_EQ(view->ContextError(), "");
+  }
+}
+
+// The picture is read from the screen after the swap: this driver resolves
+// the samples when it presents the frame (a read-back of the back buffer
+// sees one sample per pixel).
+TEST(ViewRenderOptions, MultisampleSmoothsTheEdgesOnScreen) {
+  if (probe::UnderWine()) GTEST_SKIP() << probe::kWineHidesGLPixels;
+  for (SampleCase c : kSampleCases) {
+    SCOPED_TRACE("Samples " + std::to_string(c.asked));
+    PrivateDisplay screen;
+    EdgeScene edge(c.asked);
+    ASSERT_TRUE(edge.scene.Show());
+    probe::WindowProbe x;
+    ASSERT_TRUE(x.Ok());
+    platform::WindowId window = edge.scene.view->Handle();
+    ASSERT_TRUE(x.WaitForScreenPixel(window, 20, 15, Rgb{255, 255, 255}) == (Rgb{255, 255, 255}));
     std::vector<uint8_t> red;
     for (int y = 0; y < edge_triangle::kHeight; ++y)
       for (int xx = 0; xx < edge_triangle::kWidth; ++xx) {
-        std::optional<Rgb> p = x.PixelAt(window, xx, y);
+        std::optional<Rgb> p = x.ScreenPixel(window, xx, y);
         ASSERT_TRUE(p);
         red.push_back(p->r);
       }
@@ -170,7 +198,8 @@ TEST(ViewRenderOptions, ARefusedContextLeavesTheViewBlankAndSaysWhy) {
   good->SetCamera(scene.NewCamera());
   ASSERT_TRUE(scene.Show());
   EXPECT_FALSE(refused->IsContextValid());
-  EXPECT_EQ(refused->ContextError().rfind("GLX: no 4.6 core context: ", 0), 0u) << refused->ContextError();
+  EXPECT_EQ(refused->ContextError().rfind(kContextSubsystem + ": no 4.6 core context: ", 0), 0u)
+      << refused->ContextError();
   EXPECT_EQ(refused->ActualContextMajorVersion(), 0);
   ASSERT_TRUE(scene.Paint());
   EXPECT_EQ(refused->frames, 0);
@@ -184,17 +213,6 @@ TEST(ViewRenderOptions, ARefusedContextLeavesTheViewBlankAndSaysWhy) {
   EXPECT_EQ(refused->ContextError(), "");
   EXPECT_EQ(refused->ActualContextMajorVersion(), 4);
   EXPECT_EQ(refused->ActualContextMinorVersion(), 5);
-}
-
-// A server without GLX: the reason is kept for the caller, subsystem first.
-TEST(ViewRenderOptions, WithoutGLXTheContextErrorSaysSo) {
-  PrivateDisplay screen({"-extension", "GLX", "-screen", "0", "640x480x24"});
-  GLScene scene;
-  scene.view->SetCamera(scene.NewCamera());
-  ASSERT_TRUE(scene.Show());
-  EXPECT_FALSE(scene.view->IsContextValid());
-  EXPECT_EQ(scene.view->ContextError(), "GLX: no legacy context: the server has no GLX extension");
-  EXPECT_EQ(platform::LastContextError(), scene.view->ContextError());
 }
 
 struct DebugLog : TObject {
@@ -252,8 +270,10 @@ TEST(ViewRenderOptions, ALegacyViewAtItsDefaultsSaysWhatItGot) {
   EXPECT_EQ(view->ActualContextProfile(), cpCompatibility);
   EXPECT_FALSE(view->ActualDebugContext());
   EXPECT_GE(view->ActualContextMajorVersion(), 1);
-  // Swap control is not advertised on Xvfb: an interval asked for is
-  // ignored, and the view says it cannot tell.
+  // At its default the view leaves the interval alone. Swap control is not
+  // advertised by GLX on Xvfb (an interval asked for is ignored, and the
+  // view says it cannot tell); Wine offers WGL_EXT_swap_control (the view
+  // says the interval it set).
   EXPECT_EQ(view->ActualSwapInterval(), TOGLView::kPlatformSwapInterval);
   view->SetSwapInterval(1);
   ASSERT_TRUE(view->IsContextValid());

@@ -6,12 +6,8 @@
 #include <vector>
 
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/x_probe.h"
 
 namespace {
-
-using xprobe::Rgb;
-using xprobe::XProbe;
 
 struct PlainSetter {
   std::string name;
@@ -115,20 +111,21 @@ TEST(ViewRepaint, ManyRequestsBeforeAPassGiveOneFrame) {
 }
 
 TEST(ViewRepaint, CameraSetToNilGivesFramesOfBackgroundOnly) {
-  PrivateDisplay server;
-  XProbe x(server.server.Display());
-  ASSERT_TRUE(x.Ok());
   GLScene scene;
   TCountingView* view = scene.view;
   view->SetBackgroundColor(clGreen);
   TPaintProbe probe;
   probe.draw = [] { FillViewport(1, 0, 0); };
   view->SetOnPaint(probe.Handler());
+  std::vector<int> center;  // red, green, blue
+  view->beforeSwap = [&] {
+    Rgba c = ReadBackBuffer(64, 48)[24 * 64 + 32];
+    center = {c.r, c.g, c.b};
+  };
   view->SetCamera(scene.NewCamera());
   ASSERT_TRUE(scene.Show());
   ASSERT_TRUE(scene.Paint());
-  Window window = Window(view->Handle());
-  EXPECT_EQ(x.WaitForPixel(window, 32, 24, Rgb{255, 0, 0}, 5000), (Rgb{255, 0, 0}));
+  EXPECT_EQ(center, (std::vector<int>{255, 0, 0}));
 
   int calls = probe.calls;
   int frames = view->frames;
@@ -137,7 +134,7 @@ TEST(ViewRepaint, CameraSetToNilGivesFramesOfBackgroundOnly) {
   EXPECT_TRUE(view->HasUpdateRegion());
   ASSERT_TRUE(scene.PumpUntil([&] { return view->frames > frames; }));
   EXPECT_EQ(probe.calls, calls);
-  EXPECT_EQ(x.WaitForPixel(window, 32, 24, Rgb{0, 128, 0}, 5000), (Rgb{0, 128, 0}));
+  EXPECT_EQ(center, (std::vector<int>{0, 128, 0}));
 }
 
 }  // namespace

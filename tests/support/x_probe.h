@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/window_probe.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
 #include <X11/Xutil.h>
@@ -31,26 +33,8 @@
 
 namespace xprobe {
 
-struct Rgb {
-  uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-  return os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
-}
-
-// Polls done() every 10 ms until it holds or timeoutMs pass. What another
-// connection sent reaches the server a moment later than the probe's own
-// requests, so changes seen from outside are waited for.
-inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
+using probe::Rgb;
+using probe::WaitFor;
 
 class XProbe {
  public:

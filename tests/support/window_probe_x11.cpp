@@ -1,0 +1,96 @@
+// WindowProbe on X11: an XProbe connection of its own to DISPLAY. Window ids
+// are X windows; a context is found again by its XID
+// (GLX_EXT_import_context), asked for with GLXIsDirect.
+#include "tests/support/window_probe.h"
+
+#include <cstdlib>
+
+#include <GL/glx.h>
+
+#include "tests/support/x_probe.h"
+
+namespace probe {
+
+struct WindowProbe::Impl {
+  xprobe::XProbe x{std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ""};
+};
+
+bool UnderWine() { return false; }
+
+WindowProbe::WindowProbe() : impl_(std::make_unique<Impl>()) {}
+WindowProbe::~WindowProbe() = default;
+
+bool WindowProbe::Ok() const { return impl_->x.Ok(); }
+
+bool WindowProbe::Exists(platform::WindowId window) { return impl_->x.WindowExists(Window(window)); }
+
+bool WindowProbe::Visible(platform::WindowId window) { return impl_->x.Viewable(Window(window)); }
+
+std::optional<Bounds> WindowProbe::BoundsOf(platform::WindowId window) {
+  auto a = impl_->x.Attributes(Window(window));
+  if (!a) return std::nullopt;
+  return Bounds{a->x, a->y, a->width, a->height};
+}
+
+std::vector<platform::WindowId> WindowProbe::Children(platform::WindowId window) {
+  std::vector<platform::WindowId> out;
+  for (Window w : impl_->x.Children(Window(window))) out.push_back(platform::WindowId(w));
+  return out;
+}
+
+std::vector<platform::WindowId> WindowProbe::TopLevels() {
+  return Children(platform::WindowId(DefaultRootWindow(impl_->x.Dpy())));
+}
+
+std::string WindowProbe::Title(platform::WindowId window) { return impl_->x.Title(Window(window)); }
+
+std::optional<Rgb> WindowProbe::ScreenPixel(platform::WindowId window, int x, int y) {
+  return impl_->x.PixelAt(Window(window), x, y);
+}
+
+// The image's pixels through its channel masks (a TrueColor or DirectColor
+// window).
+std::vector<Rgb> WindowProbe::ScreenImage(platform::WindowId window, int width, int height) {
+  std::vector<Rgb> out;
+  if (!impl_->x.Viewable(Window(window))) return out;
+  XImage* image = XGetImage(impl_->x.Dpy(), Window(window), 0, 0, unsigned(width), unsigned(height), AllPlanes,
+                            ZPixmap);
+  if (!image) return out;
+  auto channel = [](unsigned long pixel, unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+      mask >>= 1;
+      ++shift;
+    }
+    return uint8_t(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
+  };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      unsigned long p = XGetPixel(image, x, y);
+      out.push_back({channel(p, image->red_mask), channel(p, image->green_mask), channel(p, image->blue_mask)});
+    }
+  XDestroyImage(image);
+  return out;
+}
+
+std::optional<Rgb> WindowProbe::WaitForScreenPixel(platform::WindowId window, int x, int y, Rgb want,
+                                                   int timeoutMs) {
+  return impl_->x.WaitForPixel(Window(window), x, y, want, timeoutMs);
+}
+
+void WindowProbe::SetBoundsFromOutside(platform::WindowId window, const Bounds& b) {
+  XMoveResizeWindow(impl_->x.Dpy(), Window(window), b.x, b.y, unsigned(b.width), unsigned(b.height));
+  XSync(impl_->x.Dpy(), False);
+}
+
+ContextMark WindowProbe::Mark(platform::RCHandle rc, platform::DCHandle) {
+  using Fn = GLXContextID (*)(const GLXContext);
+  static Fn fn = reinterpret_cast<Fn>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXGetContextIDEXT")));
+  return ContextMark{fn && rc ? uint64_t(fn(reinterpret_cast<GLXContext>(rc))) : 0, 0};
+}
+
+bool WindowProbe::ContextExists(const ContextMark& mark) {
+  return mark.id && impl_->x.GlxContextExists(XID(mark.id));
+}
+
+}  // namespace probe
