@@ -79,4 +79,23 @@ TEST_F(NoDisplay, ReadsFromAStreamAndRefusesBadSizes) {
   }
 }
 
+// A 32-bit process (the i686 Windows build) has no room for a 1 GiB picture:
+// the capture says so, naming the view, before anything is drawn, and the
+// view still draws at a size it can hold. A 64-bit process could draw it.
+TEST_F(NoDisplay, APictureTooLargeForTheProcessIsAClearError) {
+  if (sizeof(void*) > 4) GTEST_SKIP() << "a 64-bit process holds a 16384x16384 picture";
+  TOGLOffscreenView view(nullptr);
+  view.SetName("Big");
+  view.SetSize(TOGLOffscreenView::kMaxSize, TOGLOffscreenView::kMaxSize);
+  try {
+    view.CaptureFrame();
+    ADD_FAILURE() << "a 16384x16384 picture in a 32-bit process";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), "Big: not enough memory for a 16384x16384 picture");
+  }
+  EXPECT_FALSE(view.IsContextValid()) << "a surface was made before the memory was there";
+  view.SetSize(8, 8);
+  EXPECT_EQ(view.CaptureFrame().Width, 8);
+}
+
 }  // namespace
