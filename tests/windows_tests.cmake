@@ -1,9 +1,10 @@
 # The suites of the Windows builds, run under Wine through
 # CMAKE_CROSSCOMPILING_EMULATOR (make test-windows, scripts/with-wine).
 # The same sources as on X11, less those that look at the X server from
-# outside (Xlib probes, private Xvfb servers, XTEST input) or need POSIX
-# (a shell, signals); WINDOWS_ONLY_X11 names them with the reason. Child
-# processes run through support/process_win32.cpp.
+# outside (Xlib probes, private Xvfb servers) or need POSIX (a shell,
+# signals); WINDOWS_ONLY_X11 names them with the reason. Child processes run
+# through support/process_win32.cpp; the input tests drive real input
+# through SendInput (tests/gl/input_rig.h).
 #
 # Tests are listed when ctest runs (DISCOVERY_MODE PRE_TEST), since listing
 # them needs Wine. The GL suite runs one test at a time: under Wine every
@@ -13,12 +14,8 @@ set(WINDOWS_ONLY_X11
   unit/exception_family_test.cpp     # the platform error it raises is X11's (no display)
   unit/formconv_tool_test.cpp        # runs formconv through /bin/sh, finds it through /proc
   unit/float_startup_test.cpp        # POSIX signals and feenableexcept
-  gl/framework_input_test.cpp        # XTEST input
   gl/framework_palette_test.cpp      # 8-bit and DirectColor Xvfb screens, X colormaps
   #   (no such screens on Win32; palette arithmetic: unit/palette_entries_test.cpp)
-  gl/input_controller_test.cpp       # XTEST input
-  gl/input_keys_test.cpp             # XTEST input
-  gl/input_pointer_test.cpp          # XTEST input
   gl/platform_x_errors_test.cpp      # X protocol errors (X11 only)
   gl/view_render_options_x11_test.cpp # a server without GLX
   gl/view_palette_test.cpp           # an 8-bit PseudoColor Xvfb screen, its colormap
@@ -47,7 +44,8 @@ set(SUITE_PROPERTIES RUN_SERIAL TRUE)
 # window of its own that is never shown.
 windows_suite(gl_tests gl ${CMAKE_CURRENT_SOURCE_DIR}/gl/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/offscreen/*.cpp)
 target_sources(gl_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/wake_window_win32.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/support/window_probe_win32.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/window_probe_win32.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/input_driver_win32.cpp)
 
 # e2e_windows/: the real cube-demo.exe, seen from outside through Win32 (the
 # X11 suite's e2e/ looks at the X server instead); and from e2e/ the

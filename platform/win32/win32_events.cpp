@@ -10,8 +10,12 @@
 // nothing is destroyed here. The keyboard focus stays with the top-level
 // window, as on X11; a key press carries the text of the WM_CHAR messages
 // TranslateMessage posts behind it. The wheel goes to our window under the
-// pointer; the pointer's entering a window is its first move there, its
-// leaving WM_MOUSELEAVE (TrackMouseEvent). The palette messages reach the
+// pointer. The pointer's entering a window is its first move there, and
+// then it has left the window it was in before (reported first, as X
+// does); leaving for no window of ours is WM_MOUSELEAVE (TrackMouseEvent;
+// Wine notices it on a timer, up to the hover time late). Shift states are
+// those before the event, as X reports them: a button's or modifier's own
+// press is not in its state, its release is. The palette messages reach the
 // views inside the top-level window.
 #include "platform/win32/win32_internal.h"
 
@@ -63,7 +67,10 @@ Event MakeAt(HWND window, EventType type, LPARAM lParam, uint32_t shift) {
 }
 
 void PushButton(HWND window, EventType type, int button, WPARAM wParam, LPARAM lParam) {
-  Event ev = MakeAt(window, type, lParam, ShiftFromKeys(wParam));
+  static const uint32_t bits[] = {shiftLeft, shiftRight, shiftMiddle};
+  uint32_t shift = ShiftFromKeys(wParam);
+  shift = type == EventType::buttonDown ? shift & ~bits[button] : shift | bits[button];
+  Event ev = MakeAt(window, type, lParam, shift);
   ev.button = button;
   Push(ev);
   // The pointer stays with the window while a button is down, as X grabs it.
@@ -105,9 +112,11 @@ std::string TakeTypedText(HWND window) {
   return win32_Utf8(text.data(), int(text.size()));
 }
 
-// The wheel turns for our window under the pointer (screen coordinates).
-void PushWheel(HWND window, WPARAM wParam, LPARAM lParam, bool horizontal) {
-  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+// The wheel turns for our window under the pointer where the message was
+// made (GetMessagePos: Wine gives WM_MOUSEHWHEEL client coordinates).
+void PushWheel(HWND window, WPARAM wParam, bool horizontal) {
+  DWORD at = GetMessagePos();
+  POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
   HWND target = WindowFromPoint(p);
   while (target && !win32_FindWindow(target)) target = GetParent(target);
   if (!target || GetAncestor(target, GA_ROOT) != GetAncestor(window, GA_ROOT)) target = window;
@@ -119,6 +128,33 @@ void PushWheel(HWND window, WPARAM wParam, LPARAM lParam, bool horizontal) {
   ev.horizontal = horizontal;
   ev.shift = ShiftFromKeys(GET_KEYSTATE_WPARAM(wParam));
   Push(ev);
+}
+
+// A key's shift state before the event: a modifier's own press or release
+// has already changed what GetKeyState reports.
+uint32_t ShiftBeforeKey(WPARAM vk, bool down) {
+  uint32_t own = vk == VK_SHIFT ? shiftShift : vk == VK_CONTROL ? shiftCtrl : vk == VK_MENU ? shiftAlt : 0;
+  uint32_t s = ShiftNow();
+  return down ? s & ~own : s | own;
+}
+
+// The pointer moved in window: a window it was in before is left first.
+void PointerSeenIn(HWND window, LPARAM lParam, uint32_t shift) {
+  State& state = win32_State();
+  if (state.pointerIn == window) return;
+  if (state.pointerIn && win32_FindWindow(state.pointerIn)) {
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    MapWindowPoints(window, state.pointerIn, &p, 1);
+    Event leave = Make(state.pointerIn, EventType::mouseLeave);
+    leave.x = p.x;
+    leave.y = p.y;
+    leave.shift = shift;
+    Push(leave);
+  }
+  state.pointerIn = window;
+  TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
+  TrackMouseEvent(&track);
+  Push(MakeAt(window, EventType::mouseEnter, lParam, shift));
 }
 }  // namespace
 
@@ -159,15 +195,14 @@ LRESULT CALLBACK win32_WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_RBUTTONUP: PushButton(window, EventType::buttonUp, 1, wParam, lParam); return 0;
     case WM_MBUTTONUP: PushButton(window, EventType::buttonUp, 2, wParam, lParam); return 0;
     case WM_MOUSEMOVE:
-      if (record && !record->tracking) {
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
-        record->tracking = TrackMouseEvent(&track);
-        Push(MakeAt(window, EventType::mouseEnter, lParam, ShiftFromKeys(wParam)));
-      }
+      if (record) PointerSeenIn(window, lParam, ShiftFromKeys(wParam));
       Push(MakeAt(window, EventType::motion, lParam, ShiftFromKeys(wParam)));
       return 0;
     case WM_MOUSELEAVE: {
-      if (record) record->tracking = false;
+      // A leave for another of our windows was reported when the pointer
+      // came there.
+      if (win32_State().pointerIn != window) return 0;
+      win32_State().pointerIn = nullptr;
       POINT p;
       GetCursorPos(&p);
       ScreenToClient(window, &p);
@@ -178,8 +213,8 @@ LRESULT CALLBACK win32_WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
       Push(ev);
       return 0;
     }
-    case WM_MOUSEWHEEL: PushWheel(window, wParam, lParam, false); return 0;
-    case WM_MOUSEHWHEEL: PushWheel(window, wParam, lParam, true); return 0;
+    case WM_MOUSEWHEEL: PushWheel(window, wParam, false); return 0;
+    case WM_MOUSEHWHEEL: PushWheel(window, wParam, true); return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
@@ -187,7 +222,7 @@ LRESULT CALLBACK win32_WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
       bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
       Event ev = Make(window, down ? EventType::keyDown : EventType::keyUp);
       ev.key = win32_KeyCode(wParam);
-      ev.shift = ShiftNow();
+      ev.shift = ShiftBeforeKey(wParam, down);
       if (down) ev.text = TakeTypedText(window);
       Push(ev);
       // Alt+F4 and the system menu's keys go on to the system.

@@ -26,7 +26,6 @@ struct WindowRecord {
   HWND parent = nullptr;
   bool topLevel = false;
   HDC dc = nullptr;          // the window's own device context (CS_OWNDC)
-  bool tracking = false;     // the pointer is inside: a leave is being tracked
   HBRUSH background = nullptr;  // erases exposed areas; none: nothing erased
   HPALETTE palette = nullptr;   // the palette last selected into dc
   int swapInterval = 0;         // the interval last set with dc current
@@ -40,6 +39,7 @@ struct State {
   std::map<HWND, WindowRecord> windows;
   std::deque<Event> events;   // filled by the window procedure
   bool finePeriod = false;    // timeBeginPeriod(1) in force
+  HWND pointerIn = nullptr;   // our window the pointer was last seen in
 };
 
 State& win32_State();

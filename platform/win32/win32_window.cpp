@@ -85,6 +85,7 @@ void DestroyWindow(WindowId id) {
   for (HWND w : gone) {
     WindowRecord* r = win32_FindWindow(w);
     if (r->background) DeleteObject(r->background);
+    if (state.pointerIn == w) state.pointerIn = nullptr;
     state.windows.erase(w);
   }
 }

@@ -1,186 +1,91 @@
-// Mouse input from the X server reaching views through the message loop:
-// button and motion events sent to a view's window from another connection
-// (and real motion from warping the pointer) arrive as OnMouseDown,
-// OnMouseUp and OnMouseMove with the button, shift state and window
-// coordinates; a left press and release inside give OnClick; a press on a
-// view with TabStop moves the focus (OnExit of the old one, then OnEnter of
-// the new one); wheel buttons deliver nothing.
-// Needs: Xvfb; each test has a private server, since the pointer is shared.
+// Mouse events reaching views through the message loop: button and motion
+// events sent straight to a view's window (XSendEvent on X11, posted
+// messages on Windows) arrive as OnMouseDown, OnMouseUp and OnMouseMove with
+// the button, shift state (the state before the event, as X reports it) and
+// window coordinates, and real motion as OnMouseMove in the window under the
+// pointer; a left press and release inside give OnClick; a press on a view
+// with TabStop moves the focus (OnExit of the old one, then OnEnter of the
+// new one); the wheel neither presses, clicks nor focuses.
+// Needs: on X11 a private server per test, since the pointer is shared.
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tests/gl/gl_fixture.h"
-#include "tests/support/x_probe.h"
+#include "tests/gl/input_rig.h"
 
 namespace {
 
-using xprobe::XProbe;
+using input::Button;
+using input::Lines;
+using namespace platform;
 
-std::string ButtonName(TMouseButton b) {
-  switch (b) {
-    case mbLeft: return "mbLeft";
-    case mbRight: return "mbRight";
-    case mbMiddle: return "mbMiddle";
+// The three-view rig with positions in the log, sending events to a view.
+struct SendRig : input::Rig {
+  SendRig() { log.positions = true; }
+  void Press(TCountingView* v, input::Button b, int px, int py, uint32_t state = 0) {
+    in.SendButton(v->Handle(), true, b, px, py, state);
   }
-  return "?";
-}
-
-std::string ShiftText(TShiftState s) {
-  static const char* const names[] = {"ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle", "ssDouble"};
-  std::string out = "[";
-  for (int i = 0; i <= int(ssDouble); ++i)
-    if (s.Contains(TShiftStateItem(i))) out += std::string(out.size() > 1 ? "," : "") + names[i];
-  return out + "]";
-}
-
-std::string NameOf(TObject* sender) { return static_cast<TComponent*>(sender)->Name(); }
-
-// Writes every input event a view delivers as one line of text.
-class InputLog : public TObject {
- public:
-  std::vector<std::string> lines;
-  void Down(TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-    lines.push_back(NameOf(s) + " down " + ButtonName(b) + " " + ShiftText(sh) + " " + Pos(x, y));
+  void Release(TCountingView* v, input::Button b, int px, int py, uint32_t state = 0) {
+    in.SendButton(v->Handle(), false, b, px, py, state);
   }
-  void Up(TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-    lines.push_back(NameOf(s) + " up " + ButtonName(b) + " " + ShiftText(sh) + " " + Pos(x, y));
+  void Motion(TCountingView* v, int px, int py, uint32_t state) { in.SendMotion(v->Handle(), px, py, state); }
+  // The log less the key and crossing lines real input adds.
+  Lines Mouse() {
+    Lines out = Drain();
+    std::erase_if(out, [](const std::string& l) {
+      return l.find(" mouse-") != l.npos || l.find(" down ") != l.npos || l.find(" up ") != l.npos;
+    });
+    return out;
   }
-  void Move(TObject* s, TShiftState sh, int x, int y) {
-    lines.push_back(NameOf(s) + " move " + ShiftText(sh) + " " + Pos(x, y));
-  }
-  void Click(TObject* s) { lines.push_back(NameOf(s) + " click"); }
-  void Enter(TObject* s) { lines.push_back(NameOf(s) + " enter"); }
-  void Exit(TObject* s) { lines.push_back(NameOf(s) + " exit"); }
-
- private:
-  static std::string Pos(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 };
-
-// A shown form with three views: A and B with TabStop, C without, each
-// reporting to one log. Events are sent from the test's own connection.
-class InputRig {
- public:
-  InputRig() {
-    a = scene.view;
-    b = scene.AddView(80, 8);
-    c = scene.AddView(8, 70);
-    a->SetName("A");
-    b->SetName("B");
-    c->SetName("C");
-    a->SetTabStop(true);
-    b->SetTabStop(true);
-    for (TCountingView* v : {a, b, c}) {
-      v->SetOnMouseDown(TMouseEvent::Bind<&InputLog::Down>(&log));
-      v->SetOnMouseUp(TMouseEvent::Bind<&InputLog::Up>(&log));
-      v->SetOnMouseMove(TMouseMoveEvent::Bind<&InputLog::Move>(&log));
-      v->SetOnClick(TNotifyEvent::Bind<&InputLog::Click>(&log));
-      v->SetOnEnter(TNotifyEvent::Bind<&InputLog::Enter>(&log));
-      v->SetOnExit(TNotifyEvent::Bind<&InputLog::Exit>(&log));
-    }
-    EXPECT_TRUE(x.Ok());
-    EXPECT_TRUE(scene.Show());
-    EXPECT_TRUE(scene.PumpUntil([&] { return b->paints > 0 && c->paints > 0; }));
-  }
-
-  static Window W(TCountingView* v) { return Window(v->Handle()); }
-
-  void Button(TCountingView* v, bool press, unsigned button, int px, int py, unsigned state) {
-    XEvent ev{};
-    ev.xbutton.type = press ? ButtonPress : ButtonRelease;
-    ev.xbutton.display = x.Dpy();
-    ev.xbutton.window = W(v);
-    ev.xbutton.root = DefaultRootWindow(x.Dpy());
-    ev.xbutton.time = CurrentTime;
-    ev.xbutton.x = px;
-    ev.xbutton.y = py;
-    ev.xbutton.state = state;
-    ev.xbutton.button = button;
-    ev.xbutton.same_screen = True;
-    // No event mask: the event goes to the client that created the window.
-    EXPECT_TRUE(XSendEvent(x.Dpy(), W(v), False, NoEventMask, &ev));
-  }
-  void Press(TCountingView* v, unsigned button, int px, int py, unsigned state = 0) {
-    Button(v, true, button, px, py, state);
-  }
-  void Release(TCountingView* v, unsigned button, int px, int py, unsigned state = 0) {
-    Button(v, false, button, px, py, state);
-  }
-  void Motion(TCountingView* v, int px, int py, unsigned state) {
-    EXPECT_TRUE(x.SendMotion(W(v), px, py, state));
-  }
-
-  // Sends a marker motion after what was sent, runs the loop until the
-  // marker arrives (events from one connection arrive in order, so all that
-  // came before has been handled), and returns the log without the marker.
-  std::vector<std::string> Drain() {
-    Motion(a, 999, 999, 0);
-    XFlush(x.Dpy());
-    const std::string marker = "A move [] 999,999";
-    bool seen = scene.PumpUntil([&] { return !log.lines.empty() && log.lines.back() == marker; });
-    EXPECT_TRUE(seen) << "the marker event did not arrive";
-    if (seen) log.lines.pop_back();
-    return std::exchange(log.lines, {});
-  }
-
-  PrivateDisplay server;
-  GLScene scene;
-  XProbe x{server.server.Display()};
-  InputLog log;
-  TCountingView* a = nullptr;
-  TCountingView* b = nullptr;
-  TCountingView* c = nullptr;
-};
-
-using Lines = std::vector<std::string>;
 
 TEST(FrameworkInput, ButtonsAndMotionArriveWithButtonShiftAndPosition) {
-  InputRig rig;
+  SendRig rig;
+  ASSERT_TRUE(rig.ok);
   TCountingView* c = rig.c;  // no TabStop: focus stays out of the picture
 
-  rig.Press(c, Button1, 10, 12, ShiftMask);
-  rig.Motion(c, 20, 22, Button1Mask | ControlMask);
-  rig.Release(c, Button1, 20, 22, Button1Mask | ControlMask);
-  rig.Press(c, Button3, 3, 4, Mod1Mask);
-  rig.Release(c, Button3, 3, 4, Button3Mask);
-  rig.Press(c, Button2, 1, 2);
-  rig.Release(c, Button2, 1, 2, Button2Mask | ShiftMask);
-  EXPECT_EQ(rig.Drain(), (Lines{
-                             "C down mbLeft [ssShift] 10,12",
-                             "C move [ssCtrl,ssLeft] 20,22",
-                             "C up mbLeft [ssCtrl,ssLeft] 20,22",
+  rig.Press(c, Button::left, 10, 12, shiftShift);
+  rig.Motion(c, 20, 22, shiftLeft | shiftCtrl);
+  rig.Release(c, Button::left, 20, 22, shiftLeft | shiftCtrl);
+  rig.Press(c, Button::middle, 1, 2);
+  rig.Release(c, Button::middle, 1, 2, shiftMiddle | shiftShift);
+  EXPECT_EQ(rig.Mouse(), (Lines{
+                             "C button-down 0 @10,12 Shift",
+                             "C move @20,22 Ctrl+Left",
+                             "C button-up 0 @20,22 Ctrl+Left",
                              "C click",
-                             "C down mbRight [ssAlt] 3,4",
-                             "C up mbRight [ssRight] 3,4",
-                             "C down mbMiddle [] 1,2",
-                             "C up mbMiddle [ssShift,ssMiddle] 1,2",
+                             "C button-down 2 @1,2",
+                             "C button-up 2 @1,2 Shift+Middle",
                          }));
 
-  // Wheel buttons: no press, release or click, in either direction.
-  for (unsigned wheel : {Button4, Button5}) {
-    rig.Press(c, wheel, 5, 5);
-    rig.Release(c, wheel, 5, 5);
-  }
-  EXPECT_EQ(rig.Drain(), Lines{});
+  // Alt, with the key really held: Windows' mouse messages do not carry it.
+  rig.PressKey(input::Key::alt, true);
+  rig.Drain();
+  rig.Press(c, Button::right, 3, 4, shiftAlt);
+  rig.Release(c, Button::right, 3, 4, shiftAlt | shiftRight);
+  rig.PressKey(input::Key::alt, false);
+  EXPECT_EQ(rig.Mouse(), (Lines{"C button-down 1 @3,4 Alt", "C button-up 1 @3,4 Alt+Right"}));
 
-  // Real motion: the server reports the warped pointer in the window it is
-  // over, relative to that window (the form is at the screen's origin; there
-  // is no window manager).
-  XWarpPointer(rig.x.Dpy(), None, RootWindow(rig.x.Dpy(), 0), 0, 0, 0, 0, 8 + 30, 70 + 31);
-  XFlush(rig.x.Dpy());
-  ASSERT_TRUE(rig.scene.PumpUntil([&] { return !rig.log.lines.empty(); }));
-  EXPECT_EQ(rig.Drain(), Lines{"C move [] 30,31"});
-  XWarpPointer(rig.x.Dpy(), None, InputRig::W(rig.b), 0, 0, 0, 0, 5, 6);
-  XFlush(rig.x.Dpy());
-  ASSERT_TRUE(rig.scene.PumpUntil([&] { return !rig.log.lines.empty(); }));
-  EXPECT_EQ(rig.Drain(), Lines{"B move [] 5,6"});
+#ifndef _WIN32
+  // X's wheel buttons: notches (bubbling to the form), never a press,
+  // release or click.
+  rig.in.SendWheelButtons(c->Handle(), 5, 5);
+  EXPECT_EQ(rig.Mouse(), (Lines{"C wheel 120 @5,5", "Form wheel 120 @13,75", "C wheel -120 @5,5",
+                                "Form wheel -120 @13,75"}));
+#endif
+
+  // Real motion: reported in the window the pointer is over, relative to it.
+  rig.MoveTo(rig.form, 8 + 30, 70 + 31);
+  EXPECT_EQ(rig.Mouse(), Lines{"C move @30,31"});
+  rig.MoveTo(rig.b, 5, 6);
+  EXPECT_EQ(rig.Mouse(), Lines{"B move @5,6"});
 }
 
 TEST(FrameworkInput, ClickNeedsALeftPressAndReleaseInside) {
   struct Step {
     bool press;
-    unsigned button;
+    Button button;
     int x, y;
   };
   struct Case {
@@ -191,49 +96,51 @@ TEST(FrameworkInput, ClickNeedsALeftPressAndReleaseInside) {
   // The view is 64x48; a release outside is what X delivers to the window
   // that had the press when the pointer left it meanwhile.
   const Case cases[] = {
-      {"press and release inside", {{true, Button1, 10, 10}, {false, Button1, 40, 30}}, 1},
-      {"release at the far corner", {{true, Button1, 0, 0}, {false, Button1, 63, 47}}, 1},
-      {"release right of it", {{true, Button1, 10, 10}, {false, Button1, 64, 10}}, 0},
-      {"release below it", {{true, Button1, 10, 10}, {false, Button1, 10, 48}}, 0},
-      {"release left of it", {{true, Button1, 10, 10}, {false, Button1, -1, 10}}, 0},
-      {"release without a press", {{false, Button1, 10, 10}}, 0},
-      {"right button", {{true, Button3, 10, 10}, {false, Button3, 10, 10}}, 0},
-      {"middle button", {{true, Button2, 10, 10}, {false, Button2, 10, 10}}, 0},
-      {"two clicks", {{true, Button1, 1, 1}, {false, Button1, 1, 1}, {true, Button1, 2, 2}, {false, Button1, 2, 2}}, 2},
-      {"one press, two releases", {{true, Button1, 1, 1}, {false, Button1, 1, 1}, {false, Button1, 1, 1}}, 1},
+      {"press and release inside", {{true, Button::left, 10, 10}, {false, Button::left, 40, 30}}, 1},
+      {"release at the far corner", {{true, Button::left, 0, 0}, {false, Button::left, 63, 47}}, 1},
+      {"release right of it", {{true, Button::left, 10, 10}, {false, Button::left, 64, 10}}, 0},
+      {"release below it", {{true, Button::left, 10, 10}, {false, Button::left, 10, 48}}, 0},
+      {"release left of it", {{true, Button::left, 10, 10}, {false, Button::left, -1, 10}}, 0},
+      {"release without a press", {{false, Button::left, 10, 10}}, 0},
+      {"right button", {{true, Button::right, 10, 10}, {false, Button::right, 10, 10}}, 0},
+      {"middle button", {{true, Button::middle, 10, 10}, {false, Button::middle, 10, 10}}, 0},
+      {"two clicks", {{true, Button::left, 1, 1}, {false, Button::left, 1, 1}, {true, Button::left, 2, 2}, {false, Button::left, 2, 2}}, 2},
+      {"one press, two releases", {{true, Button::left, 1, 1}, {false, Button::left, 1, 1}, {false, Button::left, 1, 1}}, 1},
   };
-  InputRig rig;
+  SendRig rig;
+  ASSERT_TRUE(rig.ok);
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    for (const Step& s : k.steps) rig.Button(rig.c, s.press, s.button, s.x, s.y, 0);
-    Lines lines = rig.Drain();
+    for (const Step& s : k.steps) rig.in.SendButton(rig.c->Handle(), s.press, s.button, s.x, s.y, 0);
+    Lines lines = rig.Mouse();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "C click"), k.clicks);
     EXPECT_EQ(lines.size(), k.steps.size() + size_t(k.clicks));  // every press and release arrived
   }
 }
 
 TEST(FrameworkInput, PressMovesTheFocusBetweenTabStopViews) {
-  InputRig rig;
-  auto click = [&](TCountingView* v, unsigned button = Button1) {
-    rig.Press(v, button, 5, 5);
-    rig.Release(v, button, 5, 5);
+  SendRig rig;
+  ASSERT_TRUE(rig.ok);
+  auto click = [&](TCountingView* v) {
+    rig.Press(v, Button::left, 5, 5);
+    rig.Release(v, Button::left, 5, 5);
   };
   auto focusLines = [&] {
     Lines out;
     for (const std::string& l : rig.Drain())
-      if (l.ends_with(" enter") || l.ends_with(" exit")) out.push_back(l);
+      if (l.ends_with(" focus") || l.ends_with(" unfocus")) out.push_back(l);
     return out;
   };
 
   click(rig.a);
-  EXPECT_EQ(focusLines(), Lines{"A enter"});
+  EXPECT_EQ(focusLines(), Lines{"A focus"});
   EXPECT_TRUE(rig.a->Focused());
 
   click(rig.a);  // already focused
   EXPECT_EQ(focusLines(), Lines{});
 
   click(rig.b);
-  EXPECT_EQ(focusLines(), (Lines{"A exit", "B enter"}));
+  EXPECT_EQ(focusLines(), (Lines{"A unfocus", "B focus"}));
   EXPECT_TRUE(rig.b->Focused());
   EXPECT_FALSE(rig.a->Focused());
 
@@ -241,13 +148,14 @@ TEST(FrameworkInput, PressMovesTheFocusBetweenTabStopViews) {
   EXPECT_EQ(focusLines(), Lines{});
   EXPECT_TRUE(rig.b->Focused());
 
-  click(rig.a, Button4);  // the wheel does not focus
-  click(rig.a, Button5);
+  rig.MoveTo(rig.a, 5, 5);  // the wheel does not focus
+  rig.Notch(input::Wheel::up);
+  rig.Notch(input::Wheel::down);
   EXPECT_EQ(focusLines(), Lines{});
   EXPECT_TRUE(rig.b->Focused());
 
   click(rig.a);
-  EXPECT_EQ(focusLines(), (Lines{"B exit", "A enter"}));
+  EXPECT_EQ(focusLines(), (Lines{"B unfocus", "A focus"}));
 }
 
 }  // namespace
@@ -264,13 +172,14 @@ class Freer : public TObject {
 };
 
 TEST(FrameworkInput, AHandlerMayFreeItsOwnControl) {
-  InputRig rig;
+  SendRig rig;
+  ASSERT_TRUE(rig.ok);
   Freer freer;
   freer.target = rig.c;
   rig.c->SetOnMouseUp(TMouseEvent::Bind<&Freer::FreeOnUp>(&freer));
   rig.c->SetOnClick(TNotifyEvent::Bind<&Freer::Click>(&freer));
-  rig.Press(rig.c, Button1, 5, 5);
-  rig.Release(rig.c, Button1, 5, 5);
+  rig.Press(rig.c, Button::left, 5, 5);
+  rig.Release(rig.c, Button::left, 5, 5);
   rig.c = nullptr;
   rig.Drain();
   EXPECT_EQ(freer.target, nullptr);
@@ -279,7 +188,7 @@ TEST(FrameworkInput, AHandlerMayFreeItsOwnControl) {
   // A press on a TabStop view whose OnEnter frees it.
   freer.target = rig.b;
   rig.b->SetOnEnter(TNotifyEvent::Bind<&Freer::FreeOnEnter>(&freer));
-  rig.Press(rig.b, Button1, 5, 5);
+  rig.Press(rig.b, Button::left, 5, 5);
   rig.b = nullptr;
   Lines lines = rig.Drain();
   EXPECT_EQ(freer.target, nullptr);

@@ -1,17 +1,20 @@
-// A camera controller on a view, driven by real input (XTEST on Xvfb): it
-// moves the camera while the view's own published handlers still fire
-// first, a handler that stops a key or marks a notch handled keeps it from
+// A camera controller on a view, driven by real input (XTEST on Xvfb,
+// SendInput on Windows): it moves the camera while the view's own published
+// handlers still fire first, a handler that stops a key or marks a notch handled keeps it from
 // the controller, a drag ends when the form loses the focus, and a controller
 // without a camera (freed) does nothing.
 #include <cmath>
 
 #include "components/ogl_camera_controller.h"
-#include "tests/gl/xtest_rig.h"
+#include "tests/gl/input_rig.h"
 
 namespace {
 
-using xtest::Lines;
-using xtest::Rig;
+using input::Lines;
+using input::Rig;
+using Key = input::Key;
+using input::Button;
+using input::Wheel;
 
 struct ControllerRig : Rig {
   ControllerRig() {
@@ -38,9 +41,9 @@ TEST(InputController, SteersTheCameraAndTheViewsHandlersStillFire) {
 
   // A left drag of 20 pixels to the right: the turn grows by 20 x 0.5 degrees.
   rig.MoveTo(rig.a, 10, 10);
-  rig.Button(Button1, true);
+  rig.PressButton(Button::left, true);
   rig.MoveTo(rig.a, 30, 10);
-  rig.Button(Button1, false);
+  rig.PressButton(Button::left, false);
   Lines lines = rig.Drain();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "A button-down 0"), 1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "A button-up 0 Left"), 1);
@@ -49,7 +52,7 @@ TEST(InputController, SteersTheCameraAndTheViewsHandlersStillFire) {
   // The wheel: the view's handler sees the notch, then the controller zooms
   // and the notch goes no further (the form does not see it).
   float distance = std::hypot(rig.camera->Position()->X(), rig.camera->Position()->Y(), rig.camera->Position()->Z());
-  rig.Notch(Button4);
+  rig.Notch(Wheel::up);
   EXPECT_EQ(rig.Drain(), (Lines{"A wheel 120 @30,10"}));
   EXPECT_NEAR(std::hypot(rig.camera->Position()->X(), rig.camera->Position()->Y(), rig.camera->Position()->Z()),
               distance * 0.9f, 1e-4);
@@ -57,36 +60,36 @@ TEST(InputController, SteersTheCameraAndTheViewsHandlersStillFire) {
   // A handler that marks the notch handled keeps it from the controller.
   rig.log.handleWheelAt = "A";
   std::vector<float> before = rig.State();
-  rig.Notch(Button4);
+  rig.Notch(Wheel::up);
   EXPECT_EQ(rig.Drain(), (Lines{"A wheel 120 @30,10"}));
   EXPECT_EQ(rig.State(), before);
 
   // Keys: the view's OnKeyDown fires and the arrow orbits ...
-  rig.Tap(XK_Left);
+  rig.Tap(Key::left);
   EXPECT_EQ(rig.Drain(), (Lines{"A down " + std::to_string(vkLeft), "A up " + std::to_string(vkLeft)}));
   EXPECT_FLOAT_EQ(rig.camera->Rotation()->Y(), 5.0f);
   // ... unless the handler stops the key.
   rig.log.stopKey = vkLeft;
   rig.log.stopAt = "A";
-  rig.Tap(XK_Left);
+  rig.Tap(Key::left);
   rig.Drain();
   EXPECT_FLOAT_EQ(rig.camera->Rotation()->Y(), 5.0f);
 
   // Home gives back the camera as it was attached.
-  rig.Tap(XK_Home);
+  rig.Tap(Key::home);
   rig.Drain();
   EXPECT_EQ(rig.State(), home);
 
   // A drag cut by the focus leaving the form orbits no more afterwards.
   rig.MoveTo(rig.a, 10, 10);
-  rig.Button(Button1, true);
+  rig.PressButton(Button::left, true);
   rig.MoveTo(rig.a, 20, 10);
   rig.Drain();
-  XSetInputFocus(rig.x.Dpy(), None, RevertToNone, CurrentTime);
+  rig.in.DropFocus();
   rig.Drain();
   before = rig.State();
   rig.MoveTo(rig.a, 50, 30);
-  rig.Button(Button1, false);
+  rig.PressButton(Button::left, false);
   rig.Drain();
   EXPECT_EQ(rig.State(), before);
 }
@@ -98,12 +101,12 @@ TEST(InputController, WithItsCameraFreedItDoesNothing) {
   delete rig.camera;
   EXPECT_EQ(rig.controller->Camera(), nullptr);
   rig.MoveTo(rig.a, 10, 10);
-  rig.Button(Button1, true);
+  rig.PressButton(Button::left, true);
   rig.MoveTo(rig.a, 30, 20);
-  rig.Button(Button1, false);
-  rig.Notch(Button5);
-  rig.Tap(XK_Right);
-  rig.Tap(XK_Home);
+  rig.PressButton(Button::left, false);
+  rig.Notch(Wheel::down);
+  rig.Tap(Key::right);
+  rig.Tap(Key::home);
   Lines lines = rig.Drain();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "A wheel -120 @30,20"), 1);  // on to the form: unhandled
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Form wheel -120 @38,28"), 1);

@@ -1,8 +1,8 @@
-// Real input for tests: a private Xvfb, a shown form with three views (A and
-// B with TabStop, C without) and a log of every key, wheel, crossing, focus
-// and button event they and the form deliver, with the keyboard and pointer
-// driven through the XTEST extension as a user would drive them.
-// Needs: Xvfb with XTEST (its default), libXtst.
+// Real input for tests: a shown form with three views (A and B with
+// TabStop, C without) and a log of every key, wheel, crossing, focus, button
+// and click event they and the form deliver, with the keyboard and pointer
+// driven as a user would drive them: through XTEST on a private Xvfb on
+// X11, through SendInput on Windows (tests/support/input_driver.h).
 #pragma once
 
 #include <algorithm>
@@ -11,13 +11,9 @@
 #include <vector>
 
 #include "tests/gl/gl_fixture.h"
-#include "tests/support/x_probe.h"
+#include "tests/support/input_driver.h"
 
-#include <X11/XKBlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
-namespace xtest {
+namespace input {
 
 inline std::string NameOf(TObject* sender) { return static_cast<TComponent*>(sender)->Name(); }
 
@@ -29,10 +25,13 @@ inline std::string ShiftText(TShiftState s) {
   return out;
 }
 
-// One line per delivered event: "A down 37 Shift", "A press a", "Form wheel 120 @8,9".
+// One line per delivered event: "A down 37 Shift", "A press a", "Form wheel
+// 120 @8,9", "C button-down 0". With positions set, button lines carry the
+// position and every motion is logged ("C move @20,22 Ctrl+Left").
 class EventLog : public TObject {
  public:
   std::vector<std::string> lines;
+  bool positions = false;
   TKey stopKey = 0;          // a key-down handler sets this key to 0
   std::string stopAt;        // ... in this control's handler
   std::string handleWheelAt;  // this control's wheel handler sets Handled
@@ -55,16 +54,17 @@ class EventLog : public TObject {
   void MouseOut(TObject* s) { lines.push_back(NameOf(s) + " mouse-out"); }
   void Focus(TObject* s) { lines.push_back(NameOf(s) + " focus"); }
   void Unfocus(TObject* s) { lines.push_back(NameOf(s) + " unfocus"); }
-  void Down(TObject* s, TMouseButton b, TShiftState, int, int) {
-    lines.push_back(NameOf(s) + " button-down " + std::to_string(int(b)));
+  void Down(TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+    lines.push_back(NameOf(s) + " button-down " + std::to_string(int(b)) + At(x, y) +
+                    (positions ? ShiftText(sh) : ""));
   }
-  void Up(TObject* s, TMouseButton b, TShiftState sh, int, int) {
-    lines.push_back(NameOf(s) + " button-up " + std::to_string(int(b)) + ShiftText(sh));
+  void Up(TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+    lines.push_back(NameOf(s) + " button-up " + std::to_string(int(b)) + At(x, y) + ShiftText(sh));
   }
   void Click(TObject* s) { lines.push_back(NameOf(s) + " click"); }
-  // Motion is logged only for the marker position.
-  void Move(TObject* s, TShiftState, int x, int y) {
+  void Move(TObject* s, TShiftState sh, int x, int y) {
     if (x == 999 && y == 999) lines.push_back(NameOf(s) + " marker");
+    else if (positions) lines.push_back(NameOf(s) + " move" + At(x, y) + ShiftText(sh));
   }
 
   void Attach(TWinControl* c) {
@@ -84,6 +84,9 @@ class EventLog : public TObject {
   }
 
  private:
+  std::string At(int x, int y) const {
+    return positions ? " @" + std::to_string(x) + "," + std::to_string(y) : "";
+  }
   void WheelLine(TObject* s, const char* what, TShiftState sh, int delta, TPoint pos, bool& handled) {
     lines.push_back(NameOf(s) + " " + what + " " + std::to_string(delta) + " @" + std::to_string(pos.X) + "," +
                     std::to_string(pos.Y) + ShiftText(sh));
@@ -109,60 +112,45 @@ class Rig {
     for (TWinControl* w : {static_cast<TWinControl*>(form), static_cast<TWinControl*>(a),
                            static_cast<TWinControl*>(b), static_cast<TWinControl*>(c)})
       log.Attach(w);
-    int major = 0, minor = 0, event = 0, error = 0;
-    ok = x.Ok() && XTestQueryExtension(x.Dpy(), &event, &error, &major, &minor);
-    EXPECT_TRUE(ok) << "no XTEST on the server";
+    ok = in.Ok();
+    EXPECT_TRUE(ok) << in.Missing();
     EXPECT_TRUE(scene.Show());
     EXPECT_TRUE(scene.PumpUntil([&] { return b->paints > 0 && c->paints > 0; }));
-    // The form has the keyboard focus, as a window manager would give it.
-    XSetInputFocus(x.Dpy(), Window(form->Handle()), RevertToParent, CurrentTime);
-    XSync(x.Dpy(), False);
+    in.FocusForm(form->Handle());
     Drain();
   }
 
-  // Presses or releases the key that carries sym, with Shift when sym is
-  // on the key's shifted level.
-  void Key(KeySym sym, bool press) {
-    KeyCode code = XKeysymToKeycode(x.Dpy(), sym);
-    ASSERT_NE(code, 0) << "no key for keysym " << sym;
-    bool shifted = XkbKeycodeToKeysym(x.Dpy(), code, 0, 0) != sym && XkbKeycodeToKeysym(x.Dpy(), code, 0, 1) == sym;
-    KeyCode shift = XKeysymToKeycode(x.Dpy(), XK_Shift_L);
-    if (shifted && press) XTestFakeKeyEvent(x.Dpy(), shift, True, CurrentTime);
-    XTestFakeKeyEvent(x.Dpy(), code, press, CurrentTime);
-    if (shifted && !press) XTestFakeKeyEvent(x.Dpy(), shift, False, CurrentTime);
+  void PressKey(input::Key k, bool press) { in.Press(k, press); }
+  void Tap(input::Key k) {
+    in.Press(k, true);
+    in.Press(k, false);
   }
-  void Tap(KeySym sym) {
-    Key(sym, true);
-    Key(sym, false);
-  }
-  // Holds modifier while tapping sym.
-  void TapWith(KeySym modifier, KeySym sym) {
-    Key(modifier, true);
-    Tap(sym);
-    Key(modifier, false);
+  // Holds modifier while tapping k.
+  void TapWith(input::Key modifier, input::Key k) {
+    in.Press(modifier, true);
+    Tap(k);
+    in.Press(modifier, false);
   }
   // Moves the pointer to (px, py) of control's window.
-  void MoveTo(TWinControl* control, int px, int py) {
-    int rx = 0, ry = 0;
-    Window child;
-    XTranslateCoordinates(x.Dpy(), Window(control->Handle()), DefaultRootWindow(x.Dpy()), px, py, &rx, &ry, &child);
-    XTestFakeMotionEvent(x.Dpy(), 0, rx, ry, CurrentTime);
+  void MoveTo(TWinControl* control, int px, int py) { in.MoveTo(control->Handle(), px, py); }
+  void PressButton(input::Button button, bool press) { in.Press(button, press); }
+  void Click(input::Button button) {
+    in.Press(button, true);
+    in.Press(button, false);
   }
-  void Button(unsigned button, bool press) { XTestFakeButtonEvent(x.Dpy(), button, press, CurrentTime); }
-  void Notch(unsigned button) {
-    Button(button, true);
-    Button(button, false);
-  }
+  void Notch(input::Wheel w) { in.Notch(w); }
 
-  // Waits until the application has handled everything sent so far: a
-  // marker motion sent to the form after the server has taken the fake input
-  // arrives behind it. Returns the log up to the marker; what came after it
-  // (events the application's own requests caused meanwhile, such as a
-  // crossing when a window under the pointer goes) stays for the next call.
+  // Waits until the application has handled everything sent so far and
+  // returns the log up to there. On X11 a marker sent behind the input
+  // shows it; what came after the marker (events the application's own
+  // requests caused meanwhile, such as a crossing when a window under the
+  // pointer goes) stays for the next call. On Windows the thread's queue
+  // has gone quiet.
   Lines Drain() {
-    XSync(x.Dpy(), False);
-    x.SendMotion(Window(form->Handle()), 999, 999);
-    XFlush(x.Dpy());
+    in.SendMarker(form->Handle());
+    bool settled = in.Settle([] { message_loop::Pass(false); });
+    EXPECT_TRUE(settled) << "the input was not handled";
+    if (!Driver::kMarker) return std::exchange(log.lines, {});
     auto marker = [&] { return std::find(log.lines.begin(), log.lines.end(), "Form marker"); };
     bool seen = scene.PumpUntil([&] { return marker() != log.lines.end(); });
     EXPECT_TRUE(seen) << "the marker did not arrive";
@@ -173,9 +161,20 @@ class Rig {
     return before;
   }
 
+  // Drain, and then wait (up to 3 s) for the rest of count lines: Windows
+  // notices the pointer leaving for no window of ours on a timer.
+  Lines DrainAtLeast(size_t count) {
+    Lines got = Drain();
+    if (got.size() < count) {
+      scene.PumpUntil([&] { return got.size() + log.lines.size() >= count; }, 3000);
+      for (std::string& l : Drain()) got.push_back(std::move(l));
+    }
+    return got;
+  }
+
   PrivateDisplay server;
   GLScene scene;
-  xprobe::XProbe x{server.server.Display()};
+  Driver in{platform::DisplayName()};
   bool ok = false;
   EventLog log;
   TForm* form = nullptr;
@@ -184,4 +183,4 @@ class Rig {
   TCountingView* c = nullptr;
 };
 
-}  // namespace xtest
+}  // namespace input
