@@ -12,12 +12,23 @@
 // several times, in turns, until its first frame, and the median is printed,
 // since one launch beside the other program is a noisy figure.
 //
+// With --wine-demo PATH.exe it runs the Windows build of the demo under Wine
+// (--wine names the program, default wine) beside cube-demo instead, both
+// counted from the X server (damage_stamps.h), since the library does not
+// see Wine's swaps; cube-demo's swaps are noted by the library as well, as a
+// check of the count. Figures for both, the Windows build's frames per
+// second against the target; no start-up or soak runs.
+//
 // Usage: framerate-driver --demo PATH --raw PATH --shim PATH
 //                         [--seconds 10] [--soak-seconds 60] [--startup-runs 7]
-// Needs: DISPLAY (bench/framerate/run provides one).
+//        framerate-driver --demo PATH --shim PATH --wine-demo PATH.exe [--wine WINE] [--seconds 10]
+// Needs: DISPLAY (bench/framerate/run provides one); with --wine-demo, the
+// Wine environment (scripts/with-wine) and DAMAGE and X-Resource on the server.
 #include <X11/Xlib.h>
 #include <signal.h>
+#include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -35,6 +46,9 @@
 #include <utility>
 #include <vector>
 
+#include "bench/framerate/angle_track.h"
+#include "bench/framerate/damage_stamps.h"
+
 namespace {
 
 // A window can go away between listing and querying it; that is no failure.
@@ -51,6 +65,7 @@ struct Sample {
   double cpuSec;     // user + system of all threads so far
   double mainCpuSec; // run time of the main thread (the program's own loop), ns-exact
   long rssKiB;
+  long peakKiB;      // VmHWM
 };
 
 struct Run {
@@ -59,7 +74,13 @@ struct Run {
   std::string title;  // of its top-level window
   std::string path;
   std::string stampFile;
+  std::string wine;       // run path under this Wine; its process is found by its command line
   pid_t pid = -1;
+  pid_t program = -1;     // the program's own process: pid, or the one Wine made
+  int moveToX = -1;       // moves its window there once it is up (out from under another's)
+  int64_t closeAt = 0;    // when it was asked to close
+  AngleTrack* angles = nullptr;  // pictures of its view, once it has drawn a second's frames
+  bool tracking = false;
   int64_t start = 0;
   bool reaped = false;
   int status = 0;
@@ -94,11 +115,13 @@ std::optional<Sample> ReadProc(pid_t pid) {
   auto all = ReadCpu(dir + "/stat");
   auto main = ReadRunTime(dir + "/task/" + std::to_string(pid) + "/schedstat");
   if (!all || !main) return std::nullopt;
-  Sample s{NowNs(), *all, *main, 0};
+  Sample s{NowNs(), *all, *main, 0, 0};
   std::string line;
   std::ifstream status(dir + "/status");
-  while (std::getline(status, line))
+  while (std::getline(status, line)) {
     if (line.rfind("VmRSS:", 0) == 0) s.rssKiB = std::atol(line.c_str() + 6);
+    if (line.rfind("VmHWM:", 0) == 0) s.peakKiB = std::atol(line.c_str() + 6);
+  }
   return s;
 }
 
@@ -108,11 +131,29 @@ void Start(Run& r, const std::string& shim) {
   r.start = NowNs();
   r.pid = fork();
   if (r.pid == 0) {
+    if (!r.wine.empty()) {
+      execlp(r.wine.c_str(), r.wine.c_str(), r.path.c_str(), static_cast<char*>(nullptr));
+      std::perror(("framerate-driver: cannot run " + r.wine).c_str());
+      _exit(127);
+    }
     setenv("LD_PRELOAD", shim.c_str(), 1);
     setenv("FRAMERATE_STAMPS", r.stampFile.c_str(), 1);
     execl(r.path.c_str(), r.path.c_str(), static_cast<char*>(nullptr));
     std::perror(("framerate-driver: cannot run " + r.path).c_str());
     _exit(127);
+  }
+  if (r.wine.empty()) r.program = r.pid;
+}
+
+// Wine starts the program as a process of its own: the one among the
+// display's clients whose command line ends in the program's file name.
+void FindWineProgram(Run& r, const DamageStamps& damage) {
+  std::string name = r.path.substr(r.path.find_last_of("/\\") + 1);
+  for (pid_t pid : damage.Owners()) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string cmd;
+    std::getline(in, cmd, '\0');
+    if (cmd.size() >= name.size() && cmd.compare(cmd.size() - name.size(), name.size(), name) == 0) r.program = pid;
   }
 }
 
@@ -123,7 +164,9 @@ bool Reap(Run& r, bool block) {
   return r.reaped;
 }
 
-Window FindWindow(Display* d, const std::string& title) {
+// The top-level window of that title; with owner, only one that process's
+// client made.
+Window FindWindow(Display* d, const std::string& title, pid_t owner = -1) {
   Window root, parent, *children = nullptr;
   unsigned n = 0;
   Window found = 0;
@@ -131,7 +174,7 @@ Window FindWindow(Display* d, const std::string& title) {
     for (unsigned i = 0; i < n && !found; ++i) {
       char* name = nullptr;
       if (XFetchName(d, children[i], &name) && name) {
-        if (title == name) found = children[i];
+        if (title == name && (owner < 0 || XClientPid(d, children[i]) == owner)) found = children[i];
         XFree(name);
       }
     }
@@ -140,8 +183,8 @@ Window FindWindow(Display* d, const std::string& title) {
   return found;
 }
 
-void RequestClose(Display* d, Run& r) {
-  Window w = FindWindow(d, r.title);
+void RequestClose(Display* d, Run& r, bool byOwner = false) {
+  Window w = FindWindow(d, r.title, byOwner ? r.program : -1);
   if (!w) {
     std::fprintf(stderr, "framerate-driver: no window \"%s\" of %s; killing it\n", r.title.c_str(), r.name.c_str());
     kill(r.pid, SIGKILL);
@@ -159,18 +202,40 @@ void RequestClose(Display* d, Run& r) {
 }
 
 // Runs the programs together for the given time, sampling /proc every 50 ms,
-// then closes them and collects their stamps and resource use.
-void RunTogether(Display* d, std::vector<Run*> runs, const std::string& shim, double seconds) {
+// then closes them and collects their stamps and resource use. With damage,
+// the X server's damage reports are stamped meanwhile (and the window to
+// close is told by its owner).
+void RunTogether(Display* d, std::vector<Run*> runs, const std::string& shim, double seconds,
+                 DamageStamps* damage = nullptr) {
   for (Run* r : runs) Start(*r, shim);
   int64_t end = runs.front()->start + int64_t(seconds * 1e9);
   while (NowNs() < end) {
-    for (Run* r : runs)
-      if (!Reap(*r, false))
-        if (auto s = ReadProc(r->pid)) r->samples.push_back(*s);
-    usleep(50000);
+    for (Run* r : runs) {
+      if (r->program < 0 && damage) FindWineProgram(*r, *damage);
+      if (r->moveToX >= 0)
+        if (Window w = FindWindow(d, r->title, r->program)) {
+          XMoveWindow(d, w, r->moveToX, 0);
+          XFlush(d);
+          r->moveToX = -1;
+        }
+      if (r->angles && !r->tracking && r->program > 0 && damage->StampsOf(r->program).size() >= 100) {
+        r->angles->Start(DisplayString(d), damage->ViewOf(r->program));
+        r->tracking = true;
+      }
+      if (!Reap(*r, false) && r->program > 0)
+        if (auto s = ReadProc(r->program)) r->samples.push_back(*s);
+    }
+    if (!damage) {
+      usleep(50000);
+      continue;
+    }
+    for (int64_t next = NowNs() + 50'000'000; NowNs() < next;) damage->Poll(2);
   }
-  for (Run* r : runs)
-    if (!Reap(*r, false)) RequestClose(d, *r);
+  for (Run* r : runs) {
+    if (r->angles) r->angles->Stop();
+    r->closeAt = NowNs();
+    if (!Reap(*r, false)) RequestClose(d, *r, damage != nullptr);
+  }
   int64_t limit = NowNs() + 10'000'000'000;
   for (Run* r : runs) {
     while (!Reap(*r, false) && NowNs() < limit) usleep(5000);
@@ -183,6 +248,7 @@ void RunTogether(Display* d, std::vector<Run*> runs, const std::string& shim, do
     for (long long t; in >> t;) r->stamps.push_back(t);
     std::remove(r->stampFile.c_str());
   }
+  if (damage) damage->Poll(0);
 }
 
 // Launches r alone until its first frame and closes it; the time from the
@@ -235,6 +301,11 @@ Figures Compute(const Run& r) {
   f.peakMiB = double(r.usage.ru_maxrss) / 1024.0;
   double cpu = double(r.usage.ru_utime.tv_sec + r.usage.ru_stime.tv_sec) +
                double(r.usage.ru_utime.tv_usec + r.usage.ru_stime.tv_usec) / 1e6;
+  if (r.program != r.pid && !r.samples.empty()) {
+    // Not our child: its use as last sampled, a moment before it closed.
+    cpu = r.samples.back().cpuSec;
+    f.peakMiB = double(r.samples.back().peakKiB) / 1024.0;
+  }
   if (f.frames < 2) return f;
   std::vector<double> gaps;
   for (size_t i = 1; i < f.frames; ++i) gaps.push_back(double(r.stamps[i] - r.stamps[i - 1]) / 1e6);
@@ -266,10 +337,105 @@ void PrintRow(const char* name, const Figures& f) {
 
 const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
 
+void PrintHeader() {
+  std::printf("%-10s %7s %8s %9s %9s %10s %10s %10s %10s %9s\n", "program", "frames", "fps", "median ms", "p99 ms",
+              "start ms", "cpu/frame", "steady cpu", "main thr.", "peak MiB");
+  std::printf("%-10s %7s %8s %9s %9s %10s %10s %10s %10s %9s\n", "", "", "", "interval", "interval", "to frame 1",
+              "ms", "ms/frame", "ms/frame", "RSS");
+}
+
+// The wineserver of this Wine prefix (WINEPREFIX), -1 when there is none.
+pid_t FindWineserver() {
+  const char* prefix = std::getenv("WINEPREFIX");
+  if (!prefix) return -1;
+  std::string want = std::string("WINEPREFIX=") + prefix;
+  pid_t found = -1;
+  DIR* proc = opendir("/proc");
+  while (dirent* e = proc ? readdir(proc) : nullptr) {
+    pid_t pid = std::atoi(e->d_name);
+    if (pid <= 0 || found > 0) continue;
+    std::string dir = std::string("/proc/") + e->d_name;
+    std::ifstream comm(dir + "/comm");
+    std::string name;
+    if (!(comm >> name) || name.rfind("wineserver", 0) != 0) continue;
+    std::ifstream env(dir + "/environ");
+    for (std::string var; std::getline(env, var, '\0');)
+      if (var == want) found = pid;
+  }
+  if (proc) closedir(proc);
+  return found;
+}
+
+// cube-demo and its Windows build under Wine side by side, both counted
+// from the X server.
+int RunWine(Display* d, const std::string& demo, const std::string& shim, const std::string& wine,
+            const std::string& wineDemo, double seconds) {
+  DamageStamps damage;
+  std::string error;
+  if (!damage.Start(d, error)) {
+    std::fprintf(stderr, "framerate-driver: %s\n", error.c_str());
+    return 1;
+  }
+  Run x11("cube-demo", "Form1", demo);
+  Run win("wine", "Form1", wineDemo);
+  win.wine = wine;
+  // Both forms open at the same place: a covered window draws nothing the
+  // server would report. (Wine draws a view offscreen, so its is never covered.)
+  x11.moveToX = 520;
+  AngleTrack x11Angles, winAngles;
+  std::string dir = "/tmp/framerate-" + std::to_string(getpid()) + "-frames";
+  mkdir(dir.c_str(), 0700);
+  bool references = x11Angles.MakeReferences(demo, dir, error);
+  rmdir(dir.c_str());
+  if (!references) std::fprintf(stderr, "framerate-driver: no reference frames, so no angles: %s\n", error.c_str());
+  else {
+    winAngles.UseReferencesOf(x11Angles);
+    x11.angles = &x11Angles;
+    win.angles = &winAngles;
+  }
+  pid_t server = FindWineserver();
+  std::optional<double> serverCpu = server > 0 ? ReadCpu("/proc/" + std::to_string(server) + "/stat") : std::nullopt;
+  std::printf("cube-demo and cube-demo.exe under %s side by side for %.0f s on %s (frames: X damage reports)\n\n",
+              wine.c_str(), seconds, DisplayString(d));
+  RunTogether(d, {&x11, &win}, shim, seconds, &damage);
+  // The frames until each was asked to close.
+  auto until = [](std::vector<int64_t> v, int64_t end) {
+    std::erase_if(v, [&](int64_t t) { return t >= end; });
+    return v;
+  };
+  std::optional<double> serverCpuAfter =
+      server > 0 ? ReadCpu("/proc/" + std::to_string(server) + "/stat") : std::nullopt;
+  size_t swaps = until(x11.stamps, x11.closeAt).size();
+  x11.stamps = until(damage.StampsOf(x11.program), x11.closeAt);
+  if (win.program > 0) win.stamps = until(damage.StampsOf(win.program), win.closeAt);
+  Figures fx = Compute(x11), fw = Compute(win);
+  PrintHeader();
+  PrintRow("cube-demo", fx);
+  PrintRow("wine", fw);
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("\ncube-demo: %zu damage reports for %zu swaps noted by the preloaded library\n", fx.frames, swaps);
+  std::printf("ratio wine / cube-demo: fps %.3f, p99 %.3f, cpu/frame %.3f (steady %.3f, main thread %.3f)\n",
+              ratio(fw.fps, fx.fps), ratio(fw.p99Ms, fx.p99Ms), ratio(fw.cpuPerFrameMs, fx.cpuPerFrameMs),
+              ratio(fw.steadyCpuPerFrameMs, fx.steadyCpuPerFrameMs), ratio(fw.mainCpuPerFrameMs, fx.mainCpuPerFrameMs));
+  if (serverCpu && serverCpuAfter && fw.frames > 0)
+    std::printf("the wineserver besides: %.3f ms of CPU a frame of cube-demo.exe (its whole run, for all the prefix's "
+                "processes)\n",
+                (*serverCpuAfter - *serverCpu) * 1e3 / double(fw.frames));
+  for (auto [name, track] : {std::pair{"cube-demo", &x11Angles}, {"wine", &winAngles}})
+    if (auto speed = track->DegreesPerSecond())
+      std::printf("%s turns %.1f degrees a second (%zu pictures of its view, 100 ms apart)\n", name, *speed,
+                  track->Pictures());
+  std::printf("\ntargets for cube-demo.exe under Wine:\n");
+  std::printf("  frames per second >= 99.5              %8.2f   %s\n", fw.fps, Verdict(fw.fps >= 99.5));
+  std::printf("  99th-percentile interval < 11 ms       %8.3f   %s\n", fw.p99Ms, Verdict(fw.p99Ms < 11));
+  if (win.program < 0) std::fprintf(stderr, "framerate-driver: found no process of %s\n", wineDemo.c_str());
+  return fx.cleanExit && fw.cleanExit && fx.frames > 1 && fw.frames > 1 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string demo, raw, shim;
+  std::string demo, raw, shim, wineDemo, wine = "wine";
   double seconds = 10, soak = 60;
   int startupRuns = 7;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -277,6 +443,8 @@ int main(int argc, char** argv) {
     if (k == "--demo") demo = v;
     else if (k == "--raw") raw = v;
     else if (k == "--shim") shim = v;
+    else if (k == "--wine-demo") wineDemo = v;
+    else if (k == "--wine") wine = v;
     else if (k == "--seconds") seconds = std::atof(v.c_str());
     else if (k == "--soak-seconds") soak = std::atof(v.c_str());
     else if (k == "--startup-runs") startupRuns = std::atoi(v.c_str());
@@ -285,9 +453,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (demo.empty() || raw.empty() || shim.empty()) {
+  if (demo.empty() || shim.empty() || (raw.empty() && wineDemo.empty())) {
     std::fprintf(stderr, "usage: framerate-driver --demo PATH --raw PATH --shim PATH [--seconds N] [--soak-seconds N] "
-                 "[--startup-runs N]\n");
+                 "[--startup-runs N]\n"
+                 "       framerate-driver --demo PATH --shim PATH --wine-demo PATH.exe [--wine WINE] [--seconds N]\n");
     return 2;
   }
   XSetErrorHandler(IgnoreXError);
@@ -296,6 +465,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "framerate-driver: X11: cannot open display\n");
     return 1;
   }
+  if (!wineDemo.empty()) {
+    int rc = RunWine(d, demo, shim, wine, wineDemo, seconds);
+    XCloseDisplay(d);
+    return rc;
+  }
 
   Run demoRun("cube-demo", "Form1", demo);
   Run rawRun("raw", "raw-cube", raw);
@@ -303,10 +477,7 @@ int main(int argc, char** argv) {
   RunTogether(d, {&demoRun, &rawRun}, shim, seconds);
   Figures fd = Compute(demoRun), fr = Compute(rawRun);
 
-  std::printf("%-10s %7s %8s %9s %9s %10s %10s %10s %10s %9s\n", "program", "frames", "fps", "median ms", "p99 ms",
-              "start ms", "cpu/frame", "steady cpu", "main thr.", "peak MiB");
-  std::printf("%-10s %7s %8s %9s %9s %10s %10s %10s %10s %9s\n", "", "", "", "interval", "interval", "to frame 1",
-              "ms", "ms/frame", "ms/frame", "RSS");
+  PrintHeader();
   PrintRow("cube-demo", fd);
   PrintRow("raw", fr);
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
