@@ -1,19 +1,18 @@
 # The suites of the Windows builds, run under Wine through
 # CMAKE_CROSSCOMPILING_EMULATOR (make test-windows, scripts/with-wine).
 # The same sources as on X11, less those that look at the X server from
-# outside (Xlib probes, private Xvfb servers) or need POSIX (a shell,
-# signals); WINDOWS_ONLY_X11 names them with the reason. Child processes run
-# through support/process_win32.cpp; the input tests drive real input
-# through SendInput (tests/gl/input_rig.h).
+# outside (Xlib probes, private Xvfb servers) or need POSIX (a shell);
+# WINDOWS_ONLY_X11 names them with the reason. The few X-only cases of
+# shared files sit under #ifndef _WIN32, with their reason there. Child
+# processes run through support/process_win32.cpp; the input tests drive
+# real input through SendInput (tests/gl/input_rig.h).
 #
 # Tests are listed when ctest runs (DISCOVERY_MODE PRE_TEST), since listing
 # them needs Wine. The GL suite runs one test at a time: under Wine every
 # test's windows share one screen, and a window that covers another adds
 # frames to it (the X11 suite gives such tests a private server instead).
 set(WINDOWS_ONLY_X11
-  unit/exception_family_test.cpp     # the platform error it raises is X11's (no display)
   unit/formconv_tool_test.cpp        # runs formconv through /bin/sh, finds it through /proc
-  unit/float_startup_test.cpp        # POSIX signals and feenableexcept
   gl/framework_palette_test.cpp      # 8-bit and DirectColor Xvfb screens, X colormaps
   #   (no such screens on Win32; palette arithmetic: unit/palette_entries_test.cpp)
   gl/platform_x_errors_test.cpp      # X protocol errors (X11 only)

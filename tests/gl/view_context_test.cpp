@@ -1,7 +1,8 @@
-// The view's rendering context on the real window system: made when the window is
-// made (not in design mode), bound only while a frame is drawn, and replaced
-// when the window is re-created, with the old context gone (seen from outside
-// through the window probe) and the next frame drawn with the same settings.
+// The view's rendering context on the real window system: made when the
+// window is made (not in design mode), bound only while a frame is drawn, and
+// replaced when the window is re-created, with the old context gone (seen
+// from outside through the window probe) and the next frame drawn with the
+// same settings.
 #include "tests/gl/gl_fixture.h"
 
 #include "tests/support/window_probe.h"

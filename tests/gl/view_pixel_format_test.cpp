@@ -41,6 +41,15 @@ void ExpectGreenFrame(GLScene& scene) {
   EXPECT_EQ(bits[0], 8);
   EXPECT_EQ(bits[1], 8);
   EXPECT_EQ(bits[2], 8);
+  // The format the window got, as the platform describes it.
+  int format = platform::GetPixelFormat(view->DC());
+  platform::PixelFormatDescriptor got;
+  ASSERT_GT(platform::DescribePixelFormat(view->DC(), format, &got), 0) << "format " << format;
+  const uint32_t wanted = platform::pfDrawToWindow | platform::pfSupportOpenGL | platform::pfDoubleBuffer;
+  EXPECT_EQ(got.flags & (wanted | platform::pfNeedPalette), wanted);
+  EXPECT_EQ(got.pixelType, platform::pfTypeRGBA);
+  EXPECT_EQ((std::vector<int>{got.redBits, got.greenBits, got.blueBits}), (std::vector<int>{8, 8, 8}));
+  EXPECT_GE(got.depthBits, 16);
 
   if (probe::UnderWine()) GTEST_SKIP() << probe::kWineHidesGLPixels;
   probe::WindowProbe x;

@@ -1,8 +1,10 @@
 // The start-up floating-point mode: after Set8087CW(kDefault8087CW) every
 // exception is masked, so a division by zero or an invalid operation gives an
-// infinity or a NaN instead of SIGFPE, even when traps were enabled before.
-// Each check runs in a forked child (EXPECT_EXIT), so a trap fails the test
-// without killing the runner and the runner's own environment is untouched.
+// infinity or a NaN instead of a trap (SIGFPE, or a floating-point exception
+// on Windows), even when traps were enabled before. Each check runs in a
+// child process (EXPECT_EXIT: forked, or the test program started again on
+// Windows), so a trap fails the test without killing the runner and the
+// runner's own environment is untouched.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -10,29 +12,49 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <xmmintrin.h>
+#include <cstdlib>
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #endif
 
 #include "framework/core/fpu.h"
+#include "tests/support/float_traps.h"
 
 namespace {
 
 constexpr int kTrapped = 42;
 
-// A trap ends the child with its own exit code, whatever a sanitizer would
-// otherwise make of the signal.
+// A trap ends the child with its own exit code, whatever a sanitizer or the
+// system would otherwise make of it.
+#ifdef _WIN32
+LONG CALLBACK ExitOnFloatException(EXCEPTION_POINTERS* info) {
+  switch (info->ExceptionRecord->ExceptionCode) {
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case EXCEPTION_FLT_UNDERFLOW:
+    case 0xC00002B4:  // STATUS_FLOAT_MULTIPLE_FAULTS (SSE)
+    case 0xC00002B5:  // STATUS_FLOAT_MULTIPLE_TRAPS (SSE)
+      std::_Exit(kTrapped);
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+void ExitOnTrap() { AddVectoredExceptionHandler(1, ExitOnFloatException); }
+#else
 void ExitOnTrap() {
   struct sigaction sa = {};
-  sa.sa_handler = [](int) { _exit(kTrapped); };
+  sa.sa_handler = [](int) { std::_Exit(kTrapped); };
   sigaction(SIGFPE, &sa, nullptr);
 }
+#endif
 
 void EnableTraps() {
   ExitOnTrap();
-  feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+  UnmaskFloatTraps(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
 }
 
 // Divisions on SSE doubles and on x87 long doubles; reports what it found
@@ -52,14 +74,15 @@ void EnableTraps() {
             std::isinf(linf) && linf > 0 && std::isnan(lnan) && lsum != lone && cw == 0x133F &&
             fegetround() == FE_TONEAREST;
 #if defined(__x86_64__) || defined(__i386__)
-  const unsigned mxcsr = _mm_getcsr();
+  unsigned mxcsr;  // read directly: the 32-bit Windows build is not compiled for SSE
+  asm volatile("stmxcsr %0" : "=m"(mxcsr));
   ok = ok && (mxcsr & 0x1F80u) == 0x1F80u && (mxcsr & 0x6000u) == 0;  // all masked, nearest
   std::fprintf(stderr, "mxcsr 0x%04x ", mxcsr);
 #endif
   std::fprintf(stderr, "cw 0x%04x inf %g nan %g overflow %g\n", cw, double(inf), double(nan),
                double(overflow));
   fesetenv(FE_DFL_ENV);
-  _exit(ok ? 0 : 1);
+  std::_Exit(ok ? 0 : 1);
 }
 
 TEST(FloatStartupDeathTest, DefaultControlWordMasksEnabledTraps) {
