@@ -4,7 +4,8 @@
 // context, and a window's format cannot change, so the window is thrown
 // away); GL entry points by name; swap control through WGL_EXT_swap_control
 // (-1 with WGL_EXT_swap_control_tear), the interval set for a window kept
-// in its record. Without an extension its options are not offered.
+// in its record; the plain format of our hidden windows (this one and the
+// offscreen surfaces'). Without an extension its options are not offered.
 
 #include <string_view>
 
@@ -47,6 +48,20 @@ WglExtensions wgl_ReadExtensions(HDC dc) {
   return ext;
 }
 
+std::string wgl_SetHiddenWindowFormat(HDC dc, const std::string& window) {
+  PIXELFORMATDESCRIPTOR pfd{};
+  pfd.nSize = sizeof pfd;
+  pfd.nVersion = 1;
+  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  pfd.iPixelType = PFD_TYPE_RGBA;
+  pfd.cColorBits = 24;
+  int format = ::ChoosePixelFormat(dc, &pfd);
+  if (!format) return "ChoosePixelFormat found no GL format for " + window;
+  if (!::SetPixelFormat(dc, format, &pfd))
+    return "SetPixelFormat failed for " + window + ": " + win32_ErrorText(GetLastError());
+  return {};
+}
+
 namespace {
 WglExtensions g_ext;
 bool g_loaded = false;
@@ -57,14 +72,7 @@ void Load() {
                                 state.instance, nullptr);
   if (!window) return;
   HDC dc = ::GetDC(window);
-  PIXELFORMATDESCRIPTOR pfd{};
-  pfd.nSize = sizeof pfd;
-  pfd.nVersion = 1;
-  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  pfd.iPixelType = PFD_TYPE_RGBA;
-  pfd.cColorBits = 24;
-  int format = ::ChoosePixelFormat(dc, &pfd);
-  HGLRC rc = format && ::SetPixelFormat(dc, format, &pfd) ? wglCreateContext(dc) : nullptr;
+  HGLRC rc = wgl_SetHiddenWindowFormat(dc, "the extensions' window").empty() ? wglCreateContext(dc) : nullptr;
   HGLRC previous = wglGetCurrentContext();
   HDC previousDC = wglGetCurrentDC();
   if (rc && wglMakeCurrent(dc, rc)) {

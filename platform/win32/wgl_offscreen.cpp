@@ -97,16 +97,8 @@ class WindowContext {
     if (!s.window)
       throw Error("WGL: CreateWindowEx failed for the offscreen window: " + win32_ErrorText(GetLastError()));
     s.windowDC = ::GetDC(s.window);
-    PIXELFORMATDESCRIPTOR pfd{};
-    pfd.nSize = sizeof pfd;
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 24;
-    int format = ::ChoosePixelFormat(s.windowDC, &pfd);
-    if (!format) throw Error("WGL: ChoosePixelFormat found no GL format for the offscreen window");
-    if (!::SetPixelFormat(s.windowDC, format, &pfd))
-      throw Error("WGL: SetPixelFormat failed for the offscreen window: " + win32_ErrorText(GetLastError()));
+    if (std::string why = wgl_SetHiddenWindowFormat(s.windowDC, "the offscreen window"); !why.empty())
+      throw Error("WGL: " + why);
     rc_ = wglCreateContext(s.windowDC);
     if (!rc_) throw Error("WGL: wglCreateContext failed for the offscreen window: " + win32_ErrorText(GetLastError()));
     if (!wglMakeCurrent(s.windowDC, rc_))

@@ -85,6 +85,10 @@ void wgl_Reset();  // forget them when the platform closes
 // (wgl_Extensions reads them so once per Open; the offscreen surfaces, which
 // need no Open, on their own window).
 WglExtensions wgl_ReadExtensions(HDC dc);
+// Sets on dc the plain format a hidden window of ours needs for a legacy
+// context (RGBA, 24 colour bits, double-buffered); empty on success, else
+// what failed for window (named in the reason) and the system's why.
+std::string wgl_SetHiddenWindowFormat(HDC dc, const std::string& window);
 // A context for a request with a version, profile or debug flag through
 // WGL_ARB_create_context (wgl_context.cpp), sharing share's objects when
 // given; null with why set when ext lacks what it needs or the driver

@@ -12,15 +12,14 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "components/ogl_camera.h"
 #include "components/ogl_offscreen_view.h"
 #include "framework/core/exceptions.h"
-#include "framework/core/fpu.h"
 #include "platform/platform.h"
+#include "tests/offscreen/no_display.h"
 #include "tests/support/edge_triangle.h"
 
 namespace {
@@ -39,15 +38,7 @@ const char* const kSubsystem = "WGL: ";
 const char* const kSubsystem = "EGL: ";
 #endif
 
-class OffscreenOptions : public ::testing::Test {
- protected:
-  void SetUp() override {
-#ifndef _WIN32  // a Windows program always has its desktop
-    ASSERT_EQ(std::getenv("DISPLAY"), nullptr) << "these tests must run without a display";
-#endif
-    Set8087CW(kDefault8087CW);
-  }
-};
+class OffscreenOptions : public NoDisplay {};
 
 struct SampleCase {
   int asked;

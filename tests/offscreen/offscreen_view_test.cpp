@@ -4,31 +4,18 @@
 // reads from a stream with its size and settings.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "components/ogl_offscreen_view.h"
 #include "demo/main_form.h"
 #include "framework/core/exceptions.h"
-#include "framework/core/fpu.h"
 #include "framework/streams/binary_reader.h"
 #include "framework/streams/text_form.h"
 #include "framework/windowing/forms.h"
 #include "platform/platform.h"
+#include "tests/offscreen/no_display.h"
 
 namespace {
 
 bool Is(const uint8_t* p, uint8_t r, uint8_t g, uint8_t b) { return p[0] == r && p[1] == g && p[2] == b && p[3] == 255; }
-
-class NoDisplay : public ::testing::Test {
- protected:
-  void SetUp() override {
-#ifndef _WIN32  // a Windows program always has its desktop
-    ASSERT_EQ(std::getenv("DISPLAY"), nullptr) << "these tests must run without a display";
-#endif
-    Set8087CW(kDefault8087CW);
-  }
-  void TearDown() override { EXPECT_FALSE(platform::IsOpen()) << "something opened a display"; }
-};
 
 TEST_F(NoDisplay, DrawsTheDemoFormsScene) {
   TApplication app;
