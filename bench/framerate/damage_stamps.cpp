@@ -71,35 +71,53 @@ void DamageStamps::Poll(int timeoutMs) {
     if (e.type == CreateNotify) {
       parents_.insert(e.xcreatewindow.parent);
       Watch(e.xcreatewindow.window);
+    } else if (e.type == DestroyNotify) {
+      Window w = e.xdestroywindow.window;
+      if (auto it = live_.find(w); it != live_.end()) {
+        it->second.parent = parents_.count(w) > 0;
+        gone_.push_back(std::move(it->second));
+        live_.erase(it);
+      }
+      watched_.erase(w);
+      parents_.erase(w);
     } else if (e.type == damageEvent_ + XDamageNotify) {
       const auto& de = reinterpret_cast<const XDamageNotifyEvent&>(e);
       if (de.more) continue;  // one drawing operation damaged several rectangles: its last one counts
       int64_t t = NowNs();
-      auto [it, added] = windowOwner_.try_emplace(de.drawable, -1);
-      if (added) it->second = XClientPid(d_, de.drawable);
-      stamps_[de.drawable].push_back(t);
+      auto [it, added] = live_.try_emplace(de.drawable);
+      if (added) {
+        it->second.window = de.drawable;
+        it->second.owner = XClientPid(d_, de.drawable);
+      }
+      it->second.stamps.push_back(t);
     }
   }
 }
 
-Window DamageStamps::ViewOf(pid_t pid) const {
-  Window best = 0;
-  for (const auto& [w, stamps] : stamps_) {
-    auto owner = windowOwner_.find(w);
-    if (owner == windowOwner_.end() || owner->second != pid || parents_.count(w)) continue;
-    if (!best || stamps.size() > stamps_.at(best).size()) best = w;
-  }
+const DamageStamps::Track* DamageStamps::Best(pid_t pid) const {
+  const Track* best = nullptr;
+  auto consider = [&](const Track& t, bool parent) {
+    if (t.owner != pid || parent) return;
+    if (!best || t.stamps.size() > best->stamps.size()) best = &t;
+  };
+  for (const auto& [w, t] : live_) consider(t, parents_.count(w) > 0);
+  for (const Track& t : gone_) consider(t, t.parent);
   return best;
 }
 
+Window DamageStamps::ViewOf(pid_t pid) const {
+  const Track* t = Best(pid);
+  return t && live_.count(t->window) && &live_.at(t->window) == t ? t->window : 0;
+}
+
 std::vector<int64_t> DamageStamps::StampsOf(pid_t pid) const {
-  Window w = ViewOf(pid);
-  return w ? stamps_.at(w) : std::vector<int64_t>{};
+  const Track* t = Best(pid);
+  return t ? t->stamps : std::vector<int64_t>{};
 }
 
 std::set<pid_t> DamageStamps::Owners() const {
   std::set<pid_t> out;
-  for (const auto& [w, pid] : windowOwner_)
-    if (pid >= 0) out.insert(pid);
+  for (const auto& [w, t] : live_)
+    if (t.owner >= 0) out.insert(t.owner);
   return out;
 }

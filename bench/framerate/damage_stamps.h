@@ -7,6 +7,7 @@
 // see into (under Wine, the X11 driver resolves GL through its own dlopen
 // handle, past LD_PRELOAD). Reports for windows that have children are left
 // out (a parent is damaged with its children, and by its own background).
+// A destroyed window's stamps are kept apart: the server reuses its id.
 //
 // Needs: DAMAGE and X-Resource 1.2 on the server (Xvfb has both).
 #pragma once
@@ -30,20 +31,28 @@ class DamageStamps {
   // Handles what has arrived, waiting up to timeoutMs for the first of it.
   void Poll(int timeoutMs);
   // The stamps of process pid: those of its most damaged leaf window (its
-  // view), in ns.
+  // view), in ns, destroyed or not.
   std::vector<int64_t> StampsOf(pid_t pid) const;
-  // That window, 0 while there is none.
+  // That window while it exists, else 0.
   Window ViewOf(pid_t pid) const;
   // The PIDs of the clients that own damaged windows.
   std::set<pid_t> Owners() const;
 
  private:
+  struct Track {
+    Window window = 0;
+    pid_t owner = -1;
+    bool parent = false;
+    std::vector<int64_t> stamps;
+  };
   void Watch(Window w);
+  // The leaf track of pid with the most stamps, live or gone.
+  const Track* Best(pid_t pid) const;
 
   Display* d_ = nullptr;
   int damageEvent_ = 0;
-  std::set<Window> watched_, parents_;
-  std::map<XID, pid_t> owners_;  // client resource base -> PID
-  std::map<Window, std::vector<int64_t>> stamps_;
-  std::map<Window, pid_t> windowOwner_;
+  std::set<Window> watched_;
+  std::map<Window, Track> live_;  // damaged windows that exist
+  std::vector<Track> gone_;
+  std::set<Window> parents_;
 };

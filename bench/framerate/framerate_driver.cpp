@@ -376,23 +376,14 @@ int RunWine(Display* d, const std::string& demo, const std::string& shim, const 
     std::fprintf(stderr, "framerate-driver: %s\n", error.c_str());
     return 1;
   }
-  Run x11("cube-demo", "Form1", demo);
-  Run win("wine", "Form1", wineDemo);
-  win.wine = wine;
   // Both forms open at the same place: a covered window draws nothing the
   // server would report. (Wine draws a view offscreen, so its is never covered.)
-  x11.moveToX = 520;
-  AngleTrack x11Angles, winAngles;
-  std::string dir = "/tmp/framerate-" + std::to_string(getpid()) + "-frames";
-  mkdir(dir.c_str(), 0700);
-  bool references = x11Angles.MakeReferences(demo, dir, error);
-  rmdir(dir.c_str());
-  if (!references) std::fprintf(stderr, "framerate-driver: no reference frames, so no angles: %s\n", error.c_str());
-  else {
-    winAngles.UseReferencesOf(x11Angles);
-    x11.angles = &x11Angles;
-    win.angles = &winAngles;
-  }
+  auto pair = [&](Run& x11, Run& win) {
+    win.wine = wine;
+    x11.moveToX = 520;
+  };
+  Run x11("cube-demo", "Form1", demo), win("wine", "Form1", wineDemo);
+  pair(x11, win);
   pid_t server = FindWineserver();
   std::optional<double> serverCpu = server > 0 ? ReadCpu("/proc/" + std::to_string(server) + "/stat") : std::nullopt;
   std::printf("cube-demo and cube-demo.exe under %s side by side for %.0f s on %s (frames: X damage reports)\n\n",
@@ -405,7 +396,9 @@ int RunWine(Display* d, const std::string& demo, const std::string& shim, const 
   };
   std::optional<double> serverCpuAfter =
       server > 0 ? ReadCpu("/proc/" + std::to_string(server) + "/stat") : std::nullopt;
-  size_t swaps = until(x11.stamps, x11.closeAt).size();
+  Run bySwaps = x11;
+  bySwaps.stamps = until(x11.stamps, x11.closeAt);
+  Figures fs = Compute(bySwaps);
   x11.stamps = until(damage.StampsOf(x11.program), x11.closeAt);
   if (win.program > 0) win.stamps = until(damage.StampsOf(win.program), win.closeAt);
   Figures fx = Compute(x11), fw = Compute(win);
@@ -413,7 +406,9 @@ int RunWine(Display* d, const std::string& demo, const std::string& shim, const 
   PrintRow("cube-demo", fx);
   PrintRow("wine", fw);
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-  std::printf("\ncube-demo: %zu damage reports for %zu swaps noted by the preloaded library\n", fx.frames, swaps);
+  std::printf("\ncube-demo: %zu damage reports for %zu swaps noted by the preloaded library (by its swaps: %.2f fps, "
+              "median %.3f ms, p99 %.3f ms)\n",
+              fx.frames, fs.frames, fs.fps, fs.medianMs, fs.p99Ms);
   std::printf("ratio wine / cube-demo: fps %.3f, p99 %.3f, cpu/frame %.3f (steady %.3f, main thread %.3f)\n",
               ratio(fw.fps, fx.fps), ratio(fw.p99Ms, fx.p99Ms), ratio(fw.cpuPerFrameMs, fx.cpuPerFrameMs),
               ratio(fw.steadyCpuPerFrameMs, fx.steadyCpuPerFrameMs), ratio(fw.mainCpuPerFrameMs, fx.mainCpuPerFrameMs));
@@ -421,10 +416,37 @@ int RunWine(Display* d, const std::string& demo, const std::string& shim, const 
     std::printf("the wineserver besides: %.3f ms of CPU a frame of cube-demo.exe (its whole run, for all the prefix's "
                 "processes)\n",
                 (*serverCpuAfter - *serverCpu) * 1e3 / double(fw.frames));
-  for (auto [name, track] : {std::pair{"cube-demo", &x11Angles}, {"wine", &winAngles}})
-    if (auto speed = track->DegreesPerSecond())
-      std::printf("%s turns %.1f degrees a second (%zu pictures of its view, 100 ms apart)\n", name, *speed,
-                  track->Pictures());
+
+  // The turning speed in a run of their own: reading the pictures holds up
+  // the programs' frames now and then (p99 12 -> 16 ms in one try).
+  AngleTrack x11Angles, winAngles;
+  std::string dir = "/tmp/framerate-" + std::to_string(getpid()) + "-frames";
+  mkdir(dir.c_str(), 0700);
+  bool references = x11Angles.MakeReferences(demo, dir, error);
+  rmdir(dir.c_str());
+  if (!references) {
+    std::fprintf(stderr, "framerate-driver: no reference frames, so no turning speed: %s\n", error.c_str());
+  } else {
+    winAngles.UseReferencesOf(x11Angles);
+    // Wine's process outlives the one we started by a moment: the next run
+    // must not take it for its own.
+    for (int64_t by = NowNs() + 10'000'000'000; win.program > 0 && NowNs() < by;) {
+      if (kill(win.program, 0) != 0) break;
+      usleep(20000);
+    }
+    Run x11Turn("cube-demo", "Form1", demo), winTurn("wine", "Form1", wineDemo);
+    pair(x11Turn, winTurn);
+    x11Turn.angles = &x11Angles;
+    winTurn.angles = &winAngles;
+    std::printf("\nthe same again for %.0f s, a picture of each view every 100 ms:\n", std::min(seconds, 6.0));
+    RunTogether(d, {&x11Turn, &winTurn}, shim, std::min(seconds, 6.0), &damage);
+    for (auto [name, track] : {std::pair{"cube-demo", &x11Angles}, {"wine", &winAngles}}) {
+      if (auto speed = track->DegreesPerSecond())
+        std::printf("%s turns %.1f degrees a second (%zu pictures)\n", name, *speed, track->Pictures());
+      else
+        std::printf("%s: no turning speed (%zu pictures)\n", name, track->Pictures());
+    }
+  }
   std::printf("\ntargets for cube-demo.exe under Wine:\n");
   std::printf("  frames per second >= 99.5              %8.2f   %s\n", fw.fps, Verdict(fw.fps >= 99.5));
   std::printf("  99th-percentile interval < 11 ms       %8.3f   %s\n", fw.p99Ms, Verdict(fw.p99Ms < 11));
