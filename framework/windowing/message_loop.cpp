@@ -1,6 +1,7 @@
 #include "framework/windowing/message_loop.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -13,11 +14,17 @@ namespace message_loop {
 
 namespace {
 struct TimerEntry {
-  TTimer* timer;
+  TTimer* timer;  // null: a hole left by a removal
   Clock::duration interval;
   Clock::time_point deadline;
 };
+// Running timers in the order they started. Each one's place is indexed, so
+// starting and stopping one (reading or freeing a form of many enabled
+// timers) takes constant time; a removal leaves a hole, closed in one pass
+// once holes outnumber the timers.
 std::vector<TimerEntry> g_timers;
+std::unordered_map<const TTimer*, size_t> g_timerSlots;
+size_t g_timerHoles = 0;
 std::vector<TWinControl*> g_dirty;      // in the order they asked
 std::unordered_set<TWinControl*> g_marked;  // the same, to ask in constant time
 std::vector<TWinControl*> g_painting;  // the batch being painted
@@ -29,12 +36,12 @@ void DispatchEvents() {
 }
 
 void FireTimers() {
-  if (g_timers.empty()) return;
+  if (g_timerSlots.empty()) return;
   Clock::time_point now = Clock::now();
   // Each timer due now fires once; a handler may add or remove timers.
   std::vector<TTimer*> due;
   for (TimerEntry& e : g_timers) {
-    if (e.deadline > now) continue;
+    if (!e.timer || e.deadline > now) continue;
     e.deadline += e.interval;
     if (e.deadline <= now) e.deadline = now + e.interval;  // late by a whole interval: resync
     due.push_back(e.timer);
@@ -44,9 +51,10 @@ void FireTimers() {
 }
 
 int64_t MicrosecondsToNextDeadline() {
-  if (g_timers.empty()) return -1;
-  Clock::time_point next = g_timers.front().deadline;
-  for (const TimerEntry& e : g_timers) next = std::min(next, e.deadline);
+  if (g_timerSlots.empty()) return -1;
+  Clock::time_point next = Clock::time_point::max();
+  for (const TimerEntry& e : g_timers)
+    if (e.timer) next = std::min(next, e.deadline);
   auto wait = std::chrono::ceil<std::chrono::microseconds>(next - Clock::now()).count();
   return std::max<int64_t>(0, wait);
 }
@@ -68,18 +76,27 @@ void Pass(bool wait) {
 
 void AddTimer(TTimer* timer, std::chrono::milliseconds interval) {
   RemoveTimer(timer);
+  g_timerSlots.emplace(timer, g_timers.size());
   g_timers.push_back({timer, interval, Clock::now() + interval});
 }
 
 void RemoveTimer(TTimer* timer) {
-  g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(),
-                                [&](const TimerEntry& e) { return e.timer == timer; }),
-                 g_timers.end());
+  auto it = g_timerSlots.find(timer);
+  if (it == g_timerSlots.end()) return;
+  g_timers[it->second].timer = nullptr;
+  g_timerSlots.erase(it);
+  ++g_timerHoles;
+  while (!g_timers.empty() && !g_timers.back().timer) g_timers.pop_back(), --g_timerHoles;
+  if (g_timerHoles > 16 && g_timerHoles > g_timerSlots.size()) {
+    size_t out = 0;
+    for (const TimerEntry& e : g_timers)
+      if (e.timer) g_timerSlots[e.timer] = out, g_timers[out++] = e;
+    g_timers.resize(out);
+    g_timerHoles = 0;
+  }
 }
 
-bool TimerActive(const TTimer* timer) {
-  return std::any_of(g_timers.begin(), g_timers.end(), [&](const TimerEntry& e) { return e.timer == timer; });
-}
+bool TimerActive(const TTimer* timer) { return g_timerSlots.count(timer) != 0; }
 
 // Marking is constant time, so that a timer asking N views for a repaint
 // costs N, not N squared.

@@ -7,6 +7,8 @@
 
 #include "components/ogl_camera.h"
 #include "components/ogl_view.h"
+#include "framework/windowing/message_loop.h"
+#include "framework/windowing/timer.h"
 #include "stream_fixture.h"
 
 namespace {
@@ -21,6 +23,10 @@ class TCounting : public TComponent {
     TComponent::Notification(component, operation);
     (operation == opInsert ? inserts : removes)++;
   }
+};
+
+struct TTicks : TObject {
+  void Tick(TObject*) {}
 };
 
 }  // namespace
@@ -64,6 +70,28 @@ TEST(ComponentScale, FreeNotificationLinksSurviveGrowthAndRemovals) {
   delete watcher;
   for (int i = 3; i < 40; i += 2) delete watched[size_t(i)];
   EXPECT_EQ(owner.ComponentCount(), 0);
+}
+
+// The loop's running timers: started and stopped in any order, past the
+// point where the holes stopped ones leave are closed, each one is running
+// exactly when it should be.
+TEST(ComponentScale, ManyTimersStartAndStopInAnyOrder) {
+  TTicks ticks;
+  TComponent owner(nullptr);
+  std::vector<TTimer*> timers;
+  for (int i = 0; i < 300; ++i) {
+    timers.push_back(new TTimer(&owner));
+    timers.back()->SetOnTimer(TNotifyEvent::Bind<&TTicks::Tick>(&ticks));
+  }
+  for (size_t i = 0; i < timers.size(); i += 3) delete timers[i], timers[i] = nullptr;
+  for (size_t i = 1; i < timers.size(); i += 3) timers[i]->SetEnabled(false);
+  for (size_t i = 1; i < timers.size(); i += 6) timers[i]->SetEnabled(true);  // started again, now last
+  for (size_t i = 0; i < timers.size(); ++i) {
+    if (!timers[i]) continue;
+    bool running = i % 3 == 2 || i % 6 == 1;
+    EXPECT_EQ(message_loop::TimerActive(timers[i]), running) << i;
+  }
+  for (TTimer* t : timers) delete t;
 }
 
 // Enough names that the index grows several times and its probe runs are
