@@ -11,10 +11,11 @@
 // context on a hidden window of its own class (never shown, no events of
 // ours); that window's DC then makes the pbuffers. No Open: the class is
 // registered with the first surface and kept. A pbuffer was chosen over a
-// framebuffer object in a window's context because on Mesa it draws the
-// very pixels a window does (a framebuffer object's rows run the other way
-// inside Mesa, which moves the odd edge pixel); under Wine a single-buffered
-// pbuffer with alpha fails with an X error, a double-buffered one does not.
+// framebuffer object in a window's context because it draws the very pixels
+// a window does (under Wine on Mesa a framebuffer object's frame of the demo
+// differed from the window's in a pixel or two: an edge pixel, a channel one
+// step apart); under Wine a single-buffered pbuffer with alpha fails with an
+// X error, a double-buffered one does not.
 // Lacks: shared contexts; a resize makes a new pbuffer for the same
 // context, so GL objects an application made survive.
 #include <string>
