@@ -198,18 +198,16 @@ void TOGLComponent::Changed() {
   TNotifyEvent handler = onChange_;
   handler(this);
   // A listener may remove itself, or another, while being told.
-  auto listeners = listeners_;
+  TInlineVector<TNotifyEvent, 1> listeners;
+  listeners_.ForEach([&](const TNotifyEvent& l) { listeners.push_back(l); });
   for (const TNotifyEvent& l : listeners)
-    if (l != handler && std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) l(this);
+    if (l != handler && listeners_.Contains(l)) l(this);
 }
 
 void TOGLComponent::AddChangeListener(TNotifyEvent listener) {
-  if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
-    listeners_.push_back(listener);
+  if (listener) listeners_.Insert(listener);
 }
 
-void TOGLComponent::RemoveChangeListener(TNotifyEvent listener) {
-  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
-}
+void TOGLComponent::RemoveChangeListener(TNotifyEvent listener) { listeners_.Erase(listener); }
 
 void TOGLComponent::PropertyChanged(TObject*) { Changed(); }

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "framework/core/component.h"
-#include "framework/core/inline_vector.h"
+#include "framework/core/ordered_ptr_set.h"
 #include "framework/core/persistent.h"
 
 // How fog thickens with depth: GL_LINEAR, GL_EXP, GL_EXP2.
@@ -196,7 +196,9 @@ class TOGLComponent : public TComponent {
 
  private:
   TNotifyEvent onChange_;
-  TInlineVector<TNotifyEvent, 1> listeners_;  // mostly the one view that uses it
+  // In the order added; mostly the one view that uses it, held inline, but a
+  // camera many views use finds each of them without a search.
+  TOrderedSet<TNotifyEvent, TEventHash<TNotifyEvent>, 1> listeners_;
 };
 
 // Registers a custom float entry backed directly by field: read stores the

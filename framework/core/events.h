@@ -3,6 +3,8 @@
 // its routine up in the target class's published-method table.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <utility>
 
 class TObject;
@@ -71,6 +73,16 @@ class TEvent {
 
 // The plain event: its handler gets the sender only.
 using TNotifyEvent = TEvent<TObject*>;
+
+// A hash of an event's target and routine, for sets of events (a camera's
+// change listeners).
+template <class E>
+struct TEventHash {
+  // Mixes the hashes of the target and of the routine.
+  size_t operator()(const E& e) const {
+    return std::hash<TObject*>()(e.Data()) * 31 + std::hash<typename E::Code>()(e.CodePtr());
+  }
+};
 
 // The name of each event type, used to check that a handler bound by name
 // has the event's shape.

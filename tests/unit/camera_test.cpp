@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "components/ogl_camera.h"
 #include "tests/unit/change_counter.h"
@@ -113,6 +114,35 @@ TEST(Camera, VectorChangesReachTheCameraHandlerOnce) {
   EXPECT_EQ(counter.count, 3);
   EXPECT_NE(camera.Position(), &p);
   EXPECT_EQ(Snapshot(*camera.Position()), Snapshot(p));
+}
+
+// Listeners past the one held inline and past the hash index's threshold:
+// each hears every change once, in the order added; one added twice hears
+// once, a removed one nothing, and one removed by an earlier listener while
+// the change is told is not told either.
+TEST(Camera, ManyListenersEachHearEveryChangeOnce) {
+  struct TRemover : TObject {
+    TOGLCamera* camera = nullptr;
+    TNotifyEvent victim;
+    void Hit(TObject*) { camera->RemoveChangeListener(victim); }
+  };
+  TOGLCamera camera(nullptr);
+  std::vector<ChangeCounter> counters(40);
+  TRemover remover;
+  remover.camera = &camera;
+  remover.victim = counters[31].Handler();
+  for (size_t i = 0; i < counters.size(); ++i) {
+    camera.AddChangeListener(counters[i].Handler());
+    if (i == 20) camera.AddChangeListener(TNotifyEvent::Bind<&TRemover::Hit>(&remover));
+  }
+  camera.AddChangeListener(counters[5].Handler());
+  for (size_t i = 0; i < counters.size(); i += 3) camera.RemoveChangeListener(counters[i].Handler());
+  camera.SetViewAngle(60);
+  camera.SetViewNear(1);
+  for (size_t i = 0; i < counters.size(); ++i) {
+    int expected = i % 3 == 0 || i == 31 ? 0 : 2;
+    EXPECT_EQ(counters[i].count, expected) << i;
+  }
 }
 
 TEST(Camera, AssignFromACameraCopiesEverythingWithThreeAnnouncements) {
