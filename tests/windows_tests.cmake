@@ -14,7 +14,8 @@
 set(WINDOWS_ONLY_X11
   unit/formconv_tool_test.cpp        # runs formconv through /bin/sh, finds it through /proc
   gl/framework_palette_test.cpp      # 8-bit and DirectColor Xvfb screens, X colormaps
-  #   (no such screens on Win32; palette arithmetic: unit/palette_entries_test.cpp)
+  #   (no such screens on Win32; the palette arithmetic: unit/palette_entries_test.cpp,
+  #   the calls: gl/platform_palette_calls_test.cpp)
   gl/platform_x_errors_test.cpp      # X protocol errors (X11 only)
   gl/view_render_options_x11_test.cpp # a server without GLX
   gl/view_palette_test.cpp           # an 8-bit PseudoColor Xvfb screen, its colormap

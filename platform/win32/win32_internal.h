@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 
 namespace platform::win32 {
@@ -37,6 +38,7 @@ struct State {
   HINSTANCE instance = nullptr;
   ATOM windowClass = 0;
   std::map<HWND, WindowRecord> windows;
+  std::set<HPALETTE> palettes;  // made by CreatePalette, not yet deleted
   std::deque<Event> events;   // filled by the window procedure
   bool finePeriod = false;    // timeBeginPeriod(1) in force
   HWND pointerIn = nullptr;   // our window the pointer was last seen in

@@ -1,5 +1,6 @@
 // GDI palettes: CreatePalette from the entries, selected into a view's own
-// DC and realised there. The window procedure turns WM_QUERYNEWPALETTE and
+// DC and realised there. Only palettes made here are deleted or selected
+// (a handle once deleted may name another GDI object later). The window procedure turns WM_QUERYNEWPALETTE and
 // WM_PALETTECHANGED into colormapChanged events for the views.
 #include <vector>
 
@@ -17,12 +18,14 @@ PaletteHandle CreatePalette(const std::vector<PaletteEntry>& entries) {
   PALETTEENTRY* out = log->palPalEntry;
   for (size_t i = 0; i < entries.size(); ++i)
     out[i] = {entries[i].red, entries[i].green, entries[i].blue, entries[i].flags};
-  return PaletteHandle(::CreatePalette(log));
+  HPALETTE palette = ::CreatePalette(log);
+  if (palette) win32_State().palettes.insert(palette);
+  return PaletteHandle(palette);
 }
 
 bool DeletePalette(PaletteHandle palette) {
-  if (!palette) return false;
   HPALETTE p = reinterpret_cast<HPALETTE>(palette);
+  if (!win32_State().palettes.erase(p)) return false;
   // A DC must not keep a deleted palette selected.
   for (auto& [w, record] : win32_State().windows)
     if (record.palette == p) {
@@ -34,9 +37,11 @@ bool DeletePalette(PaletteHandle palette) {
 
 bool SelectPalette(DCHandle dc, PaletteHandle palette, bool background) {
   HDC hdc = reinterpret_cast<HDC>(dc);
-  if (!::SelectPalette(hdc, reinterpret_cast<HPALETTE>(palette), background)) return false;
-  if (HWND w = WindowFromDC(hdc))
-    if (WindowRecord* record = win32_FindWindow(w)) record->palette = reinterpret_cast<HPALETTE>(palette);
+  HPALETTE p = reinterpret_cast<HPALETTE>(palette);
+  WindowRecord* record = win32_FindWindow(WindowFromDC(hdc));
+  if (!record || record->dc != hdc || !win32_State().palettes.count(p)) return false;
+  if (!::SelectPalette(hdc, p, background)) return false;
+  record->palette = p;
   return true;
 }
 
