@@ -2,7 +2,11 @@
 // reporting (by error name, request and resource), and the handler that ends
 // the program when the connection to the server is lost. The handlers act on
 // our own connection only; other connections' errors go to the handlers that
-// were installed before Open, and Close puts those back.
+// were installed before Open, and Close puts those back. Open ignores
+// SIGPIPE unless the program handles it: a write to a server that went away
+// then fails, and the lost connection is reported, instead of the signal
+// ending the process first.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -141,6 +145,8 @@ void Open() {
   if (name.empty()) throw Error("X11: cannot open display: DISPLAY is not set");
   Display* display = XOpenDisplay(name.c_str());
   if (!display) throw Error("X11: cannot open display '" + name + "'");
+  struct sigaction pipe {};
+  if (sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
   g_previousErrorHandler = XSetErrorHandler(x11_ErrorHandler);
   g_previousIOErrorHandler = XSetIOErrorHandler(x11_IOErrorHandler);
   g_state.display = display;
