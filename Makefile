@@ -93,19 +93,12 @@ windows: deps-windows host-formconv
 	cmake --build build-windows -j$(NPROC)
 	cmake --build build-windows64 -j$(NPROC)
 
-# Both builds' suites under Wine on a private Xvfb each. A failed test gets
-# up to two more tries: Debian's Wine 8.0 for i386 dies of SIGSEGV as a
-# process exits in about 2-4 % of the 32-bit test processes, in its own
-# signal handler (a Wine thread in a server call gets the termination
-# signal), after the test has passed; with one retry a run of 112 tests still
-# failed now and then. A real fault fails every try. This is a stopgap until
-# the crash is avoided.
+# Both builds' suites under Wine on a private Xvfb each.
 test-windows: windows
 	@for dir in $(WINDOWS_DIRS); do \
 		echo "+ $$dir under Wine"; \
 		scripts/with-display scripts/with-wine $$dir \
-			ctest --test-dir $$dir --no-tests=error --output-on-failure -j$(NPROC) --timeout 300 \
-				--repeat until-pass:3 || exit 1; \
+			ctest --test-dir $$dir --no-tests=error --output-on-failure -j$(NPROC) --timeout 300 || exit 1; \
 	done
 
 clean:

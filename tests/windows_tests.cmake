@@ -30,10 +30,12 @@ target_link_libraries(test_support PUBLIC GTest::gtest)
 function(windows_suite name label)
   file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
   list(REMOVE_ITEM sources ${WINDOWS_ONLY_X11})
-  add_executable(${name} ${sources})
+  # support/windows_test_main.cpp: GoogleTest's main with its watcher thread
+  # started first (a thread still starting at exit crashes Wine's i386 half).
+  add_executable(${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/windows_test_main.cpp)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE _USE_MATH_DEFINES)
-  target_link_libraries(${name} PRIVATE demo_form test_support GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE demo_form test_support GTest::gtest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${label} ${SUITE_PROPERTIES})
 endfunction()
