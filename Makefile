@@ -47,6 +47,7 @@ help:
 	@echo "make deps          install the missing Debian packages (scripts/install-deps)"
 	@echo "make windows       cross-build for Windows, i686 and x86_64 (build-windows*/)"
 	@echo "make test-windows  those builds' suites under Wine"
+	@echo "make demo-windows  the 32-bit cube-demo.exe under Wine on Xvfb: its picture in build-windows/cube-demo.png"
 	@echo "make clean         remove the build trees"
 	@echo "WERROR=ON          with any of them: compiler warnings are errors (CI)"
 
@@ -100,6 +101,12 @@ test-windows: windows
 		scripts/with-display scripts/with-wine $$dir \
 			ctest --test-dir $$dir --no-tests=error --output-on-failure -j$(NPROC) --timeout 300 || exit 1; \
 	done
+
+# The 32-bit demo under Wine on a private Xvfb; its view's picture is read
+# from the view's own X window by the host build's x-window.
+demo-windows: windows
+	cmake --build build --target x-window -j$(NPROC)
+	scripts/run-demo-windows build-windows
 
 clean:
 	rm -rf build build-asan $(WINDOWS_DIRS)
