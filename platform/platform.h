@@ -97,9 +97,10 @@ struct PixelFormatOptions {
 // ---- Connection ----------------------------------------------------------------
 
 // X11: opens the connection to the display named by DISPLAY; raises Error
-// ("X11: cannot open display ...") when there is none. Win32: registers the
-// window class; raises Error naming the call and the system's message when
-// that fails.
+// ("X11: cannot open display ...") when there is none. It ignores SIGPIPE
+// from then on unless the program handles it, so that a server that goes
+// away is reported as a lost connection. Win32: registers the window class;
+// raises Error naming the call and the system's message when that fails.
 void Open();
 // Ends the connection (Win32: destroys our windows, unregisters the class);
 // nothing when it is not open. Open may follow again.
