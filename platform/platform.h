@@ -338,8 +338,9 @@ struct PaletteEntry {
 };
 
 // A palette holding entries (X11: as many as the screen's colour table
-// takes); 0 when the system refuses it, and on X11 also when the default
-// visual is not indexed (it has no writable colormap).
+// takes); 0 when the system refuses it, on Win32 also for more than 65535
+// entries (a GDI palette's limit), and on X11 when the default visual is not
+// indexed (it has no writable colormap).
 PaletteHandle CreatePalette(const std::vector<PaletteEntry>& entries);
 // Frees the palette; a window using it falls back to the screen's default
 // colours. False when it is not a palette of ours.

@@ -10,7 +10,8 @@ namespace platform {
 using namespace win32;
 
 PaletteHandle CreatePalette(const std::vector<PaletteEntry>& entries) {
-  if (entries.empty()) return 0;
+  // A GDI palette counts its entries in 16 bits: more would be cut short.
+  if (entries.empty() || entries.size() > 0xFFFF) return 0;
   std::vector<unsigned char> buffer(sizeof(LOGPALETTE) + entries.size() * sizeof(PALETTEENTRY));
   auto* log = reinterpret_cast<LOGPALETTE*>(buffer.data());
   log->palVersion = 0x300;

@@ -51,6 +51,16 @@ TEST(PlatformPaletteCalls, AnotherGdiObjectIsNoPalette) {
   EXPECT_EQ(got.lbColor, RGB(1, 2, 3));
   DeleteObject(brush);
 }
+
+// More entries than a GDI palette can count are refused, not cut short.
+TEST(PlatformPaletteCalls, MoreEntriesThanAPaletteCountsAreRefused) {
+  GLForm app(100, 80, "palette calls");
+  const std::vector<platform::PaletteEntry> entries(0x10001, platform::PaletteEntry{1, 2, 3, 0});
+  EXPECT_EQ(platform::CreatePalette(entries), 0u);
+  const platform::PaletteHandle most = platform::CreatePalette({entries.begin(), entries.begin() + 0xFFFF});
+  EXPECT_NE(most, 0u);
+  EXPECT_TRUE(platform::DeletePalette(most));
+}
 #endif
 
 }  // namespace
