@@ -6,7 +6,8 @@
 //       a child GL window into such a window of its own (redirected by the
 //       Composite extension), and the form on the screen shows black there.
 //   x-window close WINDOW  asks the window's client to close it, as a
-//       window manager does (a WM_DELETE_WINDOW message).
+//       window manager does (a WM_DELETE_WINDOW message, sent as the
+//       tests' X probe sends it).
 // Exit 0 when done, 1 with a message otherwise, 2 on bad arguments.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "framework/streams/png_image.h"
+#include "tests/support/x_probe.h"
 
 namespace {
 
@@ -75,17 +77,10 @@ int SavePng(Display* display, Window window, const std::string& name, const std:
   return 0;
 }
 
-int Close(Display* display, Window window, const std::string& name) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XSync(display, False);
-  return failedRequest ? Fail("cannot send a close request to window " + name + " (no such window)") : 0;
+int Close(Window window, const std::string& name) {
+  xprobe::XProbe probe("");
+  if (!probe.Ok()) return Fail("cannot open display '" + std::string(XDisplayName(nullptr)) + "'");
+  return probe.SendCloseRequest(window) ? 0 : Fail("cannot send a close request to window " + name + " (no such window)");
 }
 
 }  // namespace
@@ -97,10 +92,11 @@ int main(int argc, char** argv) {
   char* end = nullptr;
   Window window = std::strtoul(name.c_str(), &end, 0);
   if (name.empty() || *end || !window) return Fail("not a window id: '" + name + "'", 2);
+  if (command == "close") return Close(window, name);
   Display* display = XOpenDisplay(nullptr);
   if (!display) return Fail("cannot open display '" + std::string(XDisplayName(nullptr)) + "'");
   XSetErrorHandler(NoteError);
-  int rc = command == "png" ? SavePng(display, window, name, argv[3]) : Close(display, window, name);
+  int rc = SavePng(display, window, name, argv[3]);
   XCloseDisplay(display);
   return rc;
 }
