@@ -1,5 +1,7 @@
 #include "tests/e2e/demo_fixture.h"
 
+#include <stdexcept>
+
 #include <X11/Xutil.h>
 
 #include <bit>
@@ -19,7 +21,7 @@ uint8_t Channel(unsigned long pixel, unsigned long mask) {
 }  // namespace
 
 DemoUnderX::DemoUnderX(DemoSetup setup) : server_(std::move(setup.xvfbArgs)), title_(setup.program.title) {
-  if (!server_.Running()) return;
+  if (!server_.Running()) return;  // the server has said why
   XSetErrorHandler(IgnoreXError);
   probe_ = std::make_unique<xprobe::XProbe>(server_.Display());
   if (!probe_->Ok()) {
@@ -29,6 +31,11 @@ DemoUnderX::DemoUnderX(DemoSetup setup) : server_(std::move(setup.xvfbArgs)), ti
   setup.prefix.push_back(setup.program.path);
   setup.env["DISPLAY"] = server_.Display();
   process_ = std::make_unique<ChildProcess>(setup.prefix, setup.env);
+}
+
+ChildProcess& DemoUnderX::Process() {
+  if (!process_) throw std::runtime_error("the program under test was not started");
+  return *process_;
 }
 
 DemoUnderX::~DemoUnderX() {

@@ -70,7 +70,9 @@ class DemoUnderX {
   Display* XDisplay() const { return probe_ ? probe_->Dpy() : nullptr; }
   Window Form() const { return form_; }
   Window View() const { return view_; }
-  ChildProcess& Process() { return *process_; }
+  // The program's process; throws (the test fails there) when it was never
+  // started because the server or the probe's connection failed.
+  ChildProcess& Process();
   XvfbServer& Server() { return server_; }
 
  private:
