@@ -99,7 +99,8 @@ struct PixelFormatOptions {
 // X11: opens the connection to the display named by DISPLAY; raises Error
 // ("X11: cannot open display ...") when there is none. It ignores SIGPIPE
 // from then on unless the program handles it, so that a server that goes
-// away is reported as a lost connection. Win32: registers the window class;
+// away is reported as a lost connection (a program it then starts inherits
+// the ignored signal, as with any ignored signal). Win32: registers the window class;
 // raises Error naming the call and the system's message when that fails.
 void Open();
 // Ends the connection (Win32: destroys our windows, unregisters the class);
