@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::map<std::string, std::optional<std::string>> kNoDisplay = {{"DISPLAY", std::nullopt}};
-
 class DemoFrame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,7 +26,7 @@ class DemoFrame : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   ProcessResult Run(std::vector<std::string> args,
-                    const std::map<std::string, std::optional<std::string>>& env = kNoDisplay) {
+                    const std::map<std::string, std::optional<std::string>>& env = kNoDisplayEnv) {
     args.insert(args.begin(), CUBE_DEMO_PATH);
     ChildProcess demo(args, env);
     return demo.Wait(20000);
@@ -87,7 +85,7 @@ TEST_F(DemoFrame, BadArgumentsPrintTheUsageAndExit2) {
 TEST_F(DemoFrame, NoEglDeviceAndNoDisplayIsOneClearMessage) {
   // No EGL vendor library to load: neither the surfaceless platform nor a
   // device can be had, and there is no display.
-  auto env = kNoDisplay;
+  auto env = kNoDisplayEnv;
   env["__EGL_VENDOR_LIBRARY_FILENAMES"] = (dir_ / "none.json").string();
   ProcessResult r = Run({"--frame", "45", "-o", Out("f.png")}, env);
   EXPECT_TRUE(r.exited);

@@ -66,7 +66,7 @@ class Formshot : public ::testing::Test {
   }
   ProcessResult Run(std::vector<std::string> args) {
     args.insert(args.begin(), FORMSHOT_PATH);
-    ChildProcess p(args, {{"DISPLAY", std::nullopt}});
+    ChildProcess p(args, kNoDisplayEnv);
     return p.Wait(20000);
   }
   std::string Path(const char* name) const { return (dir_ / name).string(); }

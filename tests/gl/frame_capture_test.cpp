@@ -66,7 +66,7 @@ TEST_F(DemoCapture, WindowCaptureEqualsOffscreenFrameAndCubeDemoFrame) {
     EXPECT_TRUE(window == offscreen) << "the offscreen frame differs from the window's";
 
     std::string png = (dir_ / ("frame" + std::to_string(angle) + ".png")).string();
-    ChildProcess demo({CUBE_DEMO_PATH, "--frame", std::to_string(angle), "-o", png}, {{"DISPLAY", std::nullopt}});
+    ChildProcess demo({CUBE_DEMO_PATH, "--frame", std::to_string(angle), "-o", png}, kNoDisplayEnv);
     ProcessResult r = demo.Wait(20000);
     ASSERT_TRUE(r.exited && r.exitCode == 0) << r.stderrText;
     EXPECT_TRUE(ReadPng(png) == window) << "cube-demo --frame " << angle << " differs from the window's frame";

@@ -19,6 +19,16 @@ struct ProcessResult {
   std::string stderrText;
 };
 
+// The environment change for a child that must draw with no display: DISPLAY
+// unset on X11. None on Windows: a Windows program always has its desktop,
+// which under Wine is Wine's own X connection and needs DISPLAY (a child
+// started without it once failed to start, its DLLs not initialised).
+#ifdef _WIN32
+inline const std::map<std::string, std::optional<std::string>> kNoDisplayEnv = {};
+#else
+inline const std::map<std::string, std::optional<std::string>> kNoDisplayEnv = {{"DISPLAY", std::nullopt}};
+#endif
+
 class ChildProcess {
  public:
   // Starts argv[0] with the current environment changed by env (a value of
