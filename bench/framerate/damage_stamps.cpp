@@ -49,11 +49,11 @@ void DamageStamps::Watch(Window w) {
 }
 
 pid_t XClientPid(Display* d, XID resource) {
-  XResClientIdSpec spec{resource, XRES_CLIENT_ID_PID_MASK};
+  XResClientIdSpec query{resource, XRES_CLIENT_ID_PID_MASK};
   long count = 0;
   XResClientIdValue* ids = nullptr;
   pid_t pid = -1;
-  if (XResQueryClientIds(d, 1, &spec, &count, &ids) == Success) {
+  if (XResQueryClientIds(d, 1, &query, &count, &ids) == Success) {
     for (long i = 0; i < count && pid < 0; ++i) pid = XResGetClientPid(&ids[i]);
     XResClientIdsDestroy(count, ids);
   }
