@@ -48,6 +48,7 @@
 
 #include "bench/framerate/angle_track.h"
 #include "bench/framerate/damage_stamps.h"
+#include "tests/support/x_probe.h"
 
 namespace {
 
@@ -166,54 +167,32 @@ bool Reap(Run& r, bool block) {
 
 // The top-level window of that title; with owner, only one that process's
 // client made.
-Window FindWindow(Display* d, const std::string& title, pid_t owner = -1) {
-  Window root, parent, *children = nullptr;
-  unsigned n = 0;
-  Window found = 0;
-  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
-    for (unsigned i = 0; i < n && !found; ++i) {
-      char* name = nullptr;
-      if (XFetchName(d, children[i], &name) && name) {
-        if (title == name && (owner < 0 || XClientPid(d, children[i]) == owner)) found = children[i];
-        XFree(name);
-      }
-    }
-    if (children) XFree(children);
-  }
-  return found;
+Window FindWindow(xprobe::XProbe& x, const std::string& title, pid_t owner = -1) {
+  return x.FindTopLevel(title, [&](Window w) { return owner < 0 || XClientPid(x.Dpy(), w) == owner; });
 }
 
-void RequestClose(Display* d, Run& r, bool byOwner = false) {
-  Window w = FindWindow(d, r.title, byOwner ? r.program : -1);
-  if (!w) {
-    std::fprintf(stderr, "framerate-driver: no window \"%s\" of %s; killing it\n", r.title.c_str(), r.name.c_str());
-    kill(r.pid, SIGKILL);
-    return;
-  }
-  XEvent ev{};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = w;
-  ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  ev.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, w, False, NoEventMask, &ev);
-  XFlush(d);
+void RequestClose(xprobe::XProbe& x, Run& r, bool byOwner = false) {
+  Window w = FindWindow(x, r.title, byOwner ? r.program : -1);
+  if (w && x.SendCloseRequest(w)) return;
+  std::fprintf(stderr, "framerate-driver: no window \"%s\" of %s to ask to close; killing it\n", r.title.c_str(),
+               r.name.c_str());
+  kill(r.pid, SIGKILL);
 }
 
 // Runs the programs together for the given time, sampling /proc every 50 ms,
 // then closes them and collects their stamps and resource use. With damage,
 // the X server's damage reports are stamped meanwhile (and the window to
 // close is told by its owner).
-void RunTogether(Display* d, std::vector<Run*> runs, const std::string& shim, double seconds,
+void RunTogether(xprobe::XProbe& x, std::vector<Run*> runs, const std::string& shim, double seconds,
                  DamageStamps* damage = nullptr) {
+  Display* d = x.Dpy();
   for (Run* r : runs) Start(*r, shim);
   int64_t end = runs.front()->start + int64_t(seconds * 1e9);
   while (NowNs() < end) {
     for (Run* r : runs) {
       if (r->program < 0 && damage) FindWineProgram(*r, *damage);
       if (r->moveToX >= 0)
-        if (Window w = FindWindow(d, r->title, r->program)) {
+        if (Window w = FindWindow(x, r->title, r->program)) {
           XMoveWindow(d, w, r->moveToX, 0);
           XFlush(d);
           r->moveToX = -1;
@@ -234,7 +213,7 @@ void RunTogether(Display* d, std::vector<Run*> runs, const std::string& shim, do
   for (Run* r : runs) {
     if (r->angles) r->angles->Stop();
     r->closeAt = NowNs();
-    if (!Reap(*r, false)) RequestClose(d, *r, damage != nullptr);
+    if (!Reap(*r, false)) RequestClose(x, *r, damage != nullptr);
   }
   int64_t limit = NowNs() + 10'000'000'000;
   for (Run* r : runs) {
@@ -253,7 +232,7 @@ void RunTogether(Display* d, std::vector<Run*> runs, const std::string& shim, do
 
 // Launches r alone until its first frame and closes it; the time from the
 // launch to that frame in milliseconds.
-std::optional<double> StartupMs(Display* d, Run& r, const std::string& shim) {
+std::optional<double> StartupMs(xprobe::XProbe& x, Run& r, const std::string& shim) {
   Start(r, shim);
   int64_t limit = r.start + 20'000'000'000;
   std::optional<double> first;
@@ -265,8 +244,8 @@ std::optional<double> StartupMs(Display* d, Run& r, const std::string& shim) {
   if (!Reap(r, false)) {
     // The window may not be named yet when the first frame is drawn.
     int64_t closeBy = NowNs() + 10'000'000'000;
-    while (!FindWindow(d, r.title) && NowNs() < closeBy) usleep(2000);
-    RequestClose(d, r);
+    while (!FindWindow(x, r.title) && NowNs() < closeBy) usleep(2000);
+    RequestClose(x, r);
     while (!Reap(r, false) && NowNs() < closeBy) usleep(2000);
     if (!r.reaped) {
       kill(r.pid, SIGKILL);
@@ -337,11 +316,22 @@ void PrintRow(const char* name, const Figures& f) {
 
 const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
 
+double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
+
 void PrintHeader() {
   std::printf("%-10s %7s %8s %9s %9s %10s %10s %10s %10s %9s\n", "program", "frames", "fps", "median ms", "p99 ms",
               "start ms", "cpu/frame", "steady cpu", "main thr.", "peak MiB");
   std::printf("%-10s %7s %8s %9s %9s %10s %10s %10s %10s %9s\n", "", "", "", "interval", "interval", "to frame 1",
               "ms", "ms/frame", "ms/frame", "RSS");
+}
+
+// The figures of two runs, printed as a table under the header.
+std::pair<Figures, Figures> PrintTable(const Run& a, const Run& b) {
+  Figures fa = Compute(a), fb = Compute(b);
+  PrintHeader();
+  PrintRow(a.name.c_str(), fa);
+  PrintRow(b.name.c_str(), fb);
+  return {fa, fb};
 }
 
 // The wineserver of this Wine prefix (WINEPREFIX), -1 when there is none.
@@ -368,8 +358,9 @@ pid_t FindWineserver() {
 
 // cube-demo and its Windows build under Wine side by side, both counted
 // from the X server.
-int RunWine(Display* d, const std::string& demo, const std::string& shim, const std::string& wine,
+int RunWine(xprobe::XProbe& x, const std::string& demo, const std::string& shim, const std::string& wine,
             const std::string& wineDemo, double seconds) {
+  Display* d = x.Dpy();
   DamageStamps damage;
   std::string error;
   if (!damage.Start(d, error)) {
@@ -388,7 +379,7 @@ int RunWine(Display* d, const std::string& demo, const std::string& shim, const 
   std::optional<double> serverCpu = server > 0 ? ReadCpu("/proc/" + std::to_string(server) + "/stat") : std::nullopt;
   std::printf("cube-demo and cube-demo.exe under %s side by side for %.0f s on %s (frames: X damage reports)\n\n",
               wine.c_str(), seconds, DisplayString(d));
-  RunTogether(d, {&x11, &win}, shim, seconds, &damage);
+  RunTogether(x, {&x11, &win}, shim, seconds, &damage);
   // The frames until each was asked to close.
   auto until = [](std::vector<int64_t> v, int64_t end) {
     std::erase_if(v, [&](int64_t t) { return t >= end; });
@@ -401,17 +392,13 @@ int RunWine(Display* d, const std::string& demo, const std::string& shim, const 
   Figures fs = Compute(bySwaps);
   x11.stamps = until(damage.StampsOf(x11.program), x11.closeAt);
   if (win.program > 0) win.stamps = until(damage.StampsOf(win.program), win.closeAt);
-  Figures fx = Compute(x11), fw = Compute(win);
-  PrintHeader();
-  PrintRow("cube-demo", fx);
-  PrintRow("wine", fw);
-  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  auto [fx, fw] = PrintTable(x11, win);
   std::printf("\ncube-demo: %zu damage reports for %zu swaps noted by the preloaded library (by its swaps: %.2f fps, "
               "median %.3f ms, p99 %.3f ms)\n",
               fx.frames, fs.frames, fs.fps, fs.medianMs, fs.p99Ms);
   std::printf("ratio wine / cube-demo: fps %.3f, p99 %.3f, cpu/frame %.3f (steady %.3f, main thread %.3f)\n",
-              ratio(fw.fps, fx.fps), ratio(fw.p99Ms, fx.p99Ms), ratio(fw.cpuPerFrameMs, fx.cpuPerFrameMs),
-              ratio(fw.steadyCpuPerFrameMs, fx.steadyCpuPerFrameMs), ratio(fw.mainCpuPerFrameMs, fx.mainCpuPerFrameMs));
+              Ratio(fw.fps, fx.fps), Ratio(fw.p99Ms, fx.p99Ms), Ratio(fw.cpuPerFrameMs, fx.cpuPerFrameMs),
+              Ratio(fw.steadyCpuPerFrameMs, fx.steadyCpuPerFrameMs), Ratio(fw.mainCpuPerFrameMs, fx.mainCpuPerFrameMs));
   if (serverCpu && serverCpuAfter && fw.frames > 0)
     std::printf("the wineserver besides: %.3f ms of CPU a frame of cube-demo.exe (its whole run, for all the prefix's "
                 "processes)\n",
@@ -439,7 +426,7 @@ int RunWine(Display* d, const std::string& demo, const std::string& shim, const 
     x11Turn.angles = &x11Angles;
     winTurn.angles = &winAngles;
     std::printf("\nthe same again for %.0f s, a picture of each view every 100 ms:\n", std::min(seconds, 6.0));
-    RunTogether(d, {&x11Turn, &winTurn}, shim, std::min(seconds, 6.0), &damage);
+    RunTogether(x, {&x11Turn, &winTurn}, shim, std::min(seconds, 6.0), &damage);
     for (auto [name, track] : {std::pair{"cube-demo", &x11Angles}, {"wine", &winAngles}}) {
       if (auto speed = track->DegreesPerSecond())
         std::printf("%s turns %.1f degrees a second (%zu pictures)\n", name, *speed, track->Pictures());
@@ -482,41 +469,32 @@ int main(int argc, char** argv) {
     return 2;
   }
   XSetErrorHandler(IgnoreXError);
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) {
+  xprobe::XProbe x("");  // an empty name is $DISPLAY
+  if (!x.Ok()) {
     std::fprintf(stderr, "framerate-driver: X11: cannot open display\n");
     return 1;
   }
-  if (!wineDemo.empty()) {
-    int rc = RunWine(d, demo, shim, wine, wineDemo, seconds);
-    XCloseDisplay(d);
-    return rc;
-  }
+  if (!wineDemo.empty()) return RunWine(x, demo, shim, wine, wineDemo, seconds);
 
   Run demoRun("cube-demo", "Form1", demo);
   Run rawRun("raw", "raw-cube", raw);
-  std::printf("cube-demo and raw-cube side by side for %.0f s on %s\n\n", seconds, DisplayString(d));
-  RunTogether(d, {&demoRun, &rawRun}, shim, seconds);
-  Figures fd = Compute(demoRun), fr = Compute(rawRun);
-
-  PrintHeader();
-  PrintRow("cube-demo", fd);
-  PrintRow("raw", fr);
-  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("cube-demo and raw-cube side by side for %.0f s on %s\n\n", seconds, DisplayString(x.Dpy()));
+  RunTogether(x, {&demoRun, &rawRun}, shim, seconds);
+  auto [fd, fr] = PrintTable(demoRun, rawRun);
   std::printf("\nratio cube-demo / raw: fps %.3f, median %.3f, p99 %.3f, start-up %.3f, cpu/frame %.3f "
               "(steady %.3f, main thread %.3f), peak RSS %.3f (%+.2f MiB)\n",
-              ratio(fd.fps, fr.fps), ratio(fd.medianMs, fr.medianMs), ratio(fd.p99Ms, fr.p99Ms),
-              ratio(fd.startMs, fr.startMs), ratio(fd.cpuPerFrameMs, fr.cpuPerFrameMs),
-              ratio(fd.steadyCpuPerFrameMs, fr.steadyCpuPerFrameMs), ratio(fd.mainCpuPerFrameMs, fr.mainCpuPerFrameMs),
-              ratio(fd.peakMiB, fr.peakMiB),
+              Ratio(fd.fps, fr.fps), Ratio(fd.medianMs, fr.medianMs), Ratio(fd.p99Ms, fr.p99Ms),
+              Ratio(fd.startMs, fr.startMs), Ratio(fd.cpuPerFrameMs, fr.cpuPerFrameMs),
+              Ratio(fd.steadyCpuPerFrameMs, fr.steadyCpuPerFrameMs), Ratio(fd.mainCpuPerFrameMs, fr.mainCpuPerFrameMs),
+              Ratio(fd.peakMiB, fr.peakMiB),
               fd.peakMiB - fr.peakMiB);
   std::printf("\ntargets for cube-demo:\n");
   std::printf("  frames per second >= 99.5              %8.2f   %s\n", fd.fps, Verdict(fd.fps >= 99.5));
   std::printf("  99th-percentile interval < 11 ms       %8.3f   %s\n", fd.p99Ms, Verdict(fd.p99Ms < 11));
-  std::printf("  CPU per frame <= 1.05 x raw            %8.3f   %s\n", ratio(fd.cpuPerFrameMs, fr.cpuPerFrameMs),
-              Verdict(ratio(fd.cpuPerFrameMs, fr.cpuPerFrameMs) <= 1.05));
-  std::printf("  start-up <= 1.05 x raw                 %8.3f   %s\n", ratio(fd.startMs, fr.startMs),
-              Verdict(ratio(fd.startMs, fr.startMs) <= 1.05));
+  std::printf("  CPU per frame <= 1.05 x raw            %8.3f   %s\n", Ratio(fd.cpuPerFrameMs, fr.cpuPerFrameMs),
+              Verdict(Ratio(fd.cpuPerFrameMs, fr.cpuPerFrameMs) <= 1.05));
+  std::printf("  start-up <= 1.05 x raw                 %8.3f   %s\n", Ratio(fd.startMs, fr.startMs),
+              Verdict(Ratio(fd.startMs, fr.startMs) <= 1.05));
   std::printf("  peak memory <= raw + 2 MiB             %+8.2f   %s\n", fd.peakMiB - fr.peakMiB,
               Verdict(fd.peakMiB - fr.peakMiB <= 2));
 
@@ -526,12 +504,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < startupRuns; ++i)
       for (auto [path, title, out] : {std::tuple{&demo, "Form1", &demoStarts}, {&raw, "raw-cube", &rawStarts}}) {
         Run r("startup", title, *path);
-        if (auto t = StartupMs(d, r, shim)) out->push_back(*t);
+        if (auto t = StartupMs(x, r, shim)) out->push_back(*t);
         ok = ok && WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0;
       }
     double md = Percentile(demoStarts, 50), mr = Percentile(rawStarts, 50);
     std::printf("\nstart-up alone, median of %d launches each: cube-demo %.1f ms, raw %.1f ms, ratio %.3f   %s\n",
-                startupRuns, md, mr, ratio(md, mr), Verdict(ratio(md, mr) <= 1.05));
+                startupRuns, md, mr, Ratio(md, mr), Verdict(Ratio(md, mr) <= 1.05));
   }
   if (soak > 0) {
     // The demo's long run, with raw-cube beside it as the reference for
@@ -539,7 +517,7 @@ int main(int argc, char** argv) {
     Run soakDemo("cube-demo", "Form1", demo);
     Run soakRaw("raw", "raw-cube", raw);
     std::printf("\n%.0f s run of cube-demo (raw-cube beside it for reference): resident memory, MiB\n", soak);
-    RunTogether(d, {&soakDemo, &soakRaw}, shim, soak);
+    RunTogether(x, {&soakDemo, &soakRaw}, shim, soak);
     std::printf("%-10s %8s %8s %8s %8s %8s %10s %10s\n", "program", "at 1 s", "at 10 s", "at end", "highest",
                 "fps", "growth", "growth");
     std::printf("%-10s %8s %8s %8s %8s %8s %10s %10s\n", "", "", "", "", "after 1 s", "", "after 1 s",
@@ -572,6 +550,5 @@ int main(int argc, char** argv) {
     std::printf("  cube-demo's growth after the first second < 1 MiB  %+8.3f   %s\n", demoGrowth,
                 Verdict(demoGrowth < 1));
   }
-  XCloseDisplay(d);
   return ok ? 0 : 1;
 }

@@ -10,11 +10,7 @@
 
 namespace {
 
-using input::Lines;
-using input::Rig;
-using Key = input::Key;
-using input::Button;
-using input::Wheel;
+using namespace input;
 
 struct ControllerRig : Rig {
   ControllerRig() {

@@ -8,9 +8,7 @@
 
 namespace {
 
-using input::Lines;
-using input::Rig;
-using Key = input::Key;
+using namespace input;
 
 std::string Down(const char* who, TKey key, const char* shift = "") {
   return std::string(who) + " down " + std::to_string(key) + shift;

@@ -7,11 +7,7 @@
 
 namespace {
 
-using input::Lines;
-using input::Rig;
-using Key = input::Key;
-using input::Button;
-using input::Wheel;
+using namespace input;
 
 TEST(InputPointer, WheelNotchesGoToTheViewUnderThePointerThenBubble) {
   Rig rig;

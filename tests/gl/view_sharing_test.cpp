@@ -55,6 +55,16 @@ struct TexturedPaint {
   }
 };
 
+// A second view on the scene's form that shares with the scene's view. It
+// has no camera yet: setting one repaints the view, which makes the windows
+// (so handlers of the views go on before it).
+TCountingView* AddSharer(GLScene& scene, bool shareContext) {
+  TCountingView* sharer = scene.AddView(100, 8);
+  sharer->SetShareWith(scene.view);
+  sharer->SetShareContext(shareContext);
+  return sharer;
+}
+
 struct ShareCase {
   const char* name;
   bool sharerFirst;    // the sharing view's window is made before the other's
@@ -75,11 +85,7 @@ TEST(ViewSharing, ATextureMadeInOneViewDrawsInTheViewThatShares) {
     SCOPED_TRACE(c.name);
     GLScene scene;
     TCountingView* owner = scene.view;
-    auto* sharer = new TCountingView(scene.form);
-    sharer->SetParent(scene.form);
-    sharer->SetBounds(100, 8, 40, 40);
-    sharer->SetShareWith(owner);
-    sharer->SetShareContext(c.shareContext);
+    TCountingView* sharer = AddSharer(scene, c.shareContext);
     sharer->SetSamples(c.sharerSamples);
     TextureMaker maker;
     owner->SetOnContextCreated(TNotifyEvent::Bind<&TextureMaker::Make>(&maker));
@@ -155,11 +161,7 @@ TEST(ViewSharing, TheViewSharedWithMayComeUpLater) {
 TEST(ViewSharing, ABorrowedContextOutlivesTheViewThatMadeIt) {
   GLScene scene;
   TCountingView* owner = scene.view;
-  auto* sharer = new TCountingView(scene.form);
-  sharer->SetParent(scene.form);
-  sharer->SetBounds(100, 8, 40, 40);
-  sharer->SetShareWith(owner);
-  sharer->SetShareContext(true);
+  TCountingView* sharer = AddSharer(scene, true);
   sharer->SetCamera(scene.NewCamera());
   ASSERT_TRUE(scene.Show());
   ASSERT_TRUE(sharer->ActualShareContext());

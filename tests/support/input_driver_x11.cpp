@@ -49,22 +49,6 @@ struct Driver::Impl {
   explicit Impl(const std::string& display) : x(display) {}
   Display* Dpy() { return x.Dpy(); }
 
-  void SendRawButton(platform::WindowId w, bool press, unsigned button, int px, int py, uint32_t shift) {
-    XEvent ev{};
-    ev.xbutton.type = press ? ButtonPress : ButtonRelease;
-    ev.xbutton.display = Dpy();
-    ev.xbutton.window = Window(w);
-    ev.xbutton.root = DefaultRootWindow(Dpy());
-    ev.xbutton.time = CurrentTime;
-    ev.xbutton.x = px;
-    ev.xbutton.y = py;
-    ev.xbutton.state = XState(shift);
-    ev.xbutton.button = button;
-    ev.xbutton.same_screen = True;
-    // No event mask: the event goes to the client that created the window.
-    EXPECT_TRUE(XSendEvent(Dpy(), Window(w), False, NoEventMask, &ev));
-  }
-
   // A key code with no symbols on it.
   KeyCode SpareKeycode() {
     int min = 0, max = 0, per = 0;
@@ -151,16 +135,14 @@ void Driver::Notch(Wheel w) {
 }
 
 void Driver::SendButton(platform::WindowId w, bool press, Button b, int px, int py, uint32_t shift) {
-  impl_->SendRawButton(w, press, XButton(b), px, py, shift);
+  EXPECT_TRUE(impl_->x.SendButton(Window(w), press, XButton(b), px, py, XState(shift)));
 }
 void Driver::SendMotion(platform::WindowId w, int px, int py, uint32_t shift) {
   EXPECT_TRUE(impl_->x.SendMotion(Window(w), px, py, XState(shift)));
 }
 void Driver::SendWheelButtons(platform::WindowId w, int px, int py) {
-  for (unsigned wheel : {Button4, Button5}) {
-    impl_->SendRawButton(w, true, wheel, px, py, 0);
-    impl_->SendRawButton(w, false, wheel, px, py, 0);
-  }
+  for (unsigned wheel : {Button4, Button5})
+    for (bool press : {true, false}) EXPECT_TRUE(impl_->x.SendButton(Window(w), press, wheel, px, py));
 }
 
 void Driver::SendMarker(platform::WindowId form) {

@@ -1,8 +1,8 @@
 // XProbe: a test's own Xlib connection to a display, for looking at the
 // server from outside the code under test: find a top-level window by title,
-// read a window's pixel as the screen shows it, send a window manager's close
-// request, ask whether a window, colormap or GLX context still exists, read
-// a colormap back.
+// read a window's pixel as the screen shows it, send pointer events and a
+// window manager's close request, ask whether a window, colormap or GLX
+// context still exists, read a colormap back.
 //
 // Needs: libX11 and the GLX protocol header. X errors caused by the probe's
 // own requests are caught and reported as results; errors of any other
@@ -54,10 +54,11 @@ class XProbe {
   }
   Display* Dpy() const { return display_; }
 
-  // The first top-level window (a child of the root) with this title, or 0.
-  Window FindTopLevel(const std::string& title) {
+  // The first top-level window (a child of the root) with this title, and
+  // when also is given, for which it holds; or 0.
+  Window FindTopLevel(const std::string& title, const std::function<bool(Window)>& also = {}) {
     for (Window w : Children(DefaultRootWindow(display_)))
-      if (Title(w) == title) return w;
+      if (Title(w) == title && (!also || also(w))) return w;
     return 0;
   }
 
@@ -147,16 +148,17 @@ class XProbe {
   // what was sent before it.
   bool SendMotion(Window window, int x, int y, unsigned state = 0) {
     XEvent ev{};
-    ev.xmotion.type = MotionNotify;
-    ev.xmotion.display = display_;
-    ev.xmotion.window = window;
-    ev.xmotion.root = DefaultRootWindow(display_);
-    ev.xmotion.time = CurrentTime;
-    ev.xmotion.x = x;
-    ev.xmotion.y = y;
-    ev.xmotion.state = state;
+    Pointer(ev.xmotion, MotionNotify, window, x, y, state);
     ev.xmotion.is_hint = NotifyNormal;
-    ev.xmotion.same_screen = True;
+    return XSendEvent(display_, window, False, NoEventMask, &ev);
+  }
+
+  // Sends a press or release of an X button (Button1...) at (x, y) of window,
+  // with the state before it, to the client that created the window.
+  bool SendButton(Window window, bool press, unsigned button, int x, int y, unsigned state = 0) {
+    XEvent ev{};
+    Pointer(ev.xbutton, press ? ButtonPress : ButtonRelease, window, x, y, state);
+    ev.xbutton.button = button;
     return XSendEvent(display_, window, False, NoEventMask, &ev);
   }
 
@@ -209,6 +211,20 @@ class XProbe {
   }
 
  private:
+  // Fills what pointer events (XMotionEvent, XButtonEvent) have in common.
+  template <typename PointerEvent>
+  void Pointer(PointerEvent& e, int type, Window window, int x, int y, unsigned state) {
+    e.type = type;
+    e.display = display_;
+    e.window = window;
+    e.root = DefaultRootWindow(display_);
+    e.time = CurrentTime;
+    e.x = x;
+    e.y = y;
+    e.state = state;
+    e.same_screen = True;
+  }
+
   // Catches the X errors of this connection between construction and Error().
   class Trap {
    public:
