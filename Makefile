@@ -31,12 +31,13 @@ endef
 
 # Windows: build-windows/ (i686, PE32) and build-windows64/ (x86_64, PE32+),
 # cross-built with mingw-w64 and tested under Wine (scripts/with-wine). The
-# cross builds run the host's formconv, built in build/ on its own.
+# cross builds run the host's formconv, built in build/ on its own, and their
+# suites compare the demo's frames with the host's cube-demo's, built beside it.
 WINDOWS_DIRS := build-windows build-windows64
 windows_flags = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-$(1).cmake \
 	-DFORMCONV_EXECUTABLE=$(CURDIR)/build/bin/formconv
 
-.PHONY: help deps build demo test asan docs clean deps-windows host-formconv windows test-windows demo-windows
+.PHONY: help deps build demo test asan docs clean deps-windows host-tools windows test-windows demo-windows
 
 help:
 	@echo "make demo          install what is missing, build, run cube-demo (a screenshot without a display)"
@@ -84,11 +85,11 @@ docs:
 deps-windows:
 	scripts/install-deps --windows
 
-host-formconv: deps
+host-tools: deps
 	$(call configure,build,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	cmake --build build --target formconv -j$(NPROC)
+	cmake --build build --target formconv cube-demo -j$(NPROC)
 
-windows: deps-windows host-formconv
+windows: deps-windows host-tools
 	$(call configure,build-windows,$(call windows_flags,i686))
 	$(call configure,build-windows64,$(call windows_flags,x86_64))
 	cmake --build build-windows -j$(NPROC)

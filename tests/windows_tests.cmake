@@ -50,8 +50,25 @@ target_sources(gl_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/wake_window_
   ${CMAKE_CURRENT_SOURCE_DIR}/support/input_driver_win32.cpp)
 
 # e2e_windows/: the real cube-demo.exe, seen from outside through Win32 (the
-# X11 suite's e2e/ looks at the X server instead); and from e2e/ the
-# programs' pictures written with no window: cube-demo --frame and formshot.
+# X11 suite's e2e/ looks at the X server instead), and its frames against the
+# X11 build's; and from e2e/ the programs' pictures written with no window:
+# cube-demo --frame and formshot.
+#
+# The X11 frames are drawn first, by the X11 build's cube-demo beside the
+# host formconv that the cross build runs (the Makefile builds both in
+# build/), as the fixture x11_frames.
+set(X11_FRAME_ANGLES 0,45,137,359,25,115,190,305)
+set(X11_FRAMES_DIR ${CMAKE_BINARY_DIR}/x11-frames)
+if(FORMCONV_EXECUTABLE)
+  get_filename_component(HOST_BIN_DIR ${FORMCONV_EXECUTABLE} DIRECTORY)
+  add_test(NAME x11_frames COMMAND ${CMAKE_COMMAND} -DX11_CUBE_DEMO=${HOST_BIN_DIR}/cube-demo
+    -DOUT=${X11_FRAMES_DIR} -DANGLES=${X11_FRAME_ANGLES} -P ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows/x11_frames.cmake)
+  set_tests_properties(x11_frames PROPERTIES FIXTURES_SETUP x11_frames LABELS e2e)
+else()
+  message(WARNING "No FORMCONV_EXECUTABLE, so no X11 build to draw the reference frames: "
+    "DemoFrameAgainstX11 will find none")
+endif()
+set(SUITE_PROPERTIES RUN_SERIAL TRUE FIXTURES_REQUIRED x11_frames)
 windows_suite(e2e_tests e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/e2e/demo_frame_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/e2e/formshot_test.cpp)
 # Under Wine the build and source folders are on drive Z:, which maps to /.
@@ -60,7 +77,8 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 target_compile_definitions(e2e_tests PRIVATE CUBE_DEMO_PATH="${DEMO_DRIVE}$<TARGET_FILE:cube-demo>"
   FORMSHOT_PATH="${DEMO_DRIVE}$<TARGET_FILE:formshot>"
-  DEMO_FORM_PATH="${DEMO_DRIVE}${PROJECT_SOURCE_DIR}/demo/main_form.txt")
+  DEMO_FORM_PATH="${DEMO_DRIVE}${PROJECT_SOURCE_DIR}/demo/main_form.txt"
+  X11_FRAMES_DIR="${DEMO_DRIVE}${X11_FRAMES_DIR}" X11_FRAME_ANGLES=${X11_FRAME_ANGLES})
 add_dependencies(e2e_tests cube-demo formshot)
 # gl/frame_capture_test.cpp compares the window's frame with cube-demo --frame.
 target_compile_definitions(gl_tests PRIVATE CUBE_DEMO_PATH="${DEMO_DRIVE}$<TARGET_FILE:cube-demo>")
