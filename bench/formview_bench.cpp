@@ -4,18 +4,17 @@
 // until the view shows it. Prints each run and the median.
 //   formview_bench FORMVIEW [RUNS]
 #include <X11/Xlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/x_probe.h"
 #include "tests/support/xvfb_server.h"
 
@@ -35,9 +34,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   int runs = argc > 2 ? std::atoi(argv[2]) : 20;
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("formview_bench_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  TempDir dir("formview_bench");
   std::string file = (dir / "form.txt").string();
   std::ofstream(file) << Form("clRed");
 
@@ -76,6 +73,5 @@ int main(int argc, char** argv) {
   viewer.Signal(15);
   viewer.Wait(5000);
   x.Disconnect();
-  fs::remove_all(dir);
   return 0;
 }

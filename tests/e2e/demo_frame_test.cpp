@@ -3,7 +3,6 @@
 // 2; no EGL and no display, or an output that cannot be written, exit 1 with
 // one clear message and no file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -13,6 +12,7 @@
 
 #include "framework/streams/png_image.h"
 #include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -20,11 +20,6 @@ namespace {
 
 class DemoFrame : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("demo_frame_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   ProcessResult Run(std::vector<std::string> args,
                     const std::map<std::string, std::optional<std::string>>& env = kNoDisplayEnv) {
     args.insert(args.begin(), CUBE_DEMO_PATH);
@@ -32,7 +27,7 @@ class DemoFrame : public ::testing::Test {
     return demo.Wait(20000);
   }
   std::string Out(const char* name) const { return (dir_ / name).string(); }
-  fs::path dir_;
+  TempDir dir_{"demo_frame"};
 };
 
 bool IsGreen(const uint8_t* p) { return p[0] == 0 && p[1] == 128 && p[2] == 0 && p[3] == 255; }

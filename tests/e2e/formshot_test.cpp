@@ -4,7 +4,6 @@
 // picks a view; form errors give the byte or the line and column and exit
 // 1; bad arguments and sizes exit 2 with the usage line.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "framework/streams/png_image.h"
 #include "framework/streams/text_form.h"
 #include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -55,11 +55,6 @@ Rgb At(const TBitmapData& p, int x, int y) {
 
 class Formshot : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("formshot_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Write(const std::string& name, const std::string& content) {
     std::ofstream((dir_ / name).string(), std::ios::binary) << content;
     return (dir_ / name).string();
@@ -70,7 +65,7 @@ class Formshot : public ::testing::Test {
     return p.Wait(20000);
   }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
-  fs::path dir_;
+  TempDir dir_{"formshot"};
 };
 
 std::string WithFog(bool fog) {

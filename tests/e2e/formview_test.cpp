@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/x_probe.h"
 #include "tests/support/xvfb_server.h"
 
@@ -45,12 +46,6 @@ std::string FormText(const std::string& caption, const std::string& colour, int 
 
 class FormView : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("formview_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    file_ = (dir_ / "preview.txt").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   void Save(const std::string& text) { std::ofstream(file_, std::ios::binary | std::ios::trunc) << text; }
   // Writes beside the file and renames over it, as many editors save.
   void SaveByRename(const std::string& text) {
@@ -58,8 +53,8 @@ class FormView : public ::testing::Test {
     std::ofstream(temp, std::ios::binary) << text;
     ASSERT_EQ(std::rename(temp.c_str(), file_.c_str()), 0);
   }
-  fs::path dir_;
-  std::string file_;
+  TempDir dir_{"formview"};
+  std::string file_ = (dir_ / "preview.txt").string();
 };
 
 TEST_F(FormView, FollowsGoodBadGoodAndRenameSaves) {

@@ -5,10 +5,8 @@
 // refuses to capture with a clear error; SaveFrame writes a PNG that reads
 // back as the capture.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "components/ogl_offscreen_view.h"
@@ -18,6 +16,7 @@
 #include "framework/streams/png_image.h"
 #include "framework/windowing/forms.h"
 #include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -33,15 +32,10 @@ class DemoCapture : public ::testing::Test {
     app_.Initialize();
     app_.CreateForm(Form1);
     ASSERT_TRUE(Form1->GL1->IsContextValid());
-    dir_ = std::filesystem::temp_directory_path() / ("frame_capture_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
   }
-  void TearDown() override {
-    Form1 = nullptr;
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { Form1 = nullptr; }
   TApplication app_;
-  std::filesystem::path dir_;
+  TempDir dir_{"frame_capture"};
 };
 
 TEST_F(DemoCapture, WindowCaptureEqualsOffscreenFrameAndCubeDemoFrame) {

@@ -4,7 +4,6 @@
 // the old file and no temporary file behind. The cases on POSIX permissions
 // and file-size limits run on POSIX only.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
@@ -18,6 +17,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/streams/file_replace.h"
 #include "framework/streams/png_image.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -40,13 +40,10 @@ std::string Contents(const fs::path& path) {
 
 class PngFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("png_file_test_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
+  size_t FilesInDir() const {
+    return size_t(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()));
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  size_t FilesInDir() const { return size_t(std::distance(fs::directory_iterator(dir_), fs::directory_iterator())); }
-  fs::path dir_;
+  TempDir dir_{"png_file_test"};
 };
 
 TEST_F(PngFiles, WrittenAndReadBackGivesTheSameBytes) {
