@@ -39,32 +39,14 @@ void TComponent::Destroying() { state_.Include(csDestroying); }
 // the one going now. Their destructors touch most of each block, not in
 // address order, and reach the components they are linked with; a big form
 // outgrows the caches and each such jump would wait for memory on its own.
-// So while one is freed, the blocks of the next kPrefetched are asked for:
-// their lines arrive side by side, while the work goes on.
-void TComponent::PrefetchNext(const TComponent* going) const {
-#if defined(__GNUC__)
-  constexpr size_t kPrefetched = 2;
-  constexpr std::uintptr_t kLine = 64, kMaxBlock = 32 * kLine;
-  const size_t n = components_.size();
-  const TComponent* above = going;
-  for (size_t d = 1; d <= kPrefetched && d <= n; ++d) {
-    const TComponent* next = components_[n - d];
-    if (!next) continue;  // a hole
-    // Its block ends about where the block of the one freed before it starts.
-    auto from = reinterpret_cast<std::uintptr_t>(next), to = reinterpret_cast<std::uintptr_t>(above);
-    if (from < to && to - from <= kMaxBlock) {
-      for (std::uintptr_t at = from; at < to; at += kLine) __builtin_prefetch(reinterpret_cast<const void*>(at));
-    } else {
-      __builtin_prefetch(next);
-    }
-    above = next;
-  }
-#else
-  (void)going;
-#endif
-}
-
+// So while one is freed, the block of the one kAhead places further on is
+// asked for, once: its lines arrive while the ones before it are freed.
+// The prefetches stay in this loop: GCC takes a function that only
+// prefetches for one without effects and drops the calls to it.
 void TComponent::DestroyComponents() {
+  constexpr size_t kAhead = 4;
+  static_assert(kAhead >= 2, "the block's end is the start of the one freed before it");
+  constexpr std::uintptr_t kLine = 64, kMaxBlock = 32 * kLine;
   while (!components_.empty()) {
     TComponent* c = components_.back();
     components_.pop_back();
@@ -72,7 +54,19 @@ void TComponent::DestroyComponents() {
       --holes_;
       continue;
     }
-    PrefetchNext(c);
+#if defined(__GNUC__)
+    if (size_t n = components_.size(); n >= kAhead) {
+      const TComponent* next = components_[n - kAhead];
+      const TComponent* above = components_[n - kAhead + 1];
+      // Its block ends about where the block of the one freed before it starts.
+      auto from = reinterpret_cast<std::uintptr_t>(next), to = reinterpret_cast<std::uintptr_t>(above);
+      if (next && above && from < to && to - from <= kMaxBlock) {
+        for (std::uintptr_t at = from; at < to; at += kLine) __builtin_prefetch(reinterpret_cast<const void*>(at));
+      } else if (next) {
+        __builtin_prefetch(next);
+      }
+    }
+#endif
     if (!state_.Contains(csDestroying) && !c->name_.empty()) names_.Erase(c->name_, c);
     c->owner_ = nullptr;
     delete c;

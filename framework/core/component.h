@@ -130,9 +130,6 @@ class TComponent : public TPersistent {
  private:
   void RemoveNotification(TComponent* component);
   void CloseHoles() const;
-  // Asks for the memory of the next components DestroyComponents frees,
-  // while going is freed.
-  void PrefetchNext(const TComponent* going) const;
 
   TComponent* owner_ = nullptr;
   std::string name_;
