@@ -14,17 +14,14 @@
 // edge (between two faces, or a face and the background) that the other side
 // of the edge took.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "framework/streams/png_image.h"
 #include "tests/support/process.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -70,20 +67,11 @@ Difference Compare(const TBitmapData& reference, const TBitmapData& frame) {
   return d;
 }
 
-class DemoFrameAgainstX11 : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("demo_frame_x11_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-};
-
-TEST_F(DemoFrameAgainstX11, EqualsTheX11BuildsFrame) {
+TEST(DemoFrameAgainstX11, EqualsTheX11BuildsFrame) {
+  TempDir dir("demo_frame_x11");
   for (int angle : kAngles) {
     SCOPED_TRACE("angle " + std::to_string(angle));
-    std::string png = (dir_ / (std::to_string(angle) + ".png")).string();
+    std::string png = (dir / (std::to_string(angle) + ".png")).string();
     ChildProcess demo({CUBE_DEMO_PATH, "--frame", std::to_string(angle), "-o", png}, kNoDisplayEnv);
     ProcessResult r = demo.Wait(20000);
     ASSERT_TRUE(r.exited && r.exitCode == 0) << r.stderrText;
