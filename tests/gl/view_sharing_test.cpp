@@ -8,11 +8,15 @@
 
 namespace {
 
-// Makes a 2x2 texture of one colour in OnContextCreated and keeps its name.
+// Makes a 2x2 texture of one colour in OnContextCreated and keeps its name;
+// notes whether the other view's window existed at the first.
 struct TextureMaker : TObject {
   GLuint texture = 0;
   int made = 0;
+  const TOGLView* other = nullptr;
+  bool otherCameFirst = false;
   void Make(TObject*) {
+    if (!made && other) otherCameFirst = other->HandleAllocated();
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     const GLubyte texels[] = {200, 30, 90, 255, 200, 30, 90, 255, 200, 30, 90, 255, 200, 30, 90, 255};
@@ -87,7 +91,14 @@ TEST(ViewSharing, ATextureMadeInOneViewDrawsInTheViewThatShares) {
     TCountingView* owner = scene.view;
     TCountingView* sharer = AddSharer(scene, c.shareContext);
     sharer->SetSamples(c.sharerSamples);
+    // A parent makes its children's windows in their order: the owner goes
+    // to the end of it for the sharer to come first (and bring it up).
+    if (c.sharerFirst) {
+      owner->SetParent(nullptr);
+      owner->SetParent(scene.form);
+    }
     TextureMaker maker;
+    maker.other = sharer;
     owner->SetOnContextCreated(TNotifyEvent::Bind<&TextureMaker::Make>(&maker));
     TexturedPaint paint;
     paint.maker = &maker;
@@ -95,11 +106,10 @@ TEST(ViewSharing, ATextureMadeInOneViewDrawsInTheViewThatShares) {
     probe.draw = [&] { paint.Draw(); };
     sharer->SetOnPaint(probe.Handler());
     sharer->SetCamera(scene.NewCamera());
-    if (c.sharerFirst) sharer->Handle();
-    else owner->Handle();
     ASSERT_TRUE(scene.Show());
     ASSERT_TRUE(owner->IsContextValid() && sharer->IsContextValid());
     EXPECT_EQ(maker.made, 1);
+    EXPECT_EQ(maker.otherCameFirst, c.sharerFirst);
     EXPECT_EQ(sharer->ActualShareContext(), c.sameContext);
     EXPECT_EQ(sharer->RC() == owner->RC(), c.sameContext);
     ASSERT_TRUE(scene.PumpUntil([&] { return probe.calls > 0; }));
