@@ -23,7 +23,8 @@ set(WINDOWS_ONLY_X11
 list(TRANSFORM WINDOWS_ONLY_X11 PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
 # Child processes (tests/support/process.h) through CreateProcess.
-add_library(test_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/process_win32.cpp)
+add_library(test_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/process_win32.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/process_describe.cpp)
 target_include_directories(test_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_support PUBLIC GTest::gtest)
 
@@ -50,9 +51,9 @@ target_sources(gl_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/wake_window_
   ${CMAKE_CURRENT_SOURCE_DIR}/support/input_driver_win32.cpp)
 
 # e2e_windows/: the real cube-demo.exe, seen from outside through Win32 (the
-# X11 suite's e2e/ looks at the X server instead), and its frames against the
-# X11 build's; and from e2e/ the programs' pictures written with no window:
-# cube-demo --frame and formshot.
+# X11 suite's e2e/ looks at the X server instead), its frames against the
+# X11 build's, and what a child that never starts reports; and from e2e/ the
+# programs' pictures written with no window: cube-demo --frame and formshot.
 #
 # The X11 frames are drawn first, by the X11 build's cube-demo beside the
 # host formconv that the cross build runs (the Makefile builds both in
@@ -80,6 +81,15 @@ target_compile_definitions(e2e_tests PRIVATE CUBE_DEMO_PATH="${DEMO_DRIVE}$<TARG
   DEMO_FORM_PATH="${DEMO_DRIVE}${PROJECT_SOURCE_DIR}/demo/main_form.txt"
   X11_FRAMES_DIR="${DEMO_DRIVE}${X11_FRAMES_DIR}" X11_FRAME_ANGLES=${X11_FRAME_ANGLES})
 add_dependencies(e2e_tests cube-demo formshot)
+# e2e_windows/programs/: a program that never starts, its DLL failing to
+# initialise (linked statically, so that it imports only system DLLs).
+add_library(refusing_dll SHARED ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows/programs/refusing_dll.cpp)
+set_target_properties(refusing_dll PROPERTIES PREFIX "")
+target_link_options(refusing_dll PRIVATE -static)
+add_executable(needs-refusing-dll ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows/programs/needs_refusing_dll.cpp)
+target_link_libraries(needs-refusing-dll PRIVATE refusing_dll)
+target_compile_definitions(e2e_tests PRIVATE NEEDS_REFUSING_DLL_PATH="${DEMO_DRIVE}$<TARGET_FILE:needs-refusing-dll>")
+add_dependencies(e2e_tests needs-refusing-dll)
 # gl/frame_capture_test.cpp compares the window's frame with cube-demo --frame.
 target_compile_definitions(gl_tests PRIVATE CUBE_DEMO_PATH="${DEMO_DRIVE}$<TARGET_FILE:cube-demo>")
 add_dependencies(gl_tests cube-demo)

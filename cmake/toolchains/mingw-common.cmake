@@ -30,8 +30,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
+# A 64-bit program runs under the 64-bit loader itself. Debian's `wine` runs
+# the 32-bit loader, which hands a 64-bit program on to a 32-bit start.exe
+# that starts it through ShellExecuteEx: one more Wine process in every test,
+# and a test that never started when that hand-over failed ("ShellExecuteEx
+# failed: Internal error"). Debian keeps wine64 off PATH, in /usr/lib/wine.
 if(MINGW_TRIPLE MATCHES "^x86_64")
-  find_program(WINE_EMULATOR NAMES wine64 wine)
+  find_program(WINE64_LOADER NAMES wine64 PATHS /usr/lib/wine)
+  set(WINE_EMULATOR ${WINE64_LOADER})
 else()
   find_program(WINE_EMULATOR NAMES wine)
 endif()

@@ -38,7 +38,7 @@ TEST_F(DemoFrame, WritesTheFrameWithNoDisplay) {
                             {{"--size", "1920x1080", "--frame", "400"}, 1920, 1080}}) {
     args.insert(args.end(), {"-o", Out("f.png")});
     ProcessResult r = Run(args);
-    ASSERT_TRUE(r.exited && r.exitCode == 0) << r.stderrText;
+    ASSERT_TRUE(r.exited && r.exitCode == 0) << Describe(r);
     EXPECT_EQ(r.stderrText, "");
     TBitmapData picture = ReadPng(Out("f.png"));
     ASSERT_EQ(picture.Width, w);
@@ -47,7 +47,8 @@ TEST_F(DemoFrame, WritesTheFrameWithNoDisplay) {
     EXPECT_FALSE(IsGreen(picture.Pixel(w / 2, h * 11 / 20))) << "no cube in the middle";
   }
   // 400 degrees is 40, -30 is 330: the same frames as those angles.
-  ASSERT_EQ(Run({"--frame", "40", "--size", "1920x1080", "-o", Out("g.png")}).exitCode, 0);
+  ProcessResult forty = Run({"--frame", "40", "--size", "1920x1080", "-o", Out("g.png")});
+  ASSERT_EQ(forty.exitCode, 0) << Describe(forty);
   EXPECT_TRUE(ReadPng(Out("f.png")) == ReadPng(Out("g.png")));
 }
 
@@ -70,7 +71,7 @@ TEST_F(DemoFrame, BadArgumentsPrintTheUsageAndExit2) {
     for (const auto& a : args) line += a + " ";
     ProcessResult r = Run(args);
     EXPECT_TRUE(r.exited) << line;
-    EXPECT_EQ(r.exitCode, 2) << line;
+    EXPECT_EQ(r.exitCode, 2) << line << ": " << Describe(r);
     EXPECT_NE(r.stderrText.find("usage: cube-demo"), std::string::npos) << line << ": " << r.stderrText;
   }
   EXPECT_FALSE(fs::exists("x.png"));
@@ -84,7 +85,7 @@ TEST_F(DemoFrame, NoEglDeviceAndNoDisplayIsOneClearMessage) {
   env["__EGL_VENDOR_LIBRARY_FILENAMES"] = (dir_ / "none.json").string();
   ProcessResult r = Run({"--frame", "45", "-o", Out("f.png")}, env);
   EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.exitCode, 1) << Describe(r);
   EXPECT_NE(r.stderrText.find("no EGL device and no display"), std::string::npos) << r.stderrText;
   EXPECT_FALSE(fs::exists(Out("f.png")));
 }
@@ -93,7 +94,7 @@ TEST_F(DemoFrame, NoEglDeviceAndNoDisplayIsOneClearMessage) {
 TEST_F(DemoFrame, AnUnwritableOutputNamesThePath) {
   std::string path = (dir_ / "missing" / "f.png").string();
   ProcessResult r = Run({"--frame", "45", "-o", path});
-  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.exitCode, 1) << Describe(r);
   EXPECT_NE(r.stderrText.find(path), std::string::npos) << r.stderrText;
   EXPECT_NE(r.stderrText.find("No such file or directory"), std::string::npos) << r.stderrText;
 }

@@ -85,7 +85,7 @@ TEST_F(Formshot, BackgroundAxesAndFogShowTheirColours) {
   for (bool fog : {false, true}) {
     SCOPED_TRACE(fog ? "fog" : "no fog");
     ProcessResult r = Run({Write("axes.txt", WithFog(fog)), "-o", Path("axes.png")});
-    ASSERT_TRUE(r.exited && r.exitCode == 0) << r.stderrText;
+    ASSERT_TRUE(r.exited && r.exitCode == 0) << Describe(r);
     TBitmapData p = ReadPng(Path("axes.png"));
     ASSERT_EQ(p.Width, 120);
     ASSERT_EQ(p.Height, 90);
@@ -121,7 +121,7 @@ TEST_F(Formshot, DemoFormTextAndBinaryWithEachHandlerReportedOnce) {
   for (const std::string& form : {std::string(DEMO_FORM_PATH), bin}) {
     SCOPED_TRACE(form);
     ProcessResult r = Run({form, "-o", Path("demo.png")});
-    ASSERT_TRUE(r.exited && r.exitCode == 0) << r.stderrText;
+    ASSERT_TRUE(r.exited && r.exitCode == 0) << Describe(r);
     for (const char* handler : {"FormCreate", "GL1Paint", "Timer1Timer"}) {
       size_t at = r.stderrText.find(std::string("handler ") + handler + " ");
       EXPECT_NE(at, std::string::npos) << r.stderrText;
@@ -133,7 +133,8 @@ TEST_F(Formshot, DemoFormTextAndBinaryWithEachHandlerReportedOnce) {
     EXPECT_EQ(At(p, 145, 145).g, 128);  // the background alone: no OnPaint here
   }
   // OUT defaults to FORM with .png.
-  ASSERT_EQ(Run({bin, "--size", "32x16"}).exitCode, 0);
+  ProcessResult defaulted = Run({bin, "--size", "32x16"});
+  ASSERT_EQ(defaulted.exitCode, 0) << Describe(defaulted);
   EXPECT_EQ(ReadPng(Path("demo.png")).Width, 32);
 }
 
@@ -143,14 +144,16 @@ TEST_F(Formshot, ViewPicksTheNamedView) {
                            "  object A: TOGLView\n    BackgroundColor = clRed\n  end\n"
                            "  object B: TOGLOffscreenView\n    BackgroundColor = clBlue\n    Width = 20\n"
                            "    Height = 10\n  end\nend\n");
-  ASSERT_EQ(Run({form, "-o", Path("a.png")}).exitCode, 0);
+  ProcessResult first = Run({form, "-o", Path("a.png")});
+  ASSERT_EQ(first.exitCode, 0) << Describe(first);
   EXPECT_EQ(At(ReadPng(Path("a.png")), 0, 0).r, 255);
-  ASSERT_EQ(Run({form, "--view", "b", "-o", Path("b.png")}).exitCode, 0);
+  ProcessResult named = Run({form, "--view", "b", "-o", Path("b.png")});
+  ASSERT_EQ(named.exitCode, 0) << Describe(named);
   TBitmapData b = ReadPng(Path("b.png"));
   EXPECT_EQ(b.Width, 20);
   EXPECT_EQ(At(b, 0, 0).b, 255);
   ProcessResult r = Run({form, "--view", "C", "-o", Path("c.png")});
-  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.exitCode, 1) << Describe(r);
   EXPECT_NE(r.stderrText.find("no view named C"), std::string::npos) << r.stderrText;
 }
 
@@ -172,12 +175,12 @@ TEST_F(Formshot, FormErrorsSayWhereAndExit1) {
   for (const Case& c : cases) {
     ProcessResult r = Run({Write(c.name, c.content), "-o", Path("x.png")});
     EXPECT_TRUE(r.exited) << c.name;
-    EXPECT_EQ(r.exitCode, 1) << c.name;
+    EXPECT_EQ(r.exitCode, 1) << c.name << ": " << Describe(r);
     EXPECT_NE(r.stderrText.find(c.expected), std::string::npos) << c.name << ": " << r.stderrText;
     EXPECT_FALSE(fs::exists(Path("x.png"))) << c.name;
   }
   ProcessResult r = Run({Path("missing.txt")});
-  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.exitCode, 1) << Describe(r);
   EXPECT_NE(r.stderrText.find("missing.txt: cannot open: No such file"), std::string::npos) << r.stderrText;
 }
 
@@ -199,7 +202,7 @@ TEST_F(Formshot, BadArgumentsAndSizesExit2) {
     ProcessResult r = Run(args);
     std::string line;
     for (const auto& a : args) line += a + " ";
-    EXPECT_EQ(r.exitCode, 2) << line;
+    EXPECT_EQ(r.exitCode, 2) << line << ": " << Describe(r);
     EXPECT_NE(r.stderrText.find("usage: formshot"), std::string::npos) << line << r.stderrText;
   }
 }

@@ -74,7 +74,7 @@ TEST(DemoFrameAgainstX11, EqualsTheX11BuildsFrame) {
     std::string png = (dir / (std::to_string(angle) + ".png")).string();
     ChildProcess demo({CUBE_DEMO_PATH, "--frame", std::to_string(angle), "-o", png}, kNoDisplayEnv);
     ProcessResult r = demo.Wait(20000);
-    ASSERT_TRUE(r.exited && r.exitCode == 0) << r.stderrText;
+    ASSERT_TRUE(r.exited && r.exitCode == 0) << Describe(r);
     TBitmapData frame = ReadPng(png);
     TBitmapData reference = ReadPng(X11_FRAMES_DIR "/" + std::to_string(angle) + ".png");
     ASSERT_EQ(frame.Width, reference.Width);

@@ -62,7 +62,7 @@ TEST_F(DemoCapture, WindowCaptureEqualsOffscreenFrameAndCubeDemoFrame) {
     std::string png = (dir_ / ("frame" + std::to_string(angle) + ".png")).string();
     ChildProcess demo({CUBE_DEMO_PATH, "--frame", std::to_string(angle), "-o", png}, kNoDisplayEnv);
     ProcessResult r = demo.Wait(20000);
-    ASSERT_TRUE(r.exited && r.exitCode == 0) << r.stderrText;
+    ASSERT_TRUE(r.exited && r.exitCode == 0) << Describe(r);
     EXPECT_TRUE(ReadPng(png) == window) << "cube-demo --frame " << angle << " differs from the window's frame";
     // The camera went back to nobody's care; the window view keeps drawing.
     Form1->GL1->SetCamera(Form1->Camera1);

@@ -6,15 +6,26 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 extern char** environ;
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::map<std::string, std::optional<std::string>>& env) {
   int fds[2];
-  if (pipe(fds) != 0) return;
+  if (pipe(fds) != 0) {
+    startError_ = std::string("pipe: ") + std::strerror(errno);
+    return;
+  }
   pid_ = fork();
+  if (pid_ < 0) {
+    startError_ = std::string("fork: ") + std::strerror(errno);
+    close(fds[0]);
+    close(fds[1]);
+    return;
+  }
   if (pid_ == 0) {
     close(fds[0]);
     dup2(fds[1], 2);
@@ -85,6 +96,7 @@ ProcessResult ChildProcess::Wait(int timeoutMs) {
   }
   Drain();
   result.stderrText = stderr_;
+  result.startError = startError_;
   if (WIFEXITED(status_)) {
     result.exited = !result.timedOut;
     result.exitCode = WEXITSTATUS(status_);

@@ -1,7 +1,8 @@
 // Child processes for tests: start a program with an environment, wait for
 // it with a time limit, and collect its exit status and stderr. process.cpp
 // on POSIX, process_win32.cpp on Windows (where no signal ends a process:
-// Signal terminates it with exit code 128 + sig, and signal stays 0).
+// Signal terminates it with exit code 128 + sig, and signal stays 0);
+// process_describe.cpp says how a child ended, for a failing test's message.
 #pragma once
 
 #include <sys/types.h>
@@ -17,7 +18,13 @@ struct ProcessResult {
   int signal = 0;          // the signal that ended it, if any
   bool timedOut = false;   // still running at the limit (then killed)
   std::string stderrText;
+  std::string startError;  // why it never started (CreateProcess, fork), if it did not
 };
+
+// How the child ended, with the meaning of a Windows status code (such as
+// 0xC0000142, a DLL that failed to initialise: the program never ran), and
+// its stderr: what a failing test prints.
+std::string Describe(const ProcessResult& r);
 
 // The environment change for a child that must draw with no display: DISPLAY
 // unset on X11. None on Windows: a Windows program always has its desktop,
@@ -53,6 +60,7 @@ class ChildProcess {
 #endif
   int stderrFd_ = -1;
   std::string stderr_;
+  std::string startError_;
   bool reaped_ = false;
   int status_ = 0;
   void Drain();

@@ -56,6 +56,17 @@ std::string Environment(const std::map<std::string, std::optional<std::string>>&
   return block + '\0';
 }
 
+// The system's text for a Win32 error code, with the code.
+std::string ErrorText(DWORD code) {
+  char* text = nullptr;
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string out = n ? std::string(text, n) : std::string();
+  LocalFree(text);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.')) out.pop_back();
+  return out + " (error " + std::to_string(code) + ")";
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
@@ -63,7 +74,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
   if (argv.empty()) return;
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
   HANDLE read = nullptr, write = nullptr;
-  if (!CreatePipe(&read, &write, &sa, 0)) return;
+  if (!CreatePipe(&read, &write, &sa, 0)) {
+    startError_ = "CreatePipe: " + ErrorText(GetLastError());
+    return;
+  }
   SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
   HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
                            OPEN_EXISTING, 0, nullptr);
@@ -82,6 +96,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     CloseHandle(pi.hThread);
     process_ = pi.hProcess;
     pid_ = pid_t(pi.dwProcessId);
+  } else {
+    startError_ = "CreateProcess " + argv[0] + ": " + ErrorText(GetLastError());
   }
   CloseHandle(write);
   if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
@@ -138,6 +154,7 @@ ProcessResult ChildProcess::Wait(int timeoutMs) {
   }
   Drain();
   result.stderrText = stderr_;
+  result.startError = startError_;
   result.exited = reaped_ && !result.timedOut;
   result.exitCode = reaped_ ? status_ : -1;
   return result;
