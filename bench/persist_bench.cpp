@@ -6,15 +6,17 @@
 //
 // Then forms of 10 to 100 000 components (views, each with a camera of its
 // own and a timer beside it, all with settings other than their defaults),
-// each size in a child process of its own so that its peak memory is its
-// own: building the form through the API, writing it, freeing it, reading it
+// each size in child processes of its own so that its peak memory is its
+// own (--processes P of them, 3 unless told; each step's best is kept):
+// building the form through the API, writing it, freeing it, reading it
 // into a new form, freeing that, both text conversions, a raw walk over
 // the stream's values (the floor any reader pays), and a raw allocation and
 // freeing of as many bytes as the form took (what the memory system costs
 // alone, as the working set outgrows the caches). Printed: the time of each
 // step per size, the peak memory, and the growth of each step per tenfold,
-// for the rounds after the first (the heap has held a form of that size)
-// and for the first round alone (its memory comes fresh from the system).
+// for the rounds after the first (the heap has held a form of that size;
+// the median round) and for the first round alone (its memory comes fresh
+// from the system).
 //
 // The forms are not top-level windows here, so no window or GL context is
 // made and no display is needed: the figures are the stream work.
@@ -27,13 +29,15 @@
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*ProfileFreeRead*'
 //     persist_bench --profile 10000 --no-text
 //
-//   persist_bench [--scale-only | --no-scale] [--max N] [--profile N [--rounds R] [--no-text]] [benchmark options]
+//   persist_bench [--scale-only | --no-scale] [--max N] [--processes P] [--profile N [--rounds R] [--no-text]]
+//                 [benchmark options]
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -164,40 +168,44 @@ double Seconds(const std::function<void()>& f) {
 // One size, measured in this process. The first round is kept apart: its
 // memory comes fresh from the system (a page fault for every page first
 // touched), which later rounds and the repeated small sizes no longer pay.
-// Then at least one round, repeated so that each figure covers at least
-// 50 ms; the mean is given.
+// Then at least three rounds, repeated so that each step's rounds cover at
+// least 50 ms; the median round is given, so that a burst of load on a
+// shared machine moves no figure.
 Figures MeasureSize(int count) {
   Figures f;
+  std::vector<double> rounds[kSteps];
+  double round[kSteps];
   int runs = -1;
   double total = 0;
   do {
+    std::fill(std::begin(round), std::end(round), 0.0);
     size_t heapBefore = mallinfo2().uordblks;
     auto* built = new THeadlessForm1;
-    f.seconds[kBuild] += Seconds([&] { Populate(built, count); });
+    round[kBuild] += Seconds([&] { Populate(built, count); });
     size_t heapUsed = mallinfo2().uordblks - heapBefore;
     std::vector<uint8_t> bytes;
-    f.seconds[kWrite] += Seconds([&] { bytes = WriteComponentStream(built); });
-    f.seconds[kFreeBuilt] += Seconds([&] { delete built; });
+    round[kWrite] += Seconds([&] { bytes = WriteComponentStream(built); });
+    round[kFreeBuilt] += Seconds([&] { delete built; });
     auto* read = new THeadlessForm1;
-    f.seconds[kRead] += Seconds([&] { ReadComponentStream(bytes, read); });
+    round[kRead] += Seconds([&] { ReadComponentStream(bytes, read); });
     if (read->ComponentCount() != count) std::abort();
-    f.seconds[kFreeRead] += Seconds([&] { delete read; });
+    round[kFreeRead] += Seconds([&] { delete read; });
     std::string text;
-    f.seconds[kToText] += Seconds([&] { text = FormBinaryToText(bytes); });
+    round[kToText] += Seconds([&] { text = FormBinaryToText(bytes); });
     std::vector<uint8_t> again;
-    f.seconds[kToBinary] += Seconds([&] { again = FormTextToBinary(text); });
+    round[kToBinary] += Seconds([&] { again = FormTextToBinary(text); });
     if (again != bytes) std::abort();
     size_t records = 0;
-    f.seconds[kWalk] += Seconds([&] { records = WalkStream(bytes); });
+    round[kWalk] += Seconds([&] { records = WalkStream(bytes); });
     benchmark::DoNotOptimize(records);
     // The memory system's share: as many bytes as the built form took, in
     // four blocks per component, written, then freed last first.
     std::vector<char*> blocks(size_t(count) * 4);
     size_t blockSize = std::max<size_t>(16, heapUsed / blocks.size());
-    f.seconds[kRawAlloc] += Seconds([&] {
+    round[kRawAlloc] += Seconds([&] {
       for (char*& b : blocks) b = static_cast<char*>(std::memset(std::malloc(blockSize), 1, blockSize));
     });
-    f.seconds[kRawFree] += Seconds([&] {
+    round[kRawFree] += Seconds([&] {
       for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
     });
     f.bytes = bytes.size();
@@ -205,13 +213,15 @@ Figures MeasureSize(int count) {
       struct rusage usage {};
       getrusage(RUSAGE_SELF, &usage);
       f.peakMB = double(usage.ru_maxrss) / 1024.0;
-      std::copy(std::begin(f.seconds), std::end(f.seconds), f.first);
-      std::fill(std::begin(f.seconds), std::end(f.seconds), 0.0);
+      std::copy(std::begin(round), std::end(round), f.first);
+      continue;
     }
-    total = 0;
-    for (double s : f.seconds) total += s;
-  } while (runs < 1 || total < 0.05 * double(kSteps));
-  for (double& s : f.seconds) s /= runs;
+    for (int s = 0; s < kSteps; ++s) rounds[s].push_back(round[s]), total += round[s];
+  } while (runs < 3 || total < 0.05 * double(kSteps));
+  for (int s = 0; s < kSteps; ++s) {
+    std::nth_element(rounds[s].begin(), rounds[s].begin() + rounds[s].size() / 2, rounds[s].end());
+    f.seconds[s] = rounds[s][rounds[s].size() / 2];
+  }
   return f;
 }
 
@@ -267,17 +277,31 @@ void PrintTables(const std::vector<int>& sizes, const std::vector<Figures>& figu
   }
 }
 
-int RunScale(int max) {
+int RunScale(int max, int processes) {
   std::vector<int> sizes;
-  std::vector<Figures> figures;
-  for (int n = 10; n <= max; n *= 10) {
-    Figures f;
-    if (!MeasureInChild(n, f)) {
-      std::fprintf(stderr, "persist_bench: the run with %d components failed\n", n);
-      return 1;
+  for (int n = 10; n <= max; n *= 10) sizes.push_back(n);
+  // Each size in several processes, each step's best kept: on a shared
+  // machine a process may run on a core another guest keeps busy, for
+  // seconds on end, so the passes go over all sizes in turn.
+  std::vector<Figures> figures(sizes.size());
+  for (int p = 0; p < processes; ++p) {
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      Figures f;
+      if (!MeasureInChild(sizes[i], f)) {
+        std::fprintf(stderr, "persist_bench: the run with %d components failed\n", sizes[i]);
+        return 1;
+      }
+      Figures& best = figures[i];
+      if (p == 0) {
+        best = f;
+        continue;
+      }
+      for (int s = 0; s < kSteps; ++s) {
+        best.seconds[s] = std::min(best.seconds[s], f.seconds[s]);
+        best.first[s] = std::min(best.first[s], f.first[s]);
+      }
+      best.peakMB = std::max(best.peakMB, f.peakMB);
     }
-    sizes.push_back(n);
-    figures.push_back(f);
   }
   PrintTables(sizes, figures, &Figures::seconds,
               "Forms of many components (a third views, cameras, timers), time per step, after a first round:");
@@ -339,7 +363,7 @@ int RunProfile(int count, int rounds, bool text) {
 
 int main(int argc, char** argv) {
   bool micro = true, scale = true;
-  int max = 100000, profile = 0, rounds = 1;
+  int max = 100000, profile = 0, rounds = 1, processes = 3;
   bool profileText = true;
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
@@ -349,6 +373,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--profile") == 0 && i + 1 < argc) profile = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--no-text") == 0) profileText = false;
     else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--processes") == 0 && i + 1 < argc) processes = std::max(1, std::atoi(argv[++i]));
     else rest.push_back(argv[i]);
   }
   if (profile > 0) return RunProfile(profile, rounds, profileText);
@@ -359,5 +384,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
   }
   std::fflush(stdout);
-  return scale ? RunScale(max) : 0;
+  return scale ? RunScale(max, processes) : 0;
 }
