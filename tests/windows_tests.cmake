@@ -52,7 +52,7 @@ target_sources(gl_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/wake_window_
 
 # e2e_windows/: the real cube-demo.exe, seen from outside through Win32 (the
 # X11 suite's e2e/ looks at the X server instead), its frames against the
-# X11 build's, and what a child that never starts reports; and from e2e/ the
+# X11 build's, and what a failing child reports; and from e2e/ the
 # programs' pictures written with no window: cube-demo --frame and formshot.
 #
 # The X11 frames are drawn first, by the X11 build's cube-demo beside the
@@ -82,14 +82,17 @@ target_compile_definitions(e2e_tests PRIVATE CUBE_DEMO_PATH="${DEMO_DRIVE}$<TARG
   X11_FRAMES_DIR="${DEMO_DRIVE}${X11_FRAMES_DIR}" X11_FRAME_ANGLES=${X11_FRAME_ANGLES})
 add_dependencies(e2e_tests cube-demo formshot)
 # e2e_windows/programs/: a program that never starts, its DLL failing to
-# initialise (linked statically, so that it imports only system DLLs).
+# initialise (linked statically, so that it imports only system DLLs), and
+# one that crashes.
 add_library(refusing_dll SHARED ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows/programs/refusing_dll.cpp)
 set_target_properties(refusing_dll PROPERTIES PREFIX "")
 target_link_options(refusing_dll PRIVATE -static)
 add_executable(needs-refusing-dll ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows/programs/needs_refusing_dll.cpp)
 target_link_libraries(needs-refusing-dll PRIVATE refusing_dll)
-target_compile_definitions(e2e_tests PRIVATE NEEDS_REFUSING_DLL_PATH="${DEMO_DRIVE}$<TARGET_FILE:needs-refusing-dll>")
-add_dependencies(e2e_tests needs-refusing-dll)
+add_executable(crashes-on-a-thread ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows/programs/crashes_on_a_thread.cpp)
+target_compile_definitions(e2e_tests PRIVATE NEEDS_REFUSING_DLL_PATH="${DEMO_DRIVE}$<TARGET_FILE:needs-refusing-dll>"
+  CRASHES_ON_A_THREAD_PATH="${DEMO_DRIVE}$<TARGET_FILE:crashes-on-a-thread>")
+add_dependencies(e2e_tests needs-refusing-dll crashes-on-a-thread)
 # gl/frame_capture_test.cpp compares the window's frame with cube-demo --frame.
 target_compile_definitions(gl_tests PRIVATE CUBE_DEMO_PATH="${DEMO_DRIVE}$<TARGET_FILE:cube-demo>")
 add_dependencies(gl_tests cube-demo)

@@ -1,7 +1,9 @@
-// A child that never starts says why: a program whose DLL fails to
-// initialise ends with 0xC0000142, named as such, and a program that does not
-// exist is CreateProcess's error with its path. Needs NEEDS_REFUSING_DLL_PATH
-// (e2e_windows/programs/).
+// What a Windows child that fails says: one whose DLL fails to initialise
+// ends with 0xC0000142, named as such; a program that does not exist is
+// CreateProcess's error with its path; one that crashes outside any handler
+// ends at once with its exception code (under Wine no debugger waits on a
+// dialog, nor ends it with 0: scripts/with-wine). The programs are
+// e2e_windows/programs/.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,7 @@
 
 namespace {
 
-TEST(ChildStart, AChildThatNeverRanSaysWhy) {
+TEST(ChildFailure, SaysWhatHappened) {
   const std::string missing = std::string(NEEDS_REFUSING_DLL_PATH) + ".missing.exe";
   const struct {
     std::string program;
@@ -19,6 +21,7 @@ TEST(ChildStart, AChildThatNeverRanSaysWhy) {
   } cases[] = {
       {NEEDS_REFUSING_DLL_PATH, int(0xC0000142u), "exit code 0xC0000142 (STATUS_DLL_INIT_FAILED"},
       {missing, -1, "never started: CreateProcess " + missing + ": "},
+      {CRASHES_ON_A_THREAD_PATH, int(0xC0000005u), "exit code 0xC0000005 (STATUS_ACCESS_VIOLATION"},
   };
   for (const auto& c : cases) {
     ChildProcess child({c.program});
