@@ -154,7 +154,7 @@ void Open() {
   g_state.name = name;
   g_state.wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
   g_state.wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-  x11_OpenInputMethod();
+  x11_OpenKeyboard();
 }
 
 void Close() {

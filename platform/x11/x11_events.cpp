@@ -180,6 +180,13 @@ bool NextEvent(Event& event) {
     // code 0 once a composition is complete), so the key code is kept first.
     int type = xe.type;
     unsigned keycode = (type == KeyPress || type == KeyRelease) ? xe.xkey.keycode & 0xFF : 0;
+    // The input method opens before the first event it has a part in; the
+    // window a key goes to has the focus, so its context gets it too.
+    if ((type == KeyPress || type == FocusIn) && !state.inputMethodTried) {
+      x11_NeedInputMethod();
+      if (WindowRecord* record = x11_FindWindow(xe.xany.window); record && record->inputContext && type == KeyPress)
+        XSetICFocus(record->inputContext);
+    }
     if (XFilterEvent(&xe, None)) {
       if (type == KeyPress) {
         state.filteredPresses.set(keycode);

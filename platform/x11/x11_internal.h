@@ -32,6 +32,7 @@ struct State {
   Atom wmDeleteWindow = 0;
   std::map<Window, WindowRecord> windows;
   XIM inputMethod = nullptr;
+  bool inputMethodTried = false;  // whether x11_NeedInputMethod has run since Open
   bool detectableRepeat = false;  // the server sends no release between repeats
   std::bitset<256> filteredPresses;  // key codes whose press the input method took
   unsigned lastFilteredKeycode = 0;
@@ -52,10 +53,13 @@ void x11_BeginErrorTrap();
 // "BadWindow in X_ConfigureWindow on window 0x2a00003".
 std::string x11_DescribeError(const XErrorEvent& error);
 
-// Keys (x11_keys.cpp): the input method, opened with the display (which also
-// asks the server for detectable auto-repeat), an input context per top-level
-// window, and the translation of a key event.
-void x11_OpenInputMethod();
+// Keys (x11_keys.cpp): the keyboard set up with the display (detectable
+// auto-repeat), the input method opened at the first key press or focus (it
+// reads the locale's compose table, 10-15 ms that a program which is never
+// typed at need not pay at start), an input context per top-level window,
+// and the translation of a key event.
+void x11_OpenKeyboard();
+void x11_NeedInputMethod();
 void x11_CloseInputMethod();
 XIC x11_CreateInputContext(Window window);
 // keycode: the key to name when the event carries none (a composition).

@@ -143,8 +143,18 @@ KeySym LookupPress(XKeyEvent& xkey, XIC ic, std::string& text) {
 
 }  // namespace
 
-void x11_OpenInputMethod() {
+void x11_OpenKeyboard() {
   State& state = x11_State();
+  Bool supported = False;
+  state.detectableRepeat = XkbSetDetectableAutoRepeat(state.display, True, &supported) && supported;
+  state.filteredPresses.reset();
+  state.inputMethodTried = false;
+}
+
+void x11_NeedInputMethod() {
+  State& state = x11_State();
+  if (state.inputMethodTried) return;
+  state.inputMethodTried = true;
   // The locale the method is opened for decides its compose table.
   std::string saved = std::setlocale(LC_CTYPE, nullptr);
   bool cLocale = saved == "C" || saved == "POSIX";
@@ -158,15 +168,17 @@ void x11_OpenInputMethod() {
     }
   }
   if (cLocale) std::setlocale(LC_CTYPE, saved.c_str());
-  Bool supported = False;
-  state.detectableRepeat = XkbSetDetectableAutoRepeat(state.display, True, &supported) && supported;
-  state.filteredPresses.reset();
+  if (!state.inputMethod) return;
+  // The windows made before it get their input contexts now.
+  for (auto& [window, record] : state.windows)
+    if (record.topLevel && !record.inputContext) record.inputContext = x11_CreateInputContext(window);
 }
 
 void x11_CloseInputMethod() {
   State& state = x11_State();
   if (state.inputMethod) XCloseIM(state.inputMethod);
   state.inputMethod = nullptr;
+  state.inputMethodTried = false;
 }
 
 XIC x11_CreateInputContext(Window window) {
