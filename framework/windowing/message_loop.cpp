@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/core/ordered_ptr_set.h"
 #include "framework/windowing/controls.h"
 #include "framework/windowing/timer.h"
 #include "platform/platform.h"
@@ -13,18 +14,15 @@
 namespace message_loop {
 
 namespace {
-struct TimerEntry {
-  TTimer* timer;  // null: a hole left by a removal
+struct Schedule {
   Clock::duration interval;
   Clock::time_point deadline;
 };
-// Running timers in the order they started. Each one's place is indexed, so
-// starting and stopping one (reading or freeing a form of many enabled
-// timers) takes constant time; a removal leaves a hole, closed in one pass
-// once holes outnumber the timers.
-std::vector<TimerEntry> g_timers;
-std::unordered_map<const TTimer*, size_t> g_timerSlots;
-size_t g_timerHoles = 0;
+// Running timers in the order they started (an indexed set, so that
+// starting and stopping one, as reading or freeing a form of many enabled
+// timers does, takes constant time), and when each is due.
+TOrderedPtrSet<TTimer> g_running;
+std::unordered_map<const TTimer*, Schedule> g_schedules;
 std::vector<TWinControl*> g_dirty;      // in the order they asked
 std::unordered_set<TWinControl*> g_marked;  // the same, to ask in constant time
 std::vector<TWinControl*> g_painting;  // the batch being painted
@@ -36,25 +34,25 @@ void DispatchEvents() {
 }
 
 void FireTimers() {
-  if (g_timerSlots.empty()) return;
+  if (g_running.Empty()) return;
   Clock::time_point now = Clock::now();
   // Each timer due now fires once; a handler may add or remove timers.
   std::vector<TTimer*> due;
-  for (TimerEntry& e : g_timers) {
-    if (!e.timer || e.deadline > now) continue;
+  g_running.ForEach([&](TTimer* t) {
+    Schedule& e = g_schedules.at(t);
+    if (e.deadline > now) return;
     e.deadline += e.interval;
     if (e.deadline <= now) e.deadline = now + e.interval;  // late by a whole interval: resync
-    due.push_back(e.timer);
-  }
+    due.push_back(t);
+  });
   for (TTimer* t : due)
     if (TimerActive(t)) t->Timer();
 }
 
 int64_t MicrosecondsToNextDeadline() {
-  if (g_timerSlots.empty()) return -1;
+  if (g_running.Empty()) return -1;
   Clock::time_point next = Clock::time_point::max();
-  for (const TimerEntry& e : g_timers)
-    if (e.timer) next = std::min(next, e.deadline);
+  for (const auto& [timer, e] : g_schedules) next = std::min(next, e.deadline);
   auto wait = std::chrono::ceil<std::chrono::microseconds>(next - Clock::now()).count();
   return std::max<int64_t>(0, wait);
 }
@@ -76,27 +74,15 @@ void Pass(bool wait) {
 
 void AddTimer(TTimer* timer, std::chrono::milliseconds interval) {
   RemoveTimer(timer);
-  g_timerSlots.emplace(timer, g_timers.size());
-  g_timers.push_back({timer, interval, Clock::now() + interval});
+  g_running.Insert(timer);
+  g_schedules[timer] = {interval, Clock::now() + interval};
 }
 
 void RemoveTimer(TTimer* timer) {
-  auto it = g_timerSlots.find(timer);
-  if (it == g_timerSlots.end()) return;
-  g_timers[it->second].timer = nullptr;
-  g_timerSlots.erase(it);
-  ++g_timerHoles;
-  while (!g_timers.empty() && !g_timers.back().timer) g_timers.pop_back(), --g_timerHoles;
-  if (g_timerHoles > 16 && g_timerHoles > g_timerSlots.size()) {
-    size_t out = 0;
-    for (const TimerEntry& e : g_timers)
-      if (e.timer) g_timerSlots[e.timer] = out, g_timers[out++] = e;
-    g_timers.resize(out);
-    g_timerHoles = 0;
-  }
+  if (g_running.Erase(timer)) g_schedules.erase(timer);
 }
 
-bool TimerActive(const TTimer* timer) { return g_timerSlots.count(timer) != 0; }
+bool TimerActive(const TTimer* timer) { return g_schedules.count(timer) != 0; }
 
 // Marking is constant time, so that a timer asking N views for a repaint
 // costs N, not N squared.
