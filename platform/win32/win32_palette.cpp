@@ -1,7 +1,8 @@
 // GDI palettes: CreatePalette from the entries, selected into a view's own
 // DC and realised there. Only palettes made here are deleted or selected
-// (a handle once deleted may name another GDI object later). The window procedure turns WM_QUERYNEWPALETTE and
-// WM_PALETTECHANGED into colormapChanged events for the views.
+// (a handle once deleted may name another GDI object later). The window
+// procedure turns WM_QUERYNEWPALETTE and WM_PALETTECHANGED into
+// colormapChanged events for the views.
 #include <vector>
 
 #include "platform/win32/win32_internal.h"
