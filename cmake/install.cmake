@@ -13,7 +13,7 @@ set(OGLVIEW_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/oglview)
 # What a program using the installed libraries needs besides their link
 # libraries: C++20 for the headers and, from a sanitizer build, the
 # sanitizer runtimes the libraries were built against.
-foreach(lib platform framework_core framework_streams framework components)
+foreach(lib platform_base platform framework_core framework_streams framework components)
   set_property(TARGET ${lib} APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_20)
   if(SANITIZE)
     set_property(TARGET ${lib} APPEND PROPERTY INTERFACE_LINK_OPTIONS
@@ -21,7 +21,7 @@ foreach(lib platform framework_core framework_streams framework components)
   endif()
 endforeach()
 
-install(TARGETS platform framework_core framework_streams framework components
+install(TARGETS platform_base platform framework_core framework_streams framework components
   EXPORT oglviewTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -32,7 +32,7 @@ foreach(dir framework components)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${dir}
     FILES_MATCHING PATTERN "*.h")
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/platform/platform.h ${PROJECT_SOURCE_DIR}/platform/error.h ${PROJECT_SOURCE_DIR}/platform/keys.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform)
+install(FILES ${PROJECT_SOURCE_DIR}/platform/platform.h ${PROJECT_SOURCE_DIR}/platform/base.h ${PROJECT_SOURCE_DIR}/platform/error.h ${PROJECT_SOURCE_DIR}/platform/keys.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform)
 
 # The form-stream converter, for programs that keep their forms as text.
 install(TARGETS formconv formshot formview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base.h"
 #include "platform/error.h"
 #include "platform/keys.h"
 
@@ -353,20 +354,5 @@ bool SelectPalette(DCHandle dc, PaletteHandle palette, bool background);
 // Puts the selected palette's colours on the screen (X11: installs the
 // colormap); the number of entries mapped, 0 when nothing was.
 int RealizePalette(DCHandle dc);
-
-// ---- Resources ------------------------------------------------------------------------
-
-// A named resource of the program's module. Win32: its RCDATA entry
-// (FindResource/LoadResource), valid for the program's life. X11 programs
-// have no resource section: nullopt (they register embedded bytes with the
-// framework's resource registry instead).
-std::optional<std::span<const uint8_t>> FindModuleResource(const std::string& name);
-
-// ---- Floating point -------------------------------------------------------------------
-
-// Loads the x87 control word and masks the SSE exceptions to match.
-void SetFloatControlWord(uint16_t word);
-// The x87 control word in effect.
-uint16_t GetFloatControlWord();
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <map>
 
-#include "platform/platform.h"
+#include "platform/base.h"
 
 namespace {
 struct CaseLess {

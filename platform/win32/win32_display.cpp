@@ -21,18 +21,6 @@ WindowRecord* win32_FindWindow(HWND window) {
   return it == g_state.windows.end() ? nullptr : &it->second;
 }
 
-std::string win32_ErrorText(DWORD code) {
-  char* text = nullptr;
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                               FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string out = n && text ? std::string(text, n) : "error " + std::to_string(code);
-  if (text) LocalFree(text);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
-    out.pop_back();
-  return out;
-}
-
 void win32_RaiseLastError(const std::string& what) {
   DWORD code = GetLastError();
   throw Error("Win32: " + what + " failed: " + win32_ErrorText(code));

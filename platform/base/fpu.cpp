@@ -3,7 +3,7 @@
 // SSE. On other CPUs the default environment (exceptions masked) is kept.
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/base.h"
 
 namespace platform {
 

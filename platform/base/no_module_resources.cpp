@@ -1,6 +1,6 @@
-// X11 programs have no resource section: named resources are the bytes the
+// Linux programs have no resource section: named resources are the bytes the
 // program embeds and registers with the framework (framework/streams).
-#include "platform/x11/x11_internal.h"
+#include "platform/base.h"
 
 namespace platform {
 
