@@ -47,4 +47,5 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/oglviewConfigVersio
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/oglviewConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/oglviewConfigVersion.cmake
   ${CMAKE_CURRENT_LIST_DIR}/FindGLU.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/FindEpoxy.cmake
   DESTINATION ${OGLVIEW_CMAKE_DIR})

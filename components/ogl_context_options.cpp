@@ -2,46 +2,15 @@
 // context request, what the driver says a context is, and its debug output.
 #include "components/ogl_context_options.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include <epoxy/gl.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <string_view>
 
 #include "framework/core/exceptions.h"
 #include "platform/platform.h"
 
 namespace {
 const char* const kContextProfileNames[] = {"cpCompatibility", "cpCore"};
-
-// GL entry points and callbacks use the GL calling convention (stdcall on
-// 32-bit Windows).
-using DebugProc = void(APIENTRY*)(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar*, const void*);
-using DebugMessageCallback = void(APIENTRY*)(DebugProc, const void*);
-using GetStringi = const GLubyte*(APIENTRY*)(GLenum, GLuint);
-
-bool HasGLExtension(int major, const char* name) {
-  if (major >= 3) {
-    auto getStringi = reinterpret_cast<GetStringi>(platform::GetGLProcAddress("glGetStringi"));
-    if (!getStringi) return false;
-    GLint count = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    for (GLint i = 0; i < count; ++i)
-      if (const GLubyte* e = getStringi(GL_EXTENSIONS, GLuint(i));
-          e && std::string_view(reinterpret_cast<const char*>(e)) == name)
-        return true;
-    return false;
-  }
-  const GLubyte* all = glGetString(GL_EXTENSIONS);
-  std::string_view list = all ? reinterpret_cast<const char*>(all) : "";
-  for (size_t at = 0; at < list.size();) {
-    size_t end = std::min(list.find(' ', at), list.size());
-    if (list.substr(at, end - at) == name) return true;
-    at = end + 1;
-  }
-  return false;
-}
 
 void APIENTRY ForwardDebugMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                                   const GLchar* message, const void* receiver) {
@@ -91,12 +60,10 @@ ContextInfo QueryCurrentContext() {
 }
 
 bool EnableDebugOutput(const ContextInfo& info, DebugReceiver* receiver) {
-  auto callback = reinterpret_cast<DebugMessageCallback>(platform::GetGLProcAddress("glDebugMessageCallback"));
-  if (!callback || (info.major * 10 + info.minor < 43 && !HasGLExtension(info.major, "GL_KHR_debug")))
-    return false;
+  if (info.major * 10 + info.minor < 43 && !epoxy_has_gl_extension("GL_KHR_debug")) return false;
   glEnable(GL_DEBUG_OUTPUT);
   glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-  callback(&ForwardDebugMessage, receiver);
+  glDebugMessageCallback(&ForwardDebugMessage, receiver);
   return true;
 }
 

@@ -1,38 +1,14 @@
 // TOGLOffscreenView: its property table and the offscreen target.
 #include "components/ogl_offscreen_view.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
-
-#include <type_traits>
+#include <epoxy/gl.h>
 
 #include "framework/core/exceptions.h"
 
 namespace {
-// GL 3.0 framebuffer entry points, in the GL calling convention.
-struct FramebufferCalls {
-  void(APIENTRY* genFramebuffers)(GLsizei, GLuint*);
-  void(APIENTRY* deleteFramebuffers)(GLsizei, const GLuint*);
-  void(APIENTRY* bindFramebuffer)(GLenum, GLuint);
-  void(APIENTRY* genRenderbuffers)(GLsizei, GLuint*);
-  void(APIENTRY* deleteRenderbuffers)(GLsizei, const GLuint*);
-  void(APIENTRY* bindRenderbuffer)(GLenum, GLuint);
-  void(APIENTRY* renderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei);
-  void(APIENTRY* framebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint);
-  void(APIENTRY* blitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
-};
-
-// The entry points, or false when the driver lacks one.
-bool GetFramebufferCalls(FramebufferCalls& f) {
-  auto get = [](auto& fn, const char* name) {
-    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(platform::GetGLProcAddress(name));
-    return fn != nullptr;
-  };
-  return get(f.genFramebuffers, "glGenFramebuffers") && get(f.deleteFramebuffers, "glDeleteFramebuffers") &&
-         get(f.bindFramebuffer, "glBindFramebuffer") && get(f.genRenderbuffers, "glGenRenderbuffers") &&
-         get(f.deleteRenderbuffers, "glDeleteRenderbuffers") && get(f.bindRenderbuffer, "glBindRenderbuffer") &&
-         get(f.renderbufferStorage, "glRenderbufferStorage") &&
-         get(f.framebufferRenderbuffer, "glFramebufferRenderbuffer") && get(f.blitFramebuffer, "glBlitFramebuffer");
+// Framebuffer objects and their blit: GL 3.0, ES 3.0, or the extension.
+bool HasFramebufferBlit() {
+  return epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_framebuffer_object");
 }
 }  // namespace
 
@@ -148,31 +124,29 @@ void TOGLOffscreenView::RenderScene() {
 void TOGLOffscreenView::BeginFrame() { EnableFormat(Samples() > 0 && ActualSamples() > 0, SRGB() && ActualSRGB()); }
 
 void TOGLOffscreenView::BeginRead() {
-  FramebufferCalls f;
-  if (ActualSamples() == 0 || !GetFramebufferCalls(f)) return;
+  if (ActualSamples() == 0 || !HasFramebufferBlit()) return;
   GLuint fb = 0, rb = 0;
-  f.genRenderbuffers(1, &rb);
-  f.bindRenderbuffer(GL_RENDERBUFFER, rb);
+  glGenRenderbuffers(1, &rb);
+  glBindRenderbuffer(GL_RENDERBUFFER, rb);
   // An sRGB copy of an sRGB surface: the blit then keeps the stored values.
-  f.renderbufferStorage(GL_RENDERBUFFER, ActualSRGB() ? GL_SRGB8_ALPHA8 : GL_RGBA8, width_, height_);
-  f.bindRenderbuffer(GL_RENDERBUFFER, 0);
-  f.genFramebuffers(1, &fb);
-  f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, fb);
-  f.framebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
-  f.blitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  f.bindFramebuffer(GL_READ_FRAMEBUFFER, fb);
+  glRenderbufferStorage(GL_RENDERBUFFER, ActualSRGB() ? GL_SRGB8_ALPHA8 : GL_RGBA8, width_, height_);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &fb);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb);
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fb);
   resolveFramebuffer_ = fb;
   resolveRenderbuffer_ = rb;
 }
 
 void TOGLOffscreenView::EndRead() {
-  FramebufferCalls f;
-  if (!resolveFramebuffer_ || !GetFramebufferCalls(f)) return;
-  f.bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  if (!resolveFramebuffer_) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   GLuint fb = resolveFramebuffer_, rb = resolveRenderbuffer_;
-  f.deleteFramebuffers(1, &fb);
-  f.deleteRenderbuffers(1, &rb);
+  glDeleteFramebuffers(1, &fb);
+  glDeleteRenderbuffers(1, &rb);
   resolveFramebuffer_ = resolveRenderbuffer_ = 0;
 }
 

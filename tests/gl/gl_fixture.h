@@ -10,7 +10,7 @@
 // constructing the fixture.
 #pragma once
 
-#include <GL/gl.h>
+#include "tests/support/gl_api.h"
 #include <gtest/gtest.h>
 
 #include <chrono>

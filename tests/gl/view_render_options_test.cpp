@@ -24,11 +24,6 @@ const std::string kContextSubsystem = "WGL";
 const std::string kContextSubsystem = "GLX";
 #endif
 
-template <class F>
-F Gl(const char* name) {
-  return reinterpret_cast<F>(platform::GetGLProcAddress(name));
-}
-
 std::vector<GLubyte> ReadRed(int width, int height) {
   std::vector<GLubyte> rgb(size_t(width) * size_t(height) * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -137,39 +132,25 @@ TEST(ViewRenderOptions, CoreProfileViewDrawsFromABufferAndAShader) {
   GLenum error = GL_NO_ERROR;
   TPaintProbe probe;
   probe.draw = [&] {
-    auto createShader = Gl<PFNGLCREATESHADERPROC>("glCreateShader");
-    auto shaderSource = Gl<PFNGLSHADERSOURCEPROC>("glShaderSource");
-    auto compileShader = Gl<PFNGLCOMPILESHADERPROC>("glCompileShader");
-    auto createProgram = Gl<PFNGLCREATEPROGRAMPROC>("glCreateProgram");
-    auto attachShader = Gl<PFNGLATTACHSHADERPROC>("glAttachShader");
-    auto linkProgram = Gl<PFNGLLINKPROGRAMPROC>("glLinkProgram");
-    auto useProgram = Gl<PFNGLUSEPROGRAMPROC>("glUseProgram");
-    auto genVertexArrays = Gl<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays");
-    auto bindVertexArray = Gl<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray");
-    auto genBuffers = Gl<PFNGLGENBUFFERSPROC>("glGenBuffers");
-    auto bindBuffer = Gl<PFNGLBINDBUFFERPROC>("glBindBuffer");
-    auto bufferData = Gl<PFNGLBUFFERDATAPROC>("glBufferData");
-    auto attribPointer = Gl<PFNGLVERTEXATTRIBPOINTERPROC>("glVertexAttribPointer");
-    auto enableAttrib = Gl<PFNGLENABLEVERTEXATTRIBARRAYPROC>("glEnableVertexAttribArray");
-    GLuint program = createProgram();
+    GLuint program = glCreateProgram();
     for (auto [kind, source] : {std::pair{GLenum(GL_VERTEX_SHADER), kVertexShader},
                                 std::pair{GLenum(GL_FRAGMENT_SHADER), kFragmentShader}}) {
-      GLuint shader = createShader(kind);
-      shaderSource(shader, 1, &source, nullptr);
-      compileShader(shader);
-      attachShader(program, shader);
+      GLuint shader = glCreateShader(kind);
+      glShaderSource(shader, 1, &source, nullptr);
+      glCompileShader(shader);
+      glAttachShader(program, shader);
     }
-    linkProgram(program);
-    useProgram(program);
+    glLinkProgram(program);
+    glUseProgram(program);
     GLuint vao = 0, vbo = 0;
-    genVertexArrays(1, &vao);
-    bindVertexArray(vao);
-    genBuffers(1, &vbo);
-    bindBuffer(GL_ARRAY_BUFFER, vbo);
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     const GLfloat triangle[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.0f, 0.5f};
-    bufferData(GL_ARRAY_BUFFER, sizeof triangle, triangle, GL_STATIC_DRAW);
-    attribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    enableAttrib(0);
+    glBufferData(GL_ARRAY_BUFFER, sizeof triangle, triangle, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(24, 20, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, center);

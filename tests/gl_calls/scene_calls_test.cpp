@@ -8,6 +8,9 @@
 // Each case changes some settings; its expected frame is the default frame
 // with the affected steps replaced. Also: the driver state while the axes
 // are drawn and when OnPaint runs.
+// libGL's own header first: the test's GL calls, as the frame's, must reach
+// the symbols the recorder wraps (tests/support/gl_api.h).
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>

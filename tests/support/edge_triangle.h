@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "tests/support/gl_api.h"
 
 #include <cstdint>
 #include <vector>
