@@ -1,7 +1,8 @@
 // The window-system and GL-context operations the framework and the
-// components call, named for what they do. Two backends implement them:
-// platform/x11/ on Xlib and GLX, platform/win32/ on Win32, WGL and GDI.
-// Nothing above this header sees an X11, GLX or Windows type.
+// components call, named for what they do. Each backend fills a table of
+// them (platform/seam.h, inside the platform layer): platform/x11/ on Xlib
+// and GLX, platform/win32/ on Win32, WGL and GDI; Open chooses the backend
+// at run time. Nothing above this header sees an X11, GLX or Windows type.
 //
 // What the handles are on each backend:
 //   WindowId       X11: a Window               Win32: an HWND of our class
@@ -97,6 +98,13 @@ struct PixelFormatOptions {
 
 // ---- Connection ----------------------------------------------------------------
 
+// Opens the window system, choosing the backend first: the one the
+// environment variable OGLVIEW_PLATFORM names ("x11", "wayland", "headless";
+// one this build lacks raises Error naming those it has, one that cannot be
+// reached raises its own error), else the first that answers of those this
+// build holds (Wayland when WAYLAND_DISPLAY names a compositor that answers,
+// else X11), else raises the last one's error with the others' after it.
+// Nothing when it is open already.
 // X11: opens the connection to the display named by DISPLAY; raises Error
 // ("X11: cannot open display ...") when there is none. It ignores SIGPIPE
 // from then on unless the program handles it, so that a server that goes
@@ -109,6 +117,9 @@ void Open();
 void Close();
 // True between Open and Close.
 bool IsOpen();
+// The backend in use: "x11", "wayland", "headless" or "win32" (the one the
+// last Open chose; before any Open, the build's first).
+std::string BackendName();
 // X11: the display's name; Win32: "Win32 desktop".
 std::string DisplayName();
 // Sends the requests made so far to the window system without waiting.

@@ -17,6 +17,7 @@ set(WINDOWS_ONLY_X11
   #   (no such screens on Win32; the palette arithmetic: unit/palette_entries_test.cpp,
   #   the calls: gl/platform_palette_calls_test.cpp)
   gl/platform_x_errors_test.cpp      # X protocol errors (X11 only)
+  gl/platform_backend_choice_test.cpp # the Linux backends and their environment variables
   gl/view_render_options_x11_test.cpp # a server without GLX
   gl/view_palette_test.cpp           # an 8-bit PseudoColor Xvfb screen, its colormap
 )

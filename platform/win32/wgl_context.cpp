@@ -47,17 +47,14 @@ HGLRC wgl_CreateVersionedContext(HDC dc, HGLRC share, const ContextRequest& r, c
 }
 }  // namespace platform::win32
 
-namespace platform {
-using namespace win32;
+namespace platform::win32 {
 
-DCHandle GetDC(WindowId window) {
+DCHandle win32_GetDC(WindowId window) {
   WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
   return record ? DCHandle(reinterpret_cast<uintptr_t>(record->dc)) : 0;
 }
 
-RCHandle CreateContext(DCHandle dc) { return CreateContext(dc, ContextRequest{}); }
-
-RCHandle CreateContext(DCHandle dc, const ContextRequest& request) {
+RCHandle wgl_CreateContext(DCHandle dc, const ContextRequest& request) {
   std::string why;
   HGLRC rc = nullptr;
   HDC hdc = reinterpret_cast<HDC>(dc);
@@ -91,23 +88,23 @@ RCHandle CreateContext(DCHandle dc, const ContextRequest& request) {
   return RCHandle(reinterpret_cast<uintptr_t>(rc));
 }
 
-std::string LastContextError() { return g_lastError; }
+std::string wgl_LastContextError() { return g_lastError; }
 
-bool DeleteContext(RCHandle rc) {
+bool wgl_DeleteContext(RCHandle rc) {
   HGLRC context = reinterpret_cast<HGLRC>(rc);
   if (!g_contexts.erase(context)) return false;
   if (wglGetCurrentContext() == context) wglMakeCurrent(nullptr, nullptr);
   return wglDeleteContext(context);
 }
 
-bool MakeCurrent(DCHandle dc, RCHandle rc) {
+bool wgl_MakeCurrent(DCHandle dc, RCHandle rc) {
   if (!dc && !rc) return !wglGetCurrentContext() || wglMakeCurrent(nullptr, nullptr);
   if (!g_contexts.count(reinterpret_cast<HGLRC>(rc))) return false;
   return wglMakeCurrent(reinterpret_cast<HDC>(dc), reinterpret_cast<HGLRC>(rc));
 }
 
-RCHandle GetCurrentContext() { return RCHandle(reinterpret_cast<uintptr_t>(wglGetCurrentContext())); }
+RCHandle wgl_GetCurrentContext() { return RCHandle(reinterpret_cast<uintptr_t>(wglGetCurrentContext())); }
 
-bool SwapBuffers(DCHandle dc) { return dc && ::SwapBuffers(reinterpret_cast<HDC>(dc)); }
+bool wgl_SwapBuffers(DCHandle dc) { return dc && ::SwapBuffers(reinterpret_cast<HDC>(dc)); }
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -100,10 +100,9 @@ void wgl_Reset() {
 
 }  // namespace platform::win32
 
-namespace platform {
-using namespace win32;
+namespace platform::win32 {
 
-void* GetGLProcAddress(const char* name) {
+void* wgl_GetGLProcAddress(const char* name) {
   // wglGetProcAddress knows only what opengl32.dll does not export itself.
   void* p = reinterpret_cast<void*>(wglGetProcAddress(name));
   auto bad = reinterpret_cast<uintptr_t>(p);
@@ -115,7 +114,7 @@ void* GetGLProcAddress(const char* name) {
 // WGL keeps the interval with the current context's window and reads it
 // back only from there; dc's own interval is kept in its window's record so
 // that it can be told with another context current, or none.
-bool SetSwapInterval(DCHandle dc, int interval) {
+bool wgl_SetSwapInterval(DCHandle dc, int interval) {
   const WglExtensions& ext = wgl_Extensions();
   if (!ext.swapControl || interval < -1 || (interval < 0 && !ext.swapTear)) return false;
   HDC hdc = reinterpret_cast<HDC>(dc);
@@ -128,7 +127,7 @@ bool SetSwapInterval(DCHandle dc, int interval) {
   return true;
 }
 
-std::optional<int> GetSwapInterval(DCHandle dc) {
+std::optional<int> wgl_GetSwapInterval(DCHandle dc) {
   const WglExtensions& ext = wgl_Extensions();
   HDC hdc = reinterpret_cast<HDC>(dc);
   if (!ext.swapControl || !hdc) return std::nullopt;
@@ -139,4 +138,4 @@ std::optional<int> GetSwapInterval(DCHandle dc) {
   return record->swapInterval;
 }
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -117,10 +117,9 @@ int ChooseARB(HDC dc, const PixelFormatDescriptor& want, int samples, bool srgb)
 
 }  // namespace platform::win32
 
-namespace platform {
-using namespace win32;
+namespace platform::win32 {
 
-int DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out) {
+int wgl_DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out) {
   DeviceContext hdc(dc);
   if (!hdc.get()) return 0;
   PIXELFORMATDESCRIPTOR p{};
@@ -130,7 +129,7 @@ int DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out) {
   return count;
 }
 
-int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request) {
+int wgl_ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request) {
   DeviceContext hdc(dc);
   if (!hdc.get()) return 0;
   PIXELFORMATDESCRIPTOR want = ToNative(request);
@@ -142,9 +141,9 @@ int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request) {
   return format;
 }
 
-int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request, const PixelFormatOptions& options) {
+int wgl_ChoosePixelFormatWithOptions(DCHandle dc, const PixelFormatDescriptor& request, const PixelFormatOptions& options) {
   const WglExtensions& ext = wgl_Extensions();
-  if (!ext.pixelFormat) return ChoosePixelFormat(dc, request);
+  if (!ext.pixelFormat) return wgl_ChoosePixelFormat(dc, request);
   DeviceContext hdc(dc);
   if (!hdc.get()) return 0;
   if (options == PixelFormatOptions{}) {
@@ -152,9 +151,9 @@ int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request, const P
     // closer colour depth (Wine's picks 24-bit colour without alpha over
     // 32-bit with it): a format that lacks them is asked of
     // wglChoosePixelFormatARB, which takes them as minimums.
-    int format = ChoosePixelFormat(dc, request);
+    int format = wgl_ChoosePixelFormat(dc, request);
     PixelFormatDescriptor got;
-    if (format && DescribePixelFormat(dc, format, &got) && got.alphaBits >= request.alphaBits &&
+    if (format && wgl_DescribePixelFormat(dc, format, &got) && got.alphaBits >= request.alphaBits &&
         got.stencilBits >= request.stencilBits)
       return format;
   }
@@ -168,10 +167,10 @@ int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request, const P
       if (int f = ChooseARB(hdc.get(), request, s, true)) return f;
     if (int f = ChooseARB(hdc.get(), request, s, false)) return f;
   }
-  return ChoosePixelFormat(dc, request);
+  return wgl_ChoosePixelFormat(dc, request);
 }
 
-PixelFormatOptions DescribePixelFormatOptions(DCHandle dc, int index) {
+PixelFormatOptions wgl_DescribePixelFormatOptions(DCHandle dc, int index) {
   PixelFormatOptions got;
   const WglExtensions& ext = wgl_Extensions();
   if (!ext.pixelFormat || index < 1) return got;
@@ -186,12 +185,12 @@ PixelFormatOptions DescribePixelFormatOptions(DCHandle dc, int index) {
   return got;
 }
 
-bool SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& request) {
+bool wgl_SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& request) {
   if (!dc || format < 1) return false;
   PIXELFORMATDESCRIPTOR p = ToNative(request);
   return ::SetPixelFormat(reinterpret_cast<HDC>(dc), format, &p);
 }
 
-int GetPixelFormat(DCHandle dc) { return dc ? ::GetPixelFormat(reinterpret_cast<HDC>(dc)) : 0; }
+int wgl_GetPixelFormat(DCHandle dc) { return dc ? ::GetPixelFormat(reinterpret_cast<HDC>(dc)) : 0; }
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -28,10 +28,9 @@ void win32_RaiseLastError(const std::string& what) {
 
 }  // namespace platform::win32
 
-namespace platform {
-using namespace win32;
+namespace platform::win32 {
 
-void Open() {
+void win32_Open() {
   if (g_state.open) return;
   g_state.instance = GetModuleHandleA(nullptr);
   WNDCLASSEXW wc{};
@@ -46,9 +45,9 @@ void Open() {
   g_state.open = true;
 }
 
-void Close() {
+void win32_Close() {
   if (!g_state.open) return;
-  while (!g_state.windows.empty()) DestroyWindow(WindowId(g_state.windows.begin()->first));
+  while (!g_state.windows.empty()) win32_DestroyWindow(WindowId(g_state.windows.begin()->first));
   g_state.events.clear();
   if (g_state.finePeriod) {
     timeEndPeriod(1);
@@ -60,9 +59,9 @@ void Close() {
   g_state.open = false;
 }
 
-bool IsOpen() { return g_state.open; }
-std::string DisplayName() { return "Win32 desktop"; }
+bool win32_IsOpen() { return g_state.open; }
+std::string win32_DisplayName() { return "Win32 desktop"; }
 
-void Flush() { GdiFlush(); }
+void win32_Flush() { GdiFlush(); }
 
-}  // namespace platform
+}  // namespace platform::win32

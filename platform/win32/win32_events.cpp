@@ -259,16 +259,15 @@ LRESULT CALLBACK win32_WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 }  // namespace platform::win32
 
-namespace platform {
-using namespace win32;
+namespace platform::win32 {
 
-bool EventsPending() {
+bool win32_EventsPending() {
   State& state = win32_State();
   if (!state.open) return false;
   return !state.events.empty() || HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0;
 }
 
-bool NextEvent(Event& event) {
+bool win32_NextEvent(Event& event) {
   State& state = win32_State();
   if (!state.open) return false;
   for (;;) {
@@ -286,7 +285,7 @@ bool NextEvent(Event& event) {
   }
 }
 
-void WaitForEvents(int64_t timeoutMicroseconds) {
+void win32_WaitForEvents(int64_t timeoutMicroseconds) {
   State& state = win32_State();
   if (!state.open || !state.events.empty()) return;
   bool deadline = timeoutMicroseconds >= 0;
@@ -299,4 +298,4 @@ void WaitForEvents(int64_t timeoutMicroseconds) {
   MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
-}  // namespace platform
+}  // namespace platform::win32

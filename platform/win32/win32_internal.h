@@ -55,6 +55,45 @@ WindowRecord* win32_FindWindow(HWND window);
 [[noreturn]] void win32_RaiseLastError(const std::string& what);
 std::string win32_ErrorText(DWORD code);
 
+// The operations this backend puts in its table (win32_backend.cpp), as
+// platform/platform.h describes them: the window system (win32_*) ...
+void win32_Open();
+void win32_Close();
+bool win32_IsOpen();
+std::string win32_DisplayName();
+void win32_Flush();
+WindowId win32_CreateWindow(const WindowParams& params);
+void win32_DestroyWindow(WindowId id);
+void win32_ShowWindow(WindowId id, bool visible);
+void win32_SetWindowBounds(WindowId id, int x, int y, int width, int height);
+void win32_SetWindowTitle(WindowId id, const std::string& title);
+uint32_t win32_GetWindowStyle(WindowId id);
+void win32_SetWindowStyle(WindowId id, uint32_t style);
+bool win32_EventsPending();
+bool win32_NextEvent(Event& event);
+void win32_WaitForEvents(int64_t timeoutMicroseconds);
+DCHandle win32_GetDC(WindowId window);
+PaletteHandle win32_CreatePalette(const std::vector<PaletteEntry>& entries);
+bool win32_DeletePalette(PaletteHandle palette);
+bool win32_SelectPalette(DCHandle dc, PaletteHandle palette, bool background);
+int win32_RealizePalette(DCHandle dc);
+// ... and its WGL contexts (wgl_*).
+int wgl_DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out);
+int wgl_ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& want);
+int wgl_ChoosePixelFormatWithOptions(DCHandle dc, const PixelFormatDescriptor& want, const PixelFormatOptions& options);
+PixelFormatOptions wgl_DescribePixelFormatOptions(DCHandle dc, int index);
+bool wgl_SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& request);
+int wgl_GetPixelFormat(DCHandle dc);
+RCHandle wgl_CreateContext(DCHandle dc, const ContextRequest& request);
+std::string wgl_LastContextError();
+bool wgl_DeleteContext(RCHandle rc);
+bool wgl_MakeCurrent(DCHandle dc, RCHandle rc);
+RCHandle wgl_GetCurrentContext();
+bool wgl_SwapBuffers(DCHandle dc);
+void* wgl_GetGLProcAddress(const char* name);
+bool wgl_SetSwapInterval(DCHandle dc, int interval);
+std::optional<int> wgl_GetSwapInterval(DCHandle dc);
+
 LRESULT CALLBACK win32_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // UTF-8 and the system's UTF-16.

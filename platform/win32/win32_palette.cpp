@@ -7,10 +7,9 @@
 
 #include "platform/win32/win32_internal.h"
 
-namespace platform {
-using namespace win32;
+namespace platform::win32 {
 
-PaletteHandle CreatePalette(const std::vector<PaletteEntry>& entries) {
+PaletteHandle win32_CreatePalette(const std::vector<PaletteEntry>& entries) {
   // A GDI palette counts its entries in 16 bits: more would be cut short.
   if (entries.empty() || entries.size() > 0xFFFF) return 0;
   std::vector<unsigned char> buffer(sizeof(LOGPALETTE) + entries.size() * sizeof(PALETTEENTRY));
@@ -25,7 +24,7 @@ PaletteHandle CreatePalette(const std::vector<PaletteEntry>& entries) {
   return PaletteHandle(palette);
 }
 
-bool DeletePalette(PaletteHandle palette) {
+bool win32_DeletePalette(PaletteHandle palette) {
   HPALETTE p = reinterpret_cast<HPALETTE>(palette);
   if (!win32_State().palettes.erase(p)) return false;
   // A DC must not keep a deleted palette selected.
@@ -37,7 +36,7 @@ bool DeletePalette(PaletteHandle palette) {
   return DeleteObject(p) != 0;
 }
 
-bool SelectPalette(DCHandle dc, PaletteHandle palette, bool background) {
+bool win32_SelectPalette(DCHandle dc, PaletteHandle palette, bool background) {
   HDC hdc = reinterpret_cast<HDC>(dc);
   HPALETTE p = reinterpret_cast<HPALETTE>(palette);
   WindowRecord* record = win32_FindWindow(WindowFromDC(hdc));
@@ -47,9 +46,9 @@ bool SelectPalette(DCHandle dc, PaletteHandle palette, bool background) {
   return true;
 }
 
-int RealizePalette(DCHandle dc) {
+int win32_RealizePalette(DCHandle dc) {
   UINT n = ::RealizePalette(reinterpret_cast<HDC>(dc));
   return n == GDI_ERROR ? 0 : int(n);
 }
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -13,8 +13,7 @@
 
 #include "platform/win32/win32_internal.h"
 
-namespace platform {
-using namespace win32;
+namespace platform::win32 {
 
 namespace {
 constexpr DWORD kTopLevelStyle = WS_OVERLAPPEDWINDOW;
@@ -36,7 +35,7 @@ RECT OuterRect(HWND window, DWORD style, int x, int y, int width, int height) {
 }
 }  // namespace
 
-WindowId CreateWindow(const WindowParams& params) {
+WindowId win32_CreateWindow(const WindowParams& params) {
   State& state = win32_State();
   if (!state.open) throw Error("Win32: the platform is not open");
   HWND parent = reinterpret_cast<HWND>(params.parent);
@@ -71,7 +70,7 @@ WindowId CreateWindow(const WindowParams& params) {
   return WindowId(reinterpret_cast<uintptr_t>(window));
 }
 
-void DestroyWindow(WindowId id) {
+void win32_DestroyWindow(WindowId id) {
   State& state = win32_State();
   HWND window = reinterpret_cast<HWND>(id);
   WindowRecord* record = win32_FindWindow(window);
@@ -90,13 +89,13 @@ void DestroyWindow(WindowId id) {
   }
 }
 
-void ShowWindow(WindowId id, bool visible) {
+void win32_ShowWindow(WindowId id, bool visible) {
   WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
   if (!record) return;
   ::ShowWindow(record->window, visible ? (record->topLevel ? SW_SHOW : SW_SHOWNA) : SW_HIDE);
 }
 
-void SetWindowBounds(WindowId id, int x, int y, int width, int height) {
+void win32_SetWindowBounds(WindowId id, int x, int y, int width, int height) {
   WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
   if (!record) return;
   width = std::max(1, width);
@@ -111,12 +110,12 @@ void SetWindowBounds(WindowId id, int x, int y, int width, int height) {
   SetWindowPos(record->window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SetWindowTitle(WindowId id, const std::string& title) {
+void win32_SetWindowTitle(WindowId id, const std::string& title) {
   WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
   if (record) SetWindowTextW(record->window, win32_Wide(title).c_str());
 }
 
-uint32_t GetWindowStyle(WindowId id) {
+uint32_t win32_GetWindowStyle(WindowId id) {
   WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
   if (!record) return 0;
   LONG_PTR s = GetWindowLongPtrW(record->window, GWL_STYLE);
@@ -124,13 +123,13 @@ uint32_t GetWindowStyle(WindowId id) {
          ((s & WS_CLIPSIBLINGS) ? wsClipSiblings : 0);
 }
 
-void SetWindowStyle(WindowId id, uint32_t style) {
+void win32_SetWindowStyle(WindowId id, uint32_t style) {
   WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
   if (!record) return;
   LONG_PTR s = GetWindowLongPtrW(record->window, GWL_STYLE);
   LONG_PTR clip = ((style & wsClipChildren) ? WS_CLIPCHILDREN : 0) | ((style & wsClipSiblings) ? WS_CLIPSIBLINGS : 0);
   SetWindowLongPtrW(record->window, GWL_STYLE, (s & ~LONG_PTR(WS_CLIPCHILDREN | WS_CLIPSIBLINGS)) | clip);
-  if (bool(style & wsVisible) != bool(s & WS_VISIBLE)) ShowWindow(id, style & wsVisible);
+  if (bool(style & wsVisible) != bool(s & WS_VISIBLE)) win32_ShowWindow(id, style & wsVisible);
 }
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -82,17 +82,14 @@ GLXContext CreateVersioned(Display* display, const XVisualInfo& vi, GLXContext s
 }  // namespace
 }  // namespace platform::x11
 
-namespace platform {
-using namespace x11;
+namespace platform::x11 {
 
-DCHandle GetDC(WindowId window) {
+DCHandle x11_GetDC(WindowId window) {
   if (!x11_State().display || !x11_FindWindow(Window(window))) return 0;
   return DCHandle(window);
 }
 
-RCHandle CreateContext(DCHandle dc) { return CreateContext(dc, ContextRequest{}); }
-
-RCHandle CreateContext(DCHandle dc, const ContextRequest& request) {
+RCHandle glx_CreateContext(DCHandle dc, const ContextRequest& request) {
   std::string why;
   GLXContext rc = nullptr;
   WindowRecord* record = x11_FindWindow(Window(dc));
@@ -127,9 +124,9 @@ RCHandle CreateContext(DCHandle dc, const ContextRequest& request) {
   return RCHandle(rc);
 }
 
-std::string LastContextError() { return g_lastError; }
+std::string glx_LastContextError() { return g_lastError; }
 
-bool DeleteContext(RCHandle rc) {
+bool glx_DeleteContext(RCHandle rc) {
   auto it = g_contexts.find(GLXContext(rc));
   if (it == g_contexts.end()) return false;
   Display* display = x11_Display();
@@ -139,7 +136,7 @@ bool DeleteContext(RCHandle rc) {
   return true;
 }
 
-bool MakeCurrent(DCHandle dc, RCHandle rc) {
+bool glx_MakeCurrent(DCHandle dc, RCHandle rc) {
   Display* display = x11_State().display;
   if (!display) return false;
   if (!dc && !rc) {
@@ -154,13 +151,13 @@ bool MakeCurrent(DCHandle dc, RCHandle rc) {
   return glXMakeCurrent(display, record->window, it->first);
 }
 
-RCHandle GetCurrentContext() { return RCHandle(glXGetCurrentContext()); }
+RCHandle glx_GetCurrentContext() { return RCHandle(glXGetCurrentContext()); }
 
-bool SwapBuffers(DCHandle dc) {
+bool glx_SwapBuffers(DCHandle dc) {
   WindowRecord* record = x11_FindWindow(Window(dc));
   if (!record || !x11_State().display) return false;
   glXSwapBuffers(x11_State().display, record->window);
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::x11

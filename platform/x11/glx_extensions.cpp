@@ -24,14 +24,13 @@ bool glx_HasExtension(const char* extension) {
 
 }  // namespace platform::x11
 
-namespace platform {
-using namespace x11;
+namespace platform::x11 {
 
-void* GetGLProcAddress(const char* name) {
+void* glx_GetGLProcAddress(const char* name) {
   return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
 }
 
-bool SetSwapInterval(DCHandle dc, int interval) {
+bool glx_SetSwapInterval(DCHandle dc, int interval) {
   WindowRecord* record = x11_FindWindow(Window(dc));
   if (!record || interval < -1) return false;
   if (glx_HasExtension("GLX_EXT_swap_control") && (interval >= 0 || glx_HasExtension("GLX_EXT_swap_control_tear"))) {
@@ -48,7 +47,7 @@ bool SetSwapInterval(DCHandle dc, int interval) {
   return false;
 }
 
-std::optional<int> GetSwapInterval(DCHandle dc) {
+std::optional<int> glx_GetSwapInterval(DCHandle dc) {
   WindowRecord* record = x11_FindWindow(Window(dc));
   if (!record) return std::nullopt;
   if (glx_HasExtension("GLX_EXT_swap_control")) {
@@ -68,4 +67,4 @@ std::optional<int> GetSwapInterval(DCHandle dc) {
   return std::nullopt;
 }
 
-}  // namespace platform
+}  // namespace platform::x11

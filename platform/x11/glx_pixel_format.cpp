@@ -253,10 +253,9 @@ void glx_Reset() { g_cache = Cache{}; }
 
 }  // namespace platform::x11
 
-namespace platform {
-using namespace x11;
+namespace platform::x11 {
 
-int DescribePixelFormat(DCHandle, int index, PixelFormatDescriptor* out) {
+int glx_DescribePixelFormat(DCHandle, int index, PixelFormatDescriptor* out) {
   Load();
   int count = int(g_cache.formats.size());
   if (index < 1 || index > count) return 0;
@@ -264,13 +263,13 @@ int DescribePixelFormat(DCHandle, int index, PixelFormatDescriptor* out) {
   return count;
 }
 
-int ChoosePixelFormat(DCHandle, const PixelFormatDescriptor& want) { return Choose(want, nullptr); }
+int glx_ChoosePixelFormat(DCHandle, const PixelFormatDescriptor& want) { return Choose(want, nullptr); }
 
-int ChoosePixelFormat(DCHandle, const PixelFormatDescriptor& want, const PixelFormatOptions& options) {
+int glx_ChoosePixelFormatWithOptions(DCHandle, const PixelFormatDescriptor& want, const PixelFormatOptions& options) {
   return Choose(want, &options);
 }
 
-PixelFormatOptions DescribePixelFormatOptions(DCHandle, int index) {
+PixelFormatOptions glx_DescribePixelFormatOptions(DCHandle, int index) {
   Load();
   if (index < 1 || index > int(g_cache.formats.size()) || !IsGL(g_cache.formats[size_t(index - 1)])) return {};
   return OptionsOf(size_t(index - 1));
@@ -278,14 +277,14 @@ PixelFormatOptions DescribePixelFormatOptions(DCHandle, int index) {
 
 // A window's visual is fixed when it is created: the format it was created
 // with is set already, and no other can be.
-bool SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor&) {
+bool glx_SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor&) {
   WindowRecord* record = x11_FindWindow(Window(dc));
   return record && format >= 1 && format == record->pixelFormat;
 }
 
-int GetPixelFormat(DCHandle dc) {
+int glx_GetPixelFormat(DCHandle dc) {
   WindowRecord* record = x11_FindWindow(Window(dc));
   return record ? record->pixelFormat : 0;
 }
 
-}  // namespace platform
+}  // namespace platform::x11

@@ -135,10 +135,9 @@ std::string x11_DescribeError(const XErrorEvent& error) {
 
 }  // namespace platform::x11
 
-namespace platform {
-using namespace x11;
+namespace platform::x11 {
 
-void Open() {
+void x11_Open() {
   if (g_state.display) return;
   const char* env = std::getenv("DISPLAY");
   std::string name = env ? env : "";
@@ -157,7 +156,7 @@ void Open() {
   x11_OpenKeyboard();
 }
 
-void Close() {
+void x11_Close() {
   if (!g_state.display) return;
   glx_Reset();
   for (auto& [window, record] : g_state.windows) {
@@ -176,11 +175,11 @@ void Close() {
   if (currentIO != x11_IOErrorHandler) XSetIOErrorHandler(currentIO);
 }
 
-bool IsOpen() { return g_state.display != nullptr; }
-std::string DisplayName() { return g_state.name; }
+bool x11_IsOpen() { return g_state.display != nullptr; }
+std::string x11_DisplayName() { return g_state.name; }
 
-void Flush() {
+void x11_Flush() {
   if (g_state.display) XFlush(g_state.display);
 }
 
-}  // namespace platform
+}  // namespace platform::x11

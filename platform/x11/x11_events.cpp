@@ -15,8 +15,7 @@
 
 #include "platform/x11/x11_internal.h"
 
-namespace platform {
-using namespace x11;
+namespace platform::x11 {
 
 namespace {
 uint32_t ShiftFromState(unsigned state) {
@@ -161,13 +160,13 @@ bool Translate(XEvent& xe, Event& ev) {
 }
 }  // namespace
 
-bool EventsPending() {
+bool x11_EventsPending() {
   Display* display = x11_State().display;
   if (!display) return false;
   return XEventsQueued(display, QueuedAfterReading) > 0;
 }
 
-bool NextEvent(Event& event) {
+bool x11_NextEvent(Event& event) {
   Display* display = x11_State().display;
   if (!display) return false;
   while (XEventsQueued(display, QueuedAfterReading) > 0) {
@@ -217,7 +216,7 @@ bool NextEvent(Event& event) {
   return false;
 }
 
-void WaitForEvents(int64_t timeoutMicroseconds) {
+void x11_WaitForEvents(int64_t timeoutMicroseconds) {
   Display* display = x11_State().display;
   if (!display) return;
   // Flushes the output and takes in what the socket already holds in one
@@ -234,4 +233,4 @@ void WaitForEvents(int64_t timeoutMicroseconds) {
   if (rc > 0 && (fd.revents & (POLLHUP | POLLERR))) XEventsQueued(display, QueuedAfterReading);
 }
 
-}  // namespace platform
+}  // namespace platform::x11

@@ -65,6 +65,45 @@ XIC x11_CreateInputContext(Window window);
 // keycode: the key to name when the event carries none (a composition).
 void x11_TranslateKey(XKeyEvent& xkey, WindowRecord& record, Event& ev, unsigned keycode);
 
+// The operations this backend puts in its table (x11_backend.cpp), as
+// platform/platform.h describes them: the window system (x11_*) ...
+void x11_Open();
+void x11_Close();
+bool x11_IsOpen();
+std::string x11_DisplayName();
+void x11_Flush();
+WindowId x11_CreateWindow(const WindowParams& params);
+void x11_DestroyWindow(WindowId id);
+void x11_ShowWindow(WindowId id, bool visible);
+void x11_SetWindowBounds(WindowId id, int x, int y, int width, int height);
+void x11_SetWindowTitle(WindowId id, const std::string& title);
+uint32_t x11_GetWindowStyle(WindowId id);
+void x11_SetWindowStyle(WindowId id, uint32_t style);
+bool x11_EventsPending();
+bool x11_NextEvent(Event& event);
+void x11_WaitForEvents(int64_t timeoutMicroseconds);
+DCHandle x11_GetDC(WindowId window);
+PaletteHandle x11_CreatePalette(const std::vector<PaletteEntry>& entries);
+bool x11_DeletePalette(PaletteHandle palette);
+bool x11_SelectPalette(DCHandle dc, PaletteHandle palette, bool background);
+int x11_RealizePalette(DCHandle dc);
+// ... and its GLX contexts (glx_*).
+int glx_DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out);
+int glx_ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& want);
+int glx_ChoosePixelFormatWithOptions(DCHandle dc, const PixelFormatDescriptor& want, const PixelFormatOptions& options);
+PixelFormatOptions glx_DescribePixelFormatOptions(DCHandle dc, int index);
+bool glx_SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& request);
+int glx_GetPixelFormat(DCHandle dc);
+RCHandle glx_CreateContext(DCHandle dc, const ContextRequest& request);
+std::string glx_LastContextError();
+bool glx_DeleteContext(RCHandle rc);
+bool glx_MakeCurrent(DCHandle dc, RCHandle rc);
+RCHandle glx_GetCurrentContext();
+bool glx_SwapBuffers(DCHandle dc);
+void* glx_GetGLProcAddress(const char* name);
+bool glx_SetSwapInterval(DCHandle dc, int interval);
+std::optional<int> glx_GetSwapInterval(DCHandle dc);
+
 // GLX side: the visual for a format index of the default screen, or null.
 const XVisualInfo* glx_VisualForFormat(int format);
 bool glx_Available();

@@ -9,10 +9,9 @@ std::map<Colormap, VisualID> g_palettes;
 }
 }  // namespace platform::x11
 
-namespace platform {
-using namespace x11;
+namespace platform::x11 {
 
-PaletteHandle CreatePalette(const std::vector<PaletteEntry>& entries) {
+PaletteHandle x11_CreatePalette(const std::vector<PaletteEntry>& entries) {
   Display* display = x11_Display();
   int screen = x11_State().screen;
   Visual* visual = DefaultVisual(display, screen);
@@ -47,7 +46,7 @@ PaletteHandle CreatePalette(const std::vector<PaletteEntry>& entries) {
   return PaletteHandle(cmap);
 }
 
-bool DeletePalette(PaletteHandle palette) {
+bool x11_DeletePalette(PaletteHandle palette) {
   auto it = g_palettes.find(Colormap(palette));
   if (it == g_palettes.end() || !x11_State().display) return false;
   for (auto& [w, record] : x11_State().windows)
@@ -62,7 +61,7 @@ bool DeletePalette(PaletteHandle palette) {
   return true;
 }
 
-bool SelectPalette(DCHandle dc, PaletteHandle palette, bool) {
+bool x11_SelectPalette(DCHandle dc, PaletteHandle palette, bool) {
   WindowRecord* record = x11_FindWindow(Window(dc));
   auto it = g_palettes.find(Colormap(palette));
   if (!record || it == g_palettes.end() || it->second != record->visual) return false;
@@ -70,7 +69,7 @@ bool SelectPalette(DCHandle dc, PaletteHandle palette, bool) {
   return true;
 }
 
-int RealizePalette(DCHandle dc) {
+int x11_RealizePalette(DCHandle dc) {
   WindowRecord* record = x11_FindWindow(Window(dc));
   if (!record) return 0;
   XWindowAttributes attrs;
@@ -80,4 +79,4 @@ int RealizePalette(DCHandle dc) {
   return int(attrs.visual->map_entries);
 }
 
-}  // namespace platform
+}  // namespace platform::x11

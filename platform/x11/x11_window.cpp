@@ -11,8 +11,7 @@
 
 #include "platform/x11/x11_internal.h"
 
-namespace platform {
-using namespace x11;
+namespace platform::x11 {
 
 namespace {
 constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
@@ -23,7 +22,7 @@ constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask
 constexpr long kTopLevelEvents = kChildEvents | KeyPressMask | KeyReleaseMask;
 }  // namespace
 
-WindowId CreateWindow(const WindowParams& params) {
+WindowId x11_CreateWindow(const WindowParams& params) {
   Display* display = x11_Display();
   State& state = x11_State();
   Window parent = params.parent ? Window(params.parent) : RootWindow(display, state.screen);
@@ -57,7 +56,7 @@ WindowId CreateWindow(const WindowParams& params) {
   Visual* visual = CopyFromParent;
   int depth = CopyFromParent;
   if (params.pixelFormat) {
-    int format = ChoosePixelFormat(0, *params.pixelFormat, params.pixelFormatOptions);
+    int format = glx_ChoosePixelFormatWithOptions(0, *params.pixelFormat, params.pixelFormatOptions);
     if (const XVisualInfo* vi = format ? glx_VisualForFormat(format) : nullptr) {
       visual = vi->visual;
       depth = vi->depth;
@@ -101,7 +100,7 @@ WindowId CreateWindow(const WindowParams& params) {
   return WindowId(window);
 }
 
-void DestroyWindow(WindowId id) {
+void x11_DestroyWindow(WindowId id) {
   State& state = x11_State();
   if (!state.display) return;
   WindowRecord* record = x11_FindWindow(Window(id));
@@ -121,21 +120,21 @@ void DestroyWindow(WindowId id) {
   }
 }
 
-void ShowWindow(WindowId id, bool visible) {
+void x11_ShowWindow(WindowId id, bool visible) {
   WindowRecord* record = x11_FindWindow(Window(id));
   if (!record) return;
   if (visible) XMapWindow(x11_Display(), record->window);
   else XUnmapWindow(x11_Display(), record->window);
 }
 
-void SetWindowBounds(WindowId id, int x, int y, int width, int height) {
+void x11_SetWindowBounds(WindowId id, int x, int y, int width, int height) {
   WindowRecord* record = x11_FindWindow(Window(id));
   if (!record) return;
   XMoveResizeWindow(x11_Display(), record->window, x, y, unsigned(std::max(1, width)),
                     unsigned(std::max(1, height)));
 }
 
-void SetWindowTitle(WindowId id, const std::string& title) {
+void x11_SetWindowTitle(WindowId id, const std::string& title) {
   WindowRecord* record = x11_FindWindow(Window(id));
   if (!record) return;
   Display* display = x11_Display();
@@ -148,7 +147,7 @@ void SetWindowTitle(WindowId id, const std::string& title) {
 // X always clips a window's drawing by its children and siblings: the
 // clipping styles are always on and cannot be turned off. wsVisible is the
 // map state.
-uint32_t GetWindowStyle(WindowId id) {
+uint32_t x11_GetWindowStyle(WindowId id) {
   WindowRecord* record = x11_FindWindow(Window(id));
   if (!record) return 0;
   XWindowAttributes attrs;
@@ -156,9 +155,9 @@ uint32_t GetWindowStyle(WindowId id) {
   return wsClipChildren | wsClipSiblings | (mapped ? wsVisible : 0);
 }
 
-void SetWindowStyle(WindowId id, uint32_t style) {
+void x11_SetWindowStyle(WindowId id, uint32_t style) {
   if (!x11_FindWindow(Window(id))) return;
-  if (bool(style & wsVisible) != bool(GetWindowStyle(id) & wsVisible)) ShowWindow(id, style & wsVisible);
+  if (bool(style & wsVisible) != bool(x11_GetWindowStyle(id) & wsVisible)) x11_ShowWindow(id, style & wsVisible);
 }
 
-}  // namespace platform
+}  // namespace platform::x11

@@ -11,6 +11,9 @@
 #include "framework/core/exceptions.h"
 #include "framework/streams/binary_reader.h"
 #include "framework/windowing/forms.h"
+#ifndef _WIN32
+#include "tests/support/scoped_env.h"
+#endif
 
 namespace {
 
@@ -47,23 +50,6 @@ TEST(ExceptionFamily, PlatformAndFrameworkErrorsShareOneBase) {
 }
 
 #ifndef _WIN32
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 TEST(ExceptionFamily, AnUnreachableDisplayIsAPlatformError) {
   ScopedEnv display("DISPLAY", ":987");  // no server there: the connection fails
   TApplication app;

@@ -1,0 +1,94 @@
+// The table of operations a backend fills, and the list of the backends a
+// build holds, inside the platform layer only. platform/seam.cpp implements
+// the functions of platform/platform.h by calling through the table of the
+// backend chosen at Open (platform/backend_choice.cpp): a window system
+// (x11_*, wl_*, headless_*, win32_*) with the context API it draws through
+// (glx_*, egl_*, wgl_*). Offscreen drawing is not in the table: on Linux
+// every backend shares platform/egl/egl_offscreen.cpp, on Windows
+// platform/win32/wgl_offscreen.cpp.
+//
+// A backend fills every entry (none may be null) and raises platform::Error
+// from open() when its window system cannot be reached, with a message that
+// starts with its subsystem ("X11: cannot open display ':5'"). Every other
+// entry must work, doing nothing or returning 0 / false / empty, while its
+// backend is not open, as platform.h states for a window that is not ours.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// A window system: the connection, windows, events, device contexts and
+// palettes.
+struct WindowSystemOps {
+  void (*open)();
+  void (*close)();
+  bool (*isOpen)();
+  std::string (*displayName)();
+  void (*flush)();
+
+  WindowId (*createWindow)(const WindowParams& params);
+  void (*destroyWindow)(WindowId window);
+  void (*showWindow)(WindowId window, bool visible);
+  void (*setWindowBounds)(WindowId window, int x, int y, int width, int height);
+  void (*setWindowTitle)(WindowId window, const std::string& title);
+  uint32_t (*getWindowStyle)(WindowId window);
+  void (*setWindowStyle)(WindowId window, uint32_t style);
+
+  bool (*eventsPending)();
+  bool (*nextEvent)(Event& event);
+  void (*waitForEvents)(int64_t timeoutMicroseconds);
+
+  DCHandle (*getDC)(WindowId window);
+
+  PaletteHandle (*createPalette)(const std::vector<PaletteEntry>& entries);
+  bool (*deletePalette)(PaletteHandle palette);
+  bool (*selectPalette)(DCHandle dc, PaletteHandle palette, bool background);
+  int (*realizePalette)(DCHandle dc);
+};
+
+// A context API on that window system: pixel formats, contexts, swaps.
+struct ContextOps {
+  int (*describePixelFormat)(DCHandle dc, int index, PixelFormatDescriptor* out);
+  int (*choosePixelFormat)(DCHandle dc, const PixelFormatDescriptor& request);
+  int (*choosePixelFormatWithOptions)(DCHandle dc, const PixelFormatDescriptor& request,
+                                      const PixelFormatOptions& options);
+  PixelFormatOptions (*describePixelFormatOptions)(DCHandle dc, int index);
+  bool (*setPixelFormat)(DCHandle dc, int format, const PixelFormatDescriptor& request);
+  int (*getPixelFormat)(DCHandle dc);
+
+  RCHandle (*createContext)(DCHandle dc, const ContextRequest& request);
+  std::string (*lastContextError)();
+  bool (*deleteContext)(RCHandle rc);
+  bool (*makeCurrent)(DCHandle dc, RCHandle rc);
+  RCHandle (*getCurrentContext)();
+  bool (*swapBuffers)(DCHandle dc);
+  void* (*getGLProcAddress)(const char* name);
+  bool (*setSwapInterval)(DCHandle dc, int interval);
+  std::optional<int> (*getSwapInterval)(DCHandle dc);
+};
+
+// One backend: its name (what OGLVIEW_PLATFORM names it by), its window
+// system and its contexts, and whether Open may choose it by itself.
+struct Backend {
+  const char* name;          // "x11", "wayland", "headless", "win32"
+  const WindowSystemOps* windows;
+  const ContextOps* contexts;
+  bool automatic;            // tried by Open when OGLVIEW_PLATFORM is not set
+};
+
+// The backends of this build, filled by each backend's own file
+// (platform/<backend>/*_backend.cpp).
+extern const Backend kX11Backend;
+extern const Backend kWin32Backend;
+
+// The backends of this build in the order Open tries the automatic ones.
+std::span<const Backend* const> Backends();
+// The backend in use: the one the last Open chose (the build's first before
+// any Open).
+const Backend& ActiveBackend();
+// Chooses a backend (OGLVIEW_PLATFORM, else the automatic ones in order) and
+// opens it; raises Error when none can be had. Called by Open.
+void ChooseAndOpenBackend();
+
+}  // namespace platform
