@@ -9,6 +9,7 @@
 #include <new>
 
 #include "framework/core/exceptions.h"
+#include "framework/core/exception_report.h"
 #include "framework/streams/png_image.h"
 
 TOGLScene::TOGLScene(TComponent& self, TNotifyEvent changed)
@@ -109,48 +110,48 @@ void TOGLScene::EnableFormat(bool multisample, bool srgb) {
   if (srgb) glEnable(GL_FRAMEBUFFER_SRGB);
 }
 
+// The target is unbound however the frame ends (OnPaint may raise), and a
+// capture's pixel-store state and read buffer are put back the same way.
 bool TOGLScene::DrawFrame(TBitmapData* capture) {
-  bool bound = BindTarget();
-  if (bound) {
-    BeginFrame();
-    glClear(GL_DEPTH_BUFFER_BIT);
-    TGLColorArray bg;
-    ColorToGL(backgroundColor_, bg);
-    glClearColor(bg[0], bg[1], bg[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (CoreProfileFrame()) {
-      glViewport(0, 0, TargetWidth(), TargetHeight());
-      onPaint_(&self_);
-    } else if (camera_) {
-      ScenePass();
-    }
-    if (capture) {
-      // Read from the buffer just drawn, before the swap; GL's rows run
-      // bottom first. The application's pixel-store state is kept.
-      int w = TargetWidth(), h = TargetHeight();
-      capture->Width = w > 0 ? w : 0;
-      capture->Height = h > 0 ? h : 0;
-      capture->Pixels.assign(capture->Stride() * size_t(capture->Height), 0);
-      if (!capture->Empty()) {
-        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        BeginRead();
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, capture->Pixels.data());
-        EndRead();
-        glPopClientAttrib();
-        std::vector<uint8_t> row(capture->Stride());
-        for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {
-          uint8_t* a = capture->Pixels.data() + size_t(top) * row.size();
-          uint8_t* b = capture->Pixels.data() + size_t(bottom) * row.size();
-          std::memcpy(row.data(), a, row.size());
-          std::memcpy(a, b, row.size());
-          std::memcpy(b, row.data(), row.size());
-        }
-      }
-    }
-    PresentTarget();
+  TScopeExit unbind([&] { UnbindTarget(); });
+  if (!BindTarget()) return false;
+  BeginFrame();
+  glClear(GL_DEPTH_BUFFER_BIT);
+  TGLColorArray bg;
+  ColorToGL(backgroundColor_, bg);
+  glClearColor(bg[0], bg[1], bg[2], 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (CoreProfileFrame()) {
+    glViewport(0, 0, TargetWidth(), TargetHeight());
+    onPaint_(&self_);
+  } else if (camera_) {
+    ScenePass();
   }
-  UnbindTarget();
-  return bound;
+  if (capture) {
+    // Read from the buffer just drawn, before the swap; GL's rows run
+    // bottom first. The application's pixel-store state is kept.
+    int w = TargetWidth(), h = TargetHeight();
+    capture->Width = w > 0 ? w : 0;
+    capture->Height = h > 0 ? h : 0;
+    capture->Pixels.assign(capture->Stride() * size_t(capture->Height), 0);
+    if (!capture->Empty()) {
+      glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+      TScopeExit pop([] { glPopClientAttrib(); });
+      glPixelStorei(GL_PACK_ALIGNMENT, 4);
+      glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+      BeginRead();
+      TScopeExit endRead([&] { EndRead(); });
+      glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, capture->Pixels.data());
+    }
+    std::vector<uint8_t> row(capture->Stride());
+    for (int top = 0, bottom = capture->Height - 1; top < bottom; ++top, --bottom) {
+      uint8_t* a = capture->Pixels.data() + size_t(top) * row.size();
+      uint8_t* b = capture->Pixels.data() + size_t(bottom) * row.size();
+      std::memcpy(row.data(), a, row.size());
+      std::memcpy(a, b, row.size());
+      std::memcpy(b, row.data(), row.size());
+    }
+  }
+  PresentTarget();
+  return true;
 }

@@ -5,6 +5,7 @@
 
 #include "framework/core/props.h"
 #include "framework/core/exceptions.h"
+#include "framework/core/exception_report.h"
 
 TPublished<TOGLView> TOGLView::Published() {
   using V = TOGLView;
@@ -139,9 +140,12 @@ void TOGLView::WMDestroy() {
   TCustomControl::WMDestroy();
 }
 
-// Runs a context event with the context bound, and unbinds it after. A
-// handler whose object is itself being destroyed is not called: its state may
-// be gone already, and the context's objects go with the context anyway.
+// Runs a context event with the context bound, and unbinds it after however
+// the handler ends. What the handler raises goes to the application's hook
+// (ReportException), once: the window and its context live on (or, before a
+// release, go all the same). A handler whose object is itself being
+// destroyed is not called: its state may be gone already, and the context's
+// objects go with the context anyway.
 void TOGLView::ContextEvent(const TNotifyEvent& event) {
   if (!event) return;
   if (auto* target = dynamic_cast<TComponent*>(event.Data());
@@ -150,13 +154,10 @@ void TOGLView::ContextEvent(const TNotifyEvent& event) {
   MakeCurrent(true);
   if (!IsContextCurrent()) return;
   auto alive = AliveToken();
-  try {
-    event(this);
-  } catch (...) {
+  TScopeExit unbind([&] {
     if (*alive) MakeCurrent(false);
-    throw;
-  }
-  if (*alive) MakeCurrent(false);
+  });
+  RunReporting(this, [&] { event(this); });
 }
 
 bool TOGLView::CreateContext() {

@@ -46,6 +46,8 @@ class TOGLView : public TCustomControl, public TOGLScene, public TOGLContextOpti
   // window: the place to make display lists, textures and buffers.
   TNotifyEvent OnContextCreated() const { return onContextCreated_; }
   // While the context is still current, before it is destroyed with the window.
+  // What either handler raises goes to the application's OnException; the
+  // context is unbound after it all the same, and lives on (or goes).
   TNotifyEvent OnContextDestroying() const { return onContextDestroying_; }
   void SetOnContextCreated(TNotifyEvent value) { onContextCreated_ = value; }  // fires from the next creation
   void SetOnContextDestroying(TNotifyEvent value) { onContextDestroying_ = value; }  // fires from the next release

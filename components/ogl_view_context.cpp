@@ -11,6 +11,7 @@
 
 #include "components/ogl_view.h"
 #include "framework/core/exceptions.h"
+#include "framework/core/exception_report.h"
 
 // Its debug output goes to the view that bound it last.
 struct TOGLView::SharedContext final : ogl_options::DebugReceiver {
@@ -22,7 +23,7 @@ struct TOGLView::SharedContext final : ogl_options::DebugReceiver {
   SharedContext(const SharedContext&) = delete;
   SharedContext& operator=(const SharedContext&) = delete;
   ~SharedContext() {
-    if (rc) platform::DeleteContext(rc);
+    if (rc) RunReporting(nullptr, [&] { platform::DeleteContext(rc); });
   }
   void DebugMessage(uint32_t source, uint32_t type, uint32_t id, uint32_t severity,
                     const std::string& message) override {

@@ -4,25 +4,28 @@
 #include <cstdint>
 
 #include "framework/core/exceptions.h"
+#include "framework/core/exception_report.h"
 
 
 TComponent::TComponent(TComponent* owner) {
   if (owner) owner->InsertComponent(this);
 }
 
+// Teardown never raises: what a notification raises is reported
+// (ReportException) and the next one is told all the same.
 TComponent::~TComponent() {
   Destroying();
   // Tell every linked component; each removes its own link back.
   while (TComponent* other = freeNotifies_.PopBack()) {
     other->RemoveNotification(this);
-    other->Notification(this, opRemove);
+    RunReporting(other, [&] { other->Notification(this, opRemove); });
   }
   DestroyComponents();
-  if (owner_) owner_->RemoveComponent(this);
+  if (TComponent* owner = owner_) RunReporting(owner, [&] { owner->RemoveComponent(this); });
 }
 
 void TComponent::operator delete(TComponent* component, std::destroying_delete_t) {
-  component->BeforeDestruction();
+  RunReporting(component, [&] { component->BeforeDestruction(); });
   component->~TComponent();
   ::operator delete(component);
 }
@@ -145,7 +148,13 @@ void TComponent::InsertComponent(TComponent* component) {
 
 void TComponent::RemoveComponent(TComponent* component) {
   if (!component || component->owner_ != this) return;
+  // The component leaves however the notification ends.
+  TScopeExit forget([&] { ForgetComponent(component); });
   Notification(component, opRemove);
+}
+
+void TComponent::ForgetComponent(TComponent* component) {
+  if (component->owner_ != this) return;
   components_[component->ownerSlot_] = nullptr;
   ++holes_;
   while (!components_.empty() && !components_.back()) components_.pop_back(), --holes_;

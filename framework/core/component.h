@@ -1,6 +1,9 @@
 // TComponent: an object with an owner and a name. The owner frees the
 // components it owns, last created first; free-notification tells linked
 // components when one of them goes away so that no reference dangles.
+// Freeing never raises: an exception from a notification or from
+// BeforeDestruction is reported (framework/core/exception_report.h) and the
+// component goes all the same.
 //
 // Costs do not grow with the size of a form: an owner finds, inserts and
 // removes its components (and looks up their names) in constant time, and
@@ -82,6 +85,7 @@ class TComponent : public TPersistent {
   // EComponentError when an owned component already has its name.
   void InsertComponent(TComponent* component);
   // Gives up component, which then has no owner; nothing when not owned.
+  // The component is given up even when the notification raises.
   void RemoveComponent(TComponent* component);
 
   // Design position of a non-visual component, stored as "Left" and "Top".
@@ -129,6 +133,8 @@ class TComponent : public TPersistent {
 
  private:
   void RemoveNotification(TComponent* component);
+  // Takes component out of the owned ones without telling anyone.
+  void ForgetComponent(TComponent* component);
   void CloseHoles() const;
 
   TComponent* owner_ = nullptr;

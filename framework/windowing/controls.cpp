@@ -6,6 +6,7 @@
 #include "framework/windowing/message_loop.h"
 #include "framework/core/props.h"
 #include "framework/core/exceptions.h"
+#include "framework/core/exception_report.h"
 
 namespace {
 const char* const kAlignNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
@@ -55,9 +56,11 @@ void TControl::SetParentComponent(TComponent* parent) {
   SetParent(p);
 }
 
+// The parent realigns the rest, whose OnResize may raise: reported, the
+// control goes all the same.
 TControl::~TControl() {
   if (alive_) *alive_ = false;
-  if (parent_) parent_->RemoveControl(this);
+  if (parent_) RunReporting(this, [&] { parent_->RemoveControl(this); });
 }
 
 void TControl::SetParent(TWinControl* parent) {
@@ -202,7 +205,7 @@ TWinControl::~TWinControl() {
   message_loop::UnmarkForPaint(this);
   // While this is still a windowed control, so that the parent's tab list
   // loses it too.
-  if (Parent()) Parent()->RemoveControl(this);
+  if (Parent()) RunReporting(this, [&] { Parent()->RemoveControl(this); });
 }
 
 TWinControl* TWinControl::FromHandle(platform::WindowId handle) {
@@ -268,8 +271,8 @@ void TWinControl::DestroyHandle() {
   if (!handle_) return;
   for (TControl* c : controls_)
     if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
-  WMDestroy();
-  platform::DestroyWindow(handle_);
+  RunReporting(this, [&] { WMDestroy(); });
+  RunReporting(this, [&] { platform::DestroyWindow(handle_); });
   WindowMap().erase(handle_);
   handle_ = 0;
   update_ = {};
@@ -297,7 +300,8 @@ void TWinControl::InsertControl(TControl* control) {
 }
 
 // Searched from the end: controls usually go in the reverse of the order they
-// came in (a failed read, a parent's destruction).
+// came in (a failed read, a parent's destruction). Only the realignment at
+// the end can raise (a sibling's OnResize), once the control is off.
 void TWinControl::RemoveControl(TControl* control) {
   auto it = std::find(controls_.rbegin(), controls_.rend(), control);
   if (it == controls_.rend()) return;
@@ -547,29 +551,42 @@ void TWinControl::SetVisible(bool value) {
 void TWinControl::AlignControls() {
   if (aligning_ || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
   aligning_ = true;
+  TScopeExit done([&] { aligning_ = false; });
+  // A child whose OnResize raises still gets its place, and so do the ones
+  // after it: the first exception goes on to the caller once the pass is
+  // done, any later one is reported.
+  std::exception_ptr first;
+  auto setBounds = [&](TControl* c, int left, int top, int width, int height) {
+    try {
+      c->SetBounds(left, top, width, height);
+    } catch (...) {
+      if (!first) first = std::current_exception();
+      else ReportException(c);
+    }
+  };
   TRect rest = ClientRect();
   auto place = [&](TAlign which) {
-    for (TControl* c : controls_) {
+    for (TControl* c : std::vector<TControl*>(controls_)) {
       if (c->Align() != which || !c->Visible()) continue;
       switch (which) {
         case alTop:
-          c->SetBounds(rest.Left, rest.Top, rest.Width(), c->Height());
+          setBounds(c, rest.Left, rest.Top, rest.Width(), c->Height());
           rest.Top += c->Height();
           break;
         case alBottom:
-          c->SetBounds(rest.Left, rest.Bottom - c->Height(), rest.Width(), c->Height());
+          setBounds(c, rest.Left, rest.Bottom - c->Height(), rest.Width(), c->Height());
           rest.Bottom -= c->Height();
           break;
         case alLeft:
-          c->SetBounds(rest.Left, rest.Top, c->Width(), rest.Height());
+          setBounds(c, rest.Left, rest.Top, c->Width(), rest.Height());
           rest.Left += c->Width();
           break;
         case alRight:
-          c->SetBounds(rest.Right - c->Width(), rest.Top, c->Width(), rest.Height());
+          setBounds(c, rest.Right - c->Width(), rest.Top, c->Width(), rest.Height());
           rest.Right -= c->Width();
           break;
         case alClient:
-          c->SetBounds(rest.Left, rest.Top, rest.Width(), rest.Height());
+          setBounds(c, rest.Left, rest.Top, rest.Width(), rest.Height());
           break;
         case alNone:
           break;
@@ -577,7 +594,7 @@ void TWinControl::AlignControls() {
     }
   };
   for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) place(a);
-  aligning_ = false;
+  if (first) std::rethrow_exception(first);
 }
 
 void TWinControl::BoundsChanged(bool sizeChanged) {
@@ -590,8 +607,8 @@ void TWinControl::BoundsChanged(bool sizeChanged) {
 
 void TWinControl::UpdateBoundsFromWindow(int left, int top, int width, int height) {
   echoBounds_ = false;
+  TScopeExit echo([&] { echoBounds_ = true; });
   SetBounds(left, top, width, height);
-  echoBounds_ = true;
 }
 
 void TWinControl::Notification(TComponent* component, TOperation operation) {

@@ -257,6 +257,8 @@ class TWinControl : public TControl {
   virtual bool CanHaveHandle() const;
   // Destroys the window, its children's first (WMDestroy runs while each
   // still exists), and drops the update region; nothing when there is none.
+  // Never raises: what WMDestroy raises is reported (ReportException) and
+  // the window goes all the same.
   void DestroyHandle();
   // Destroys the window and, if there was one, creates it again; every
   // setting lives in the objects and survives.
@@ -353,7 +355,9 @@ class TWinControl : public TControl {
   // Places the aligned children (alTop, ..., alClient, in the order they have
   // here). Runs when an aligned child comes, goes, moves or is shown or
   // hidden and when this control is resized, so aligned children are always
-  // where their alignment puts them.
+  // where their alignment puts them. A child's OnResize that raises does not
+  // stop the pass: the first exception is raised once every child is
+  // placed, later ones are reported.
   void AlignControls();
   // Puts the tab list in the order read and aligns the children, once the
   // whole stream is read.

@@ -1,6 +1,7 @@
 #include "framework/windowing/forms.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "framework/streams/definition_reader.h"
 #include "framework/windowing/message_loop.h"
@@ -17,6 +18,7 @@ TPublished<TForm> TForm::Published() {
       props::String<TForm, &TForm::Caption, &TForm::SetCaption>("Caption"),
       props::Object<TForm, &TForm::Font>("Font"),
       props::Event<TForm, &TForm::OnCreate, &TForm::SetOnCreate>("OnCreate"),
+      props::Event<TForm, &TForm::OnClose, &TForm::SetOnClose>("OnClose"),
       props::Event<TForm, &TForm::OnResize, &TForm::SetOnResize>("OnResize"),
       props::Component<TForm, &TForm::ActiveControl, &TForm::SetActiveControl>("ActiveControl"),
       props::Bool<TForm, &TForm::KeyPreview, &TForm::SetKeyPreview>("KeyPreview", false),
@@ -67,6 +69,10 @@ void TForm::Show() {
 void TForm::Hide() { SetVisible(false); }
 
 void TForm::Close() {
+  TCloseAction action = caHide;
+  auto alive = AliveToken();
+  onClose_(this, action);
+  if (action == caNone || !*alive) return;
   if (Application && Application->MainForm() == this) Application->Terminate();
   else Hide();
 }
@@ -80,15 +86,73 @@ void TForm::HandleEvent(const platform::Event& event) {
 
 // ---- TApplication -----------------------------------------------------------
 
+TPublished<TApplication> TApplication::Published() {
+  static const TPropInfo props[] = {
+      props::Event<TApplication, &TApplication::OnException, &TApplication::SetOnException>("OnException"),
+  };
+  return {{props}};
+}
+
 TApplication::TApplication() : TComponent(nullptr) {
   if (Application) throw EInvalidOperation("Only one application object can exist");
   Application = this;
+  previousReporter_ = SetExceptionReporter(&TApplication::Report);
 }
 
+// What its components report while they go still reaches OnException
+// (unless its object is among them).
 TApplication::~TApplication() {
   DestroyComponents();
-  platform::Close();
+  RunReporting(this, [] { platform::Close(); });
+  SetExceptionReporter(previousReporter_);
   Application = nullptr;
+}
+
+// Never throws: what cannot be delivered is shown on stderr.
+void TApplication::Report(TObject* sender, std::exception_ptr error) {
+  try {
+    if (!Application) return ShowExceptionOnStderr(error);
+    try {
+      std::rethrow_exception(error);
+    } catch (const Exception& e) {
+      Application->Deliver(sender, e);
+    } catch (const std::exception& e) {
+      Application->Deliver(sender, Exception(e.what()));
+    } catch (...) {
+      Application->Deliver(sender, Exception("unknown exception"));
+    }
+  } catch (...) {
+    ShowExceptionOnStderr(error);
+  }
+}
+
+void TApplication::SetOnException(TExceptionEvent e) {
+  if (auto* old = dynamic_cast<TComponent*>(onException_.Data()); old && old != this) RemoveFreeNotification(old);
+  onException_ = e;
+  if (auto* target = dynamic_cast<TComponent*>(e.Data()); target && target != this) FreeNotification(target);
+}
+
+void TApplication::HandleException(TObject* sender) {
+  if (std::exception_ptr error = std::current_exception()) Report(sender, error);
+}
+
+// A handler whose object is being freed is not called: its state may be
+// gone. One that raises has its exception shown after the one it was given.
+void TApplication::Deliver(TObject* sender, const Exception& e) {
+  auto* target = dynamic_cast<TComponent*>(onException_.Data());
+  if (!onException_ || (target && target->ComponentState().Contains(csDestroying))) return ShowException(e);
+  try {
+    onException_(sender, e);
+  } catch (...) {
+    ShowException(e);
+    ShowExceptionOnStderr(std::current_exception());
+  }
+}
+
+void TApplication::ShowException(const Exception& e) {
+  std::string line = MessageLine(e.what()) + "\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
 }
 
 void TApplication::Initialize() { platform::Open(); }
@@ -114,4 +178,5 @@ void TApplication::ProcessMessages() { message_loop::Pass(false); }
 void TApplication::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation == opRemove && component == mainForm_) mainForm_ = nullptr;
+  if (operation == opRemove && component && onException_.Data() == component) onException_ = {};
 }

@@ -1,7 +1,8 @@
 // TForm: a top-level window holding controls, with its caption as the window
 // title and the window manager's close request routed to Close().
-// TApplication: start-up, the forms it owns, and the message loop that runs
-// until the main form closes.
+// TApplication: start-up, the forms it owns, the message loop that runs
+// until the main form closes, and the one place (OnException) where every
+// exception that escapes a handler goes: the loop reports it and goes on.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,28 @@
 #include "framework/windowing/controls.h"
 #include "framework/core/colors.h"
 #include "framework/core/font.h"
+#include "framework/core/exception_report.h"
+
+// What a form does once its OnClose handler has run.
+enum TCloseAction : uint8_t {
+  caNone,  // stays open
+  caHide,  // hides (the main form: ends the application), the default
+};
+// Runs when the form is asked to close; the handler may change Action.
+using TCloseEvent = TEvent<TObject*, TCloseAction&>;
+// TCloseEvent's name.
+template <> struct TEventTypeName<TCloseEvent> {
+  // The type's name.
+  static constexpr const char* value = "TCloseEvent";
+};
+// Receives an exception that escaped a handler, with the object whose
+// handler raised it (null when none is known).
+using TExceptionEvent = TEvent<TObject*, const Exception&>;
+// TExceptionEvent's name.
+template <> struct TEventTypeName<TExceptionEvent> {
+  // The type's name.
+  static constexpr const char* value = "TExceptionEvent";
+};
 
 // A top-level window holding controls (see the file's description).
 class TForm : public TWinControl {
@@ -40,6 +63,12 @@ class TForm : public TWinControl {
   TNotifyEvent OnCreate() const { return onCreate_; }
   // Sets OnCreate.
   void SetOnCreate(TNotifyEvent e) { onCreate_ = e; }
+  // Runs when the form is asked to close (Close, the window manager's close
+  // request), with the action caHide; caNone keeps it open. An exception it
+  // raises keeps the form open too.
+  TCloseEvent OnClose() const { return onClose_; }
+  // Sets OnClose.
+  void SetOnClose(TCloseEvent e) { onClose_ = e; }
   // The control that gets the form's keys (none: the form itself). Raises
   // EInvalidOperation for a control that is not on this form.
   TWinControl* ActiveControl() const { return ActiveChild(); }
@@ -54,7 +83,8 @@ class TForm : public TWinControl {
   void Show();
   // Hides the window.
   void Hide();
-  // Closes the form: the main form's closing ends the application's loop.
+  // Runs OnClose, then closes the form unless it said caNone: the main
+  // form's closing ends the application's loop, another form hides.
   void Close();
   // Runs OnCreate; TApplication::CreateForm calls it once the form is built.
   void DoCreate();
@@ -77,13 +107,17 @@ class TForm : public TWinControl {
   int textHeight_ = 13;
   bool keyPreview_ = false;
   TNotifyEvent onCreate_;
+  TCloseEvent onClose_;
 };
 
 // The program's application object (see the file's description).
 class TApplication : public TComponent {
   FW_CLASS(TApplication, TComponent)
+  static TPublished<TApplication> Published();
  public:
-  // The application; Application points to it while it exists.
+  // The application; Application points to it while it exists, and every
+  // exception reported (framework/core/exception_report.h) goes to its
+  // HandleException.
   TApplication();
   ~TApplication() override;
 
@@ -121,15 +155,36 @@ class TApplication : public TComponent {
   // The first form CreateForm made, or null.
   TForm* MainForm() const { return mainForm_; }
 
+  // Receives every exception that escaped a handler (paint, timer, input,
+  // resize, close, context events) or a teardown, once, with the object
+  // whose handler raised it; the loop goes on after it. An exception that is
+  // no Exception comes as an Exception with its message. Unassigned (or
+  // while its object is being freed): ShowException.
+  TExceptionEvent OnException() const { return onException_; }
+  // Sets OnException; a handler on a component is dropped when that
+  // component is freed.
+  void SetOnException(TExceptionEvent e);
+  // For programs that catch exceptions themselves: call it in a catch block
+  // to hand the exception being handled to OnException (or ShowException).
+  // Nothing outside a catch block; never throws (an exception OnException
+  // raises is shown with the one it was given).
+  void HandleException(TObject* sender);
+  // Writes e's message to stderr on one line (control bytes as \xNN).
+  void ShowException(const Exception& e);
+
  protected:
-  // Forgets the main form when it is freed.
+  // Forgets the main form, or OnException's component, when it is freed.
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
   static void ReadFormDefinition(TForm* form);
+  static void Report(TObject* sender, std::exception_ptr error);
+  void Deliver(TObject* sender, const Exception& e);
   void FormCreated(TForm* form);
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
+  TExceptionEvent onException_;
+  TExceptionReporter previousReporter_ = nullptr;
 };
 
 // The application object, while one exists.

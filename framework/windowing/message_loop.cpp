@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/core/exception_report.h"
 #include "framework/core/ordered_ptr_set.h"
 #include "framework/windowing/controls.h"
 #include "framework/windowing/timer.h"
@@ -27,10 +28,14 @@ std::vector<TWinControl*> g_dirty;      // in the order they asked
 std::unordered_set<TWinControl*> g_marked;  // the same, to ask in constant time
 std::vector<TWinControl*> g_painting;  // the batch being painted
 
+// An exception that escapes a control's handling of an event, a paint or a
+// timer goes to the application's hook (ReportException) once, and the loop
+// goes on with the next one.
 void DispatchEvents() {
   platform::Event ev;
   while (platform::NextEvent(ev))
-    if (TWinControl* control = TWinControl::FromHandle(ev.window)) control->HandleEvent(ev);
+    if (TWinControl* control = TWinControl::FromHandle(ev.window))
+      RunReporting(control, [&] { control->HandleEvent(ev); });
 }
 
 void FireTimers() {
@@ -46,7 +51,7 @@ void FireTimers() {
     due.push_back(t);
   });
   for (TTimer* t : due)
-    if (TimerActive(t)) t->Timer();
+    if (TimerActive(t)) RunReporting(t, [&] { t->Timer(); });
 }
 
 int64_t MicrosecondsToNextDeadline() {
@@ -99,12 +104,14 @@ void UnmarkForPaint(TWinControl* control) {
 void PaintPending() {
   // Each window paints once; requests made while painting wait for the next
   // pass. A paint that destroys a later window of the batch unmarks it.
+  // A paint that raises is reported and the batch goes on: the next pass
+  // paints again.
   if (!g_painting.empty()) return;
   g_painting.swap(g_dirty);
   g_marked.clear();
+  TScopeExit done([] { g_painting.clear(); });
   for (size_t i = 0; i < g_painting.size(); ++i)
-    if (TWinControl* c = std::exchange(g_painting[i], nullptr)) c->PaintNow();
-  g_painting.clear();
+    if (TWinControl* c = std::exchange(g_painting[i], nullptr)) RunReporting(c, [&] { c->PaintNow(); });
 }
 
 }  // namespace message_loop

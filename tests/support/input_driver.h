@@ -77,6 +77,9 @@ class Driver {
   // state there.
   void SendButton(platform::WindowId w, bool press, Button b, int px, int py, uint32_t shift);
   void SendMotion(platform::WindowId w, int px, int py, uint32_t shift);
+  // The close request a window manager sends to a top-level window
+  // (WM_DELETE_WINDOW on X11, WM_CLOSE on Windows).
+  void SendCloseRequest(platform::WindowId form);
 #ifndef _WIN32
   // X11's wheel is buttons 4 and 5: sent here as presses and releases.
   void SendWheelButtons(platform::WindowId w, int px, int py);

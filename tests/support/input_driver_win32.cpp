@@ -179,6 +179,8 @@ void Driver::SendMotion(platform::WindowId w, int px, int py, uint32_t shift) {
   Post(w, WM_MOUSEMOVE, Keys(shift), px, py);
 }
 
+void Driver::SendCloseRequest(platform::WindowId form) { EXPECT_TRUE(PostMessageW(Hwnd(form), WM_CLOSE, 0, 0)); }
+
 void Driver::SendMarker(platform::WindowId) {}
 
 bool Driver::Settle(const std::function<void()>& pump) {

@@ -145,6 +145,11 @@ void Driver::SendWheelButtons(platform::WindowId w, int px, int py) {
     for (bool press : {true, false}) EXPECT_TRUE(impl_->x.SendButton(Window(w), press, wheel, px, py));
 }
 
+void Driver::SendCloseRequest(platform::WindowId form) {
+  EXPECT_TRUE(impl_->x.SendCloseRequest(Window(form)));
+  XFlush(impl_->Dpy());
+}
+
 void Driver::SendMarker(platform::WindowId form) {
   XSync(impl_->Dpy(), False);
   impl_->x.SendMotion(Window(form), 999, 999);
