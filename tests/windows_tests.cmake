@@ -18,6 +18,7 @@ set(WINDOWS_ONLY_X11
   #   the calls: gl/platform_palette_calls_test.cpp)
   gl/platform_x_errors_test.cpp      # X protocol errors (X11 only)
   gl/platform_backend_choice_test.cpp # the Linux backends and their environment variables
+  gl/platform_pixel_format_choice_test.cpp # GLX visuals against glXGetConfig
   gl/view_render_options_x11_test.cpp # a server without GLX
   gl/view_palette_test.cpp           # an 8-bit PseudoColor Xvfb screen, its colormap
 )
