@@ -1,6 +1,15 @@
 #include "components/ogl_camera.h"
 
+#include <string>
+
+#include "framework/core/exceptions.h"
 #include "framework/core/props.h"
+
+namespace {
+const char* const kRotationMatrixNames[] = {"rmProjection", "rmModelView"};
+}
+
+const TEnumInfo kRotationMatrixInfo{"TRotationMatrix", kRotationMatrixNames};
 
 TPublished<TOGLCamera> TOGLCamera::Published() {
   using C = TOGLCamera;
@@ -10,6 +19,8 @@ TPublished<TOGLCamera> TOGLCamera::Published() {
       props::Float<C, &C::ViewNear, &C::SetViewNear>("ViewNear"),
       props::Float<C, &C::ViewFar, &C::SetViewFar>("ViewFar"),
       props::Float<C, &C::ViewAngle, &C::SetViewAngle>("ViewAngle"),
+      props::Enum<C, &C::RotationMatrix, &C::SetRotationMatrix>("RotationMatrix", kRotationMatrixInfo,
+                                                                 rmProjection),
   };
   return {{props}};
 }
@@ -44,6 +55,15 @@ void TOGLCamera::SetViewAngle(Single value) {
   Changed();
 }
 
+void TOGLCamera::SetRotationMatrix(TRotationMatrix value) {
+  if (value != rmProjection && value != rmModelView)
+    throw ERangeError((Name().empty() ? std::string(ClassName()) : Name()) + ".RotationMatrix: " +
+                      std::to_string(int(value)) + " is not a TRotationMatrix");
+  if (value == rotationMatrix_) return;
+  rotationMatrix_ = value;
+  Changed();
+}
+
 // The target keeps its own change handler: it never points at the source's
 // view, which may be gone later.
 void TOGLCamera::Assign(TPersistent* source) {
@@ -54,6 +74,7 @@ void TOGLCamera::Assign(TPersistent* source) {
   viewNear_ = c->viewNear_;
   viewFar_ = c->viewFar_;
   viewAngle_ = c->viewAngle_;
+  rotationMatrix_ = c->rotationMatrix_;
   Changed();
 }
 

@@ -2,10 +2,28 @@
 // turn, the clipping distances and the field of view. A view reads it at
 // every frame; every accepted change is announced through the component's
 // change handler, which the view that uses the camera wires to itself.
+//
+// It also gives the matrices the legacy scene pass loads (ProjectionMatrix,
+// ViewMatrix), so that a shader can use the same camera, and aims itself at
+// a point (LookAt). RotationMatrix says on which matrix the turn sits.
 #pragma once
 
+#include <array>
+#include <cstdint>
 
 #include "components/ogl_settings.h"
+
+// Where the scene pass puts the camera's turn: on the projection matrix,
+// after the perspective (rmProjection, the default: eye-space fog and
+// lighting do not see the turn), or on the model-view matrix, applied after
+// the translation (rmModelView: fog, lights and highlights computed in true
+// eye space). Clip coordinates are the same either way.
+enum TRotationMatrix : uint8_t { rmProjection, rmModelView };
+// TRotationMatrix's names, for the published RotationMatrix.
+extern const TEnumInfo kRotationMatrixInfo;
+
+// A 4 x 4 matrix of GL's: 16 floats, column-major (element [column * 4 + row]).
+using TOGLMatrix = std::array<float, 16>;
 
 // The camera a TOGLView looks through (see the file's description).
 class TOGLCamera : public TOGLComponent {
@@ -26,6 +44,8 @@ class TOGLCamera : public TOGLComponent {
   Single ViewFar() const { return viewFar_; }
   // Vertical field of view in degrees.
   Single ViewAngle() const { return viewAngle_; }
+  // Which matrix the scene pass puts the turn on (default rmProjection).
+  TRotationMatrix RotationMatrix() const { return rotationMatrix_; }
 
   // Copies value's coordinates into Position.
   void SetPosition(TOGLPosition* value) { position_.Assign(value); }
@@ -37,6 +57,23 @@ class TOGLCamera : public TOGLComponent {
   void SetViewFar(Single value);
   // Taken only from 0 to 180 degrees, both included.
   void SetViewAngle(Single value);
+  // rmProjection or rmModelView; another value raises ERangeError naming
+  // the camera and the property, and the old value stays.
+  void SetRotationMatrix(TRotationMatrix value);
+
+  // The projection matrix the scene pass loads for a target of this aspect
+  // (width / height): the perspective of ViewAngle, ViewNear and ViewFar,
+  // times the turn with rmProjection. A perspective that cannot be formed
+  // (ViewAngle 0, ViewNear equal to ViewFar, aspect 0) is left out, as GL's
+  // utility library leaves it out: the identity then.
+  TOGLMatrix ProjectionMatrix(float aspect) const;
+  // The model-view matrix the scene pass leaves for OnPaint: the translation
+  // by -Position, with rmModelView after it the turn (Rz * Rx * Ry * T).
+  TOGLMatrix ViewMatrix() const;
+  // Sets Rotation.X and Rotation.Y so that the camera faces the point
+  // (x, y, z) from where it stands; Rotation.Z, the roll, stays. Straight
+  // up or down keeps Rotation.Y; a point at the eye changes nothing.
+  void LookAt(Single x, Single y, Single z);
 
   // Copies another camera's settings and announces the change; a source of
   // another class changes nothing.
@@ -51,4 +88,5 @@ class TOGLCamera : public TOGLComponent {
   Single viewNear_ = 0.1f;
   Single viewFar_ = 10.0f;
   Single viewAngle_ = 45.0f;
+  TRotationMatrix rotationMatrix_ = rmProjection;
 };

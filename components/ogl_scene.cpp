@@ -57,6 +57,25 @@ void TOGLScene::AssignScene(const TOGLScene& source) {
 
 // ---- Camera -------------------------------------------------------------------
 
+// Divided in extended precision (long double on x86-64), then rounded; a
+// zero height gives an infinite or NaN aspect, not an error, with the
+// floating-point exceptions masked.
+Single TOGLScene::TargetAspect() const {
+  return Single(static_cast<long double>(TargetWidth()) / static_cast<long double>(TargetHeight()));
+}
+
+namespace {
+constexpr TOGLMatrix kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
+TOGLMatrix TOGLScene::ProjectionMatrix() const {
+  return camera_ ? camera_->ProjectionMatrix(TargetAspect()) : kIdentity;
+}
+
+TOGLMatrix TOGLScene::ViewMatrix() const {
+  return camera_ ? camera_->ViewMatrix() : kIdentity;
+}
+
 void TOGLScene::DetachCamera() {
   if (!camera_) return;
   if (camera_->OnChange().Data() == &self_) camera_->SetOnChange({});

@@ -91,6 +91,12 @@ class TOGLScene {
   // The size of the frames the target draws now, in pixels.
   int FrameWidth() const { return TargetWidth(); }
   int FrameHeight() const { return TargetHeight(); }  // as FrameWidth
+  // The projection matrix the scene pass loads at the target's size now
+  // (TOGLCamera::ProjectionMatrix at its aspect); the identity without a camera.
+  TOGLMatrix ProjectionMatrix() const;
+  // The model-view matrix the scene pass leaves for OnPaint
+  // (TOGLCamera::ViewMatrix); the identity without a camera.
+  TOGLMatrix ViewMatrix() const;
   // CaptureFrame, written to path as PNG; a failed write names the path and
   // the reason and leaves what was there.
   void SaveFrame(const std::string& path);
@@ -145,9 +151,11 @@ class TOGLScene {
   // bound: the whole state applied again, then OnPaint.
   void ScenePass();
   // The viewport, the perspective (the camera's angle and depth range at the
-  // target's aspect) and the camera's turn on the projection matrix; its
-  // position, negated, on the model-view matrix.
+  // target's aspect), the camera's position, negated, on the model-view
+  // matrix, and its turn on the matrix its RotationMatrix names.
   void ApplyCamera();
+  // The target's width over its height, as the perspective takes it.
+  Single TargetAspect() const;
   // The coordinate axes when visible: solid from the origin to Length, dotted
   // from it to -Length, in their colours.
   void DrawCoordinates();

@@ -103,28 +103,33 @@ void TOGLScene::ScenePass() {
   onPaint_(&self_);
 }
 
-// The turn goes onto the projection matrix after the perspective, so the
-// model-view matrix holds only the translation and lighting and fog
-// distances do not see the turn.
+// With rmProjection the turn goes onto the projection matrix after the
+// perspective, so the model-view matrix holds only the translation and
+// lighting and fog distances do not see the turn; with rmModelView it goes
+// onto the model-view matrix, applied after the translation.
 void TOGLScene::ApplyCamera() {
   glViewport(0, 0, TargetWidth(), TargetHeight());
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  // Divided in extended precision (long double on x86-64), then rounded; a
-  // zero height gives an infinite or NaN aspect, not an error, with the
-  // floating-point exceptions masked.
-  Single aspect = Single(static_cast<long double>(TargetWidth()) / static_cast<long double>(TargetHeight()));
-  gluPerspective(double(camera_->ViewAngle()), double(aspect), double(camera_->ViewNear()),
+  gluPerspective(double(camera_->ViewAngle()), double(TargetAspect()), double(camera_->ViewNear()),
                  double(camera_->ViewFar()));
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   TOGLPosition* p = camera_->Position();
+  TOGLRotation* r = camera_->Rotation();
+  auto turn = [r] {
+    glRotatef(r->Z(), 0, 0, 1);
+    glRotatef(r->X(), 1, 0, 0);
+    glRotatef(r->Y(), 0, 1, 0);
+  };
+  if (camera_->RotationMatrix() == rmModelView) {
+    turn();
+    glTranslatef(p->X() * -1.0f, p->Y() * -1.0f, p->Z() * -1.0f);
+    return;
+  }
   glTranslatef(p->X() * -1.0f, p->Y() * -1.0f, p->Z() * -1.0f);
   glMatrixMode(GL_PROJECTION);
-  TOGLRotation* r = camera_->Rotation();
-  glRotatef(r->Z(), 0, 0, 1);
-  glRotatef(r->X(), 1, 0, 0);
-  glRotatef(r->Y(), 0, 1, 0);
+  turn();
 }
 
 void TOGLScene::DrawCoordinates() {

@@ -318,6 +318,25 @@ const SceneCase kCases[] = {
          return Overrides{{"camera", CameraSteps(kWidth, kHeight, double(float(160.0L / 120.0L)), 60, 0.5f, 250,
                                                  -1.5f, 2, -30, 10, 20, 30)}};
        }}}},
+    // The turn on the model-view matrix, issued before the translation so
+    // that it applies after it; the projection is the perspective alone.
+    {"CameraTurnOnModelView",
+     {{[](SceneView& v) {
+         v.camera->Rotation()->SetX(10);
+         v.camera->Rotation()->SetY(20);
+         v.camera->Rotation()->SetZ(30);
+         v.camera->SetRotationMatrix(rmModelView);
+       },
+       [](int64_t) {
+         return Overrides{{"camera",
+                           {C("glViewport", I(0), I(0), I(kWidth), I(kHeight)), C("glMatrixMode", E(GL_PROJECTION)),
+                            C("glLoadIdentity"),
+                            C("gluPerspective", D(45), D(double(float(160.0L / 120.0L))), D(0.1f), D(10)),
+                            C("glMatrixMode", E(GL_MODELVIEW)), C("glLoadIdentity"),
+                            C("glRotatef", F(30), F(0), F(0), F(1)), C("glRotatef", F(10), F(1), F(0), F(0)),
+                            C("glRotatef", F(20), F(0), F(1), F(0)),
+                            C("glTranslatef", F(-0.0f), F(-0.2f), F(-2.0f))}}};
+       }}}},
     {"ZeroHeight",
      {{[](SceneView& v) { v.view->SetHeight(0); },
        [](int64_t) {

@@ -162,6 +162,7 @@ TEST(PropertyTables, SettingsObjectsAndCamera) {
                                              {"ViewNear", K::Single},
                                              {"ViewFar", K::Single},
                                              {"ViewAngle", K::Single},
+                                             {"RotationMatrix", K::Enum, rmProjection, "TRotationMatrix"},
                                          });
 }
 
@@ -177,6 +178,7 @@ TEST(PropertyTables, EnumerationNamesInOrdinalOrder) {
       {&kPolygonModeInfo, {"pmPoint", "pmLine", "pmFill"}},
       {&kCullFaceInfo, {"cfNone", "cfFront", "cfBack"}},
       {&kShadeModelInfo, {"smFlat", "smSmooth"}},
+      {&kRotationMatrixInfo, {"rmProjection", "rmModelView"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.info->typeName);
@@ -192,7 +194,8 @@ TEST(PropertyTables, DeclaredDefaultsMatchWhatConstructionSets) {
   TOGLView view(nullptr);
   TOGLFog fog;
   TOGLColor color;
-  const TObject* objects[] = {&view, &fog, &color};
+  TOGLCamera camera(nullptr);
+  const TObject* objects[] = {&view, &fog, &color, &camera};
   for (const TObject* o : objects)
     for (const TPropInfo* p : o->ClassType().AllProps())
       if (p->defaultValue) {

@@ -9,6 +9,7 @@
 #include "components/ogl_view.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/props.h"
+#include "framework/streams/definition_reader.h"
 #include "tests/unit/stream_fixture.h"
 
 namespace {
@@ -230,6 +231,58 @@ TEST(ViewOptionsStream, AStreamWithBadOptionsNamesThePropertyAndTheByte) {
       EXPECT_LT(e.Offset(), bytes.size());
     }
     EXPECT_EQ(form.ComponentCount(), 0);  // nothing half-read is left
+  }
+}
+
+// The camera's RotationMatrix: not written at its default, written, read and
+// written alike otherwise.
+TEST(ViewOptionsStream, TheCamerasRotationMatrixIsWrittenOnlyWhenSet) {
+  TOptionsForm form;
+  form.SetName("Form");
+  auto* camera = new TOGLCamera(&form);
+  camera->SetName("Eye");
+  EXPECT_EQ(FormBinaryToText(WriteComponentStream(&form)).find("RotationMatrix"), std::string::npos);
+  camera->SetRotationMatrix(rmModelView);
+  std::vector<uint8_t> bytes = WriteComponentStream(&form);
+  std::vector<std::string> lines = EntryLines(bytes);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "RotationMatrix = rmModelView"), 1) << FormBinaryToText(bytes);
+  TOptionsForm copy;
+  ReadComponentStream(bytes, &copy);
+  auto* read = dynamic_cast<TOGLCamera*>(copy.FindComponent("Eye"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->RotationMatrix(), rmModelView);
+  EXPECT_EQ(WriteComponentStream(&copy), bytes);
+}
+
+// Enumerated values no such property has, in a text definition: the error
+// names the property and the value's line and column, and nothing is left.
+TEST(ViewOptionsStream, UnknownEnumeratedValuesInATextNameThePropertyLineAndColumn) {
+  struct Case {
+    const char* object;
+    const char* entry;
+    const char* what;
+  } cases[] = {
+      {"Eye: TOGLCamera", "RotationMatrix = rmSideways", "Form.Eye.RotationMatrix: unknown TRotationMatrix value"},
+      {"Eye: TOGLCamera", "RotationMatrix = 1", "Form.Eye.RotationMatrix"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    std::string text = std::string("object Form: TOptionsForm\n  object ") + c.object + "\n    " + c.entry +
+                       "\n  end\nend\n";
+    TOptionsForm form;
+    try {
+      ReadComponentText(text, &form);
+      ADD_FAILURE() << "read without error";
+    } catch (const EStreamReadError& e) {
+      std::string message = e.what();
+      EXPECT_NE(message.find(c.what), std::string::npos) << message;
+      // At the value, after the four spaces and "Name = ".
+      const size_t column = 5 + std::string(c.entry).find("= ") + 2;
+      EXPECT_EQ(e.Line(), 3u) << message;
+      EXPECT_EQ(e.Column(), column) << message;
+      EXPECT_NE(message.find("at line 3, column " + std::to_string(column)), std::string::npos) << message;
+    }
+    EXPECT_EQ(form.ComponentCount(), 0);
   }
 }
 
