@@ -27,6 +27,9 @@ void Put(TOGLVector* v, Vec p) {
 }
 
 constexpr double kRadians = 3.14159265358979323846 / 180.0;
+// How far (as a unit vector) a camera's forward axis may be from the
+// direction to the target for the camera to count as aimed at it.
+constexpr double kAimTolerance = 1e-4;
 
 // The view's turn is applied as Rz * Rx * Ry (degrees, about the eye); this
 // takes a vector from eye space back to the scene: Ry(-y) Rx(-x) Rz(-z) v.
@@ -172,7 +175,15 @@ void TOGLCameraController::Orbit(Single dx, Single dy) {
   if (!camera_) return;
   TOGLRotation* r = camera_->Rotation();
   Vec target = Get(&target_);
-  Single distance = ClampDistance(Single((Get(camera_->Position()) - target).Length()));
+  Vec offset = Get(camera_->Position()) - target;
+  double length = offset.Length();
+  // A camera not aimed at the target first turns to face it where it stands,
+  // so that the orbit goes on from there instead of jumping to where its
+  // turn would put it. A few millionths off (a position stored in a form
+  // with four decimals) count as aimed: the turn stays exactly as it was.
+  if (length > 0 && (offset * (1 / length) - EyeToScene({0, 0, 1}, r)).Length() > kAimTolerance)
+    camera_->LookAt(target_.X(), target_.Y(), target_.Z());
+  Single distance = ClampDistance(Single(length));
   Single tilt = r->X() + (invertY_ ? -dy : dy) * rotateSpeed_;
   tilt = std::max(-kMaxTilt, std::min(kMaxTilt, tilt));
   r->SetX(tilt);

@@ -14,7 +14,9 @@
 //
 // The orbit keeps the camera aimed at Target: Rotation.Y is the turn about
 // the vertical axis, Rotation.X the tilt (kept within +-89 degrees), and the
-// camera sits at its distance from Target along the direction they give.
+// camera sits at its distance from Target along the direction they give. A
+// camera not aimed at Target is first turned to face it where it stands
+// (TOGLCamera::LookAt), so the first orbit does not move it elsewhere.
 // Needs: nothing but the camera to compute; a view only to receive input.
 #pragma once
 

@@ -58,8 +58,10 @@ TEST(CameraController, OrbitPanZoomAndHomeArithmetic) {
       {"InvertY", [](C& c) { c.SetInvertY(true); c.Orbit(0, 60); }, {0, -4 * s30, 4 * c30}, {-30, 0, 0}, {0, 0, 0}},
       {"turn folds into (-180, 180]", [](C& c) { c.Orbit(800, 0); },
        {-4 * std::sin(40 * 3.14159265f / 180), 0, 4 * std::cos(40 * 3.14159265f / 180)}, {0, 40, 0}, {0, 0, 0}},
-      {"orbit about a moved target", [](C& c) { c.Target()->SetX(1); c.Orbit(180, 0); }, {1 - std::sqrt(17.0f), 0, 0},
-       {0, 90, 0}, {1, 0, 0}},
+      // Not aimed at the moved target: it first faces it from where it is,
+      // then goes a quarter round it, (-1, 0, 4) from the target becoming (-4, 0, -1).
+      {"orbit about a target it is not aimed at", [](C& c) { c.Target()->SetX(1); c.Orbit(180, 0); }, {-3, 0, -1},
+       {0, 90 + float(std::atan(0.25) * 180 / 3.14159265358979), 0}, {1, 0, 0}},
       // PanSpeed 0.002 at distance 4: 100 pixels move 0.8.
       {"pan right", [](C& c) { c.Pan(100, 0); }, {-0.8f, 0, 4}, {0, 0, 0}, {-0.8f, 0, 0}},
       {"pan down", [](C& c) { c.Pan(0, 50); }, {0, 0.4f, 4}, {0, 0, 0}, {0, 0.4f, 0}},

@@ -197,4 +197,50 @@ TEST(Camera, AssignFromOtherKindsIsIgnored) {
   EXPECT_EQ(counter.count, 0);
 }
 
+// LookAt turns the camera so that the point lands on the eye's forward axis
+// (-Z in eye space, through the view matrix with the turn on it), keeping
+// the roll; straight up keeps the heading, and a point at the eye is no turn.
+TEST(Camera, LookAtPutsThePointOnTheForwardAxis) {
+  struct Case {
+    const char* what;
+    float eye[3], point[3], roll;
+  } cases[] = {
+      {"from the default place to the origin", {0, 0.2f, 2}, {0, 0, 0}, 0},
+      {"behind, above and aside", {-5, 8, -12}, {1, 2, 3}, 0},
+      {"with a roll", {3, -4, 5}, {-1, 0.5f, 2}, 25},
+      {"far along X", {1000, 0, 0}, {0, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TOGLCamera camera(nullptr);
+    camera.SetRotationMatrix(rmModelView);
+    camera.Position()->SetX(c.eye[0]);
+    camera.Position()->SetY(c.eye[1]);
+    camera.Position()->SetZ(c.eye[2]);
+    camera.Rotation()->SetZ(c.roll);
+    camera.LookAt(c.point[0], c.point[1], c.point[2]);
+    EXPECT_EQ(camera.Rotation()->Z(), c.roll);
+    const TOGLMatrix m = camera.ViewMatrix();
+    double eyeSpace[3];
+    for (int r = 0; r < 3; ++r)
+      eyeSpace[r] = m[size_t(r)] * c.point[0] + m[size_t(4 + r)] * c.point[1] + m[size_t(8 + r)] * c.point[2] +
+                    m[size_t(12 + r)];
+    double distance = std::hypot(c.eye[0] - c.point[0], c.eye[1] - c.point[1], c.eye[2] - c.point[2]);
+    EXPECT_NEAR(eyeSpace[0], 0, 1e-5 * distance);
+    EXPECT_NEAR(eyeSpace[1], 0, 1e-5 * distance);
+    EXPECT_NEAR(eyeSpace[2], -distance, 1e-5 * distance);
+  }
+
+  TOGLCamera camera(nullptr);
+  camera.Rotation()->SetY(40);
+  camera.LookAt(0, 10, 2);  // straight up from (0, 0.2, 2)
+  EXPECT_EQ(camera.Rotation()->X(), -90.0f);
+  EXPECT_EQ(camera.Rotation()->Y(), 40.0f);
+  ChangeCounter counter;
+  camera.SetOnChange(counter.Handler());
+  camera.LookAt(0, 0.2f, 2);  // the eye itself
+  EXPECT_EQ(counter.count, 0);
+  EXPECT_EQ(camera.Rotation()->X(), -90.0f);
+}
+
 }  // namespace
