@@ -11,6 +11,7 @@
 
 namespace {
 const char* const kContextProfileNames[] = {"cpCompatibility", "cpCore"};
+const char* const kContextAPINames[] = {"caOpenGL", "caOpenGLES"};
 
 void APIENTRY ForwardDebugMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                                   const GLchar* message, const void* receiver) {
@@ -21,6 +22,7 @@ void APIENTRY ForwardDebugMessage(GLenum source, GLenum type, GLuint id, GLenum 
 }  // namespace
 
 const TEnumInfo kContextProfileInfo{"TContextProfile", kContextProfileNames};
+const TEnumInfo kContextAPIInfo{"TContextAPI", kContextAPINames};
 
 namespace ogl_options {
 
@@ -44,8 +46,23 @@ void CheckRange(const std::string& who, const char* property, int value, int low
 ContextInfo QueryCurrentContext() {
   ContextInfo info;
   const GLubyte* version = glGetString(GL_VERSION);
-  // "4.5 (Core Profile) Mesa ...", or "OpenGL ES ..." on no desktop driver.
-  if (version) std::sscanf(reinterpret_cast<const char*>(version), "%d.%d", &info.major, &info.minor);
+  // "4.5 (Core Profile) Mesa ...", or "OpenGL ES 3.2 Mesa ..." ("OpenGL
+  // ES-CM 1.1 ..." for ES 1).
+  std::string_view text = version ? reinterpret_cast<const char*>(version) : "";
+  if (text.starts_with("OpenGL ES")) {
+    info.api = caOpenGLES;
+    text.remove_prefix(std::min(text.size(), text.find(' ', 9)));
+  }
+  std::sscanf(std::string(text).c_str(), "%d.%d", &info.major, &info.minor);
+  if (info.api == caOpenGLES) {
+    // Context flags from ES 3.2 on; ES has no profiles.
+    if (info.major * 10 + info.minor >= 32) {
+      GLint flags = 0;
+      glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+      info.debug = flags & GL_CONTEXT_FLAG_DEBUG_BIT;
+    }
+    return info;
+  }
   if (info.major >= 3) {
     GLint flags = 0;
     glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
@@ -95,6 +112,11 @@ void TOGLContextOptions::SetAlphaBits(int value) {
   ogl_options::CheckRange(NameForErrors(), "AlphaBits", value, 0, ogl_options::kMaxBits);
   StoreOption(alphaBits_, value);
 }
+void TOGLContextOptions::SetContextAPI(TContextAPI value) {
+  if (value != caOpenGL && value != caOpenGLES)
+    throw ERangeError(NameForErrors() + ".ContextAPI: " + std::to_string(int(value)) + " is not a TContextAPI");
+  StoreOption(contextAPI_, value);
+}
 void TOGLContextOptions::SetContextMajorVersion(int value) {
   ogl_options::CheckRange(NameForErrors(), "ContextMajorVersion", value, 0, 4);
   StoreOption(contextMajor_, value);
@@ -126,11 +148,15 @@ platform::ContextRequest TOGLContextOptions::MakeContextRequest() const {
   r.minor = contextMinor_;
   r.profile = contextProfile_ == cpCore ? platform::ContextProfile::core : platform::ContextProfile::compatibility;
   r.debug = debugContext_;
+  if (contextAPI_ == caOpenGLES) {
+    r.api = platform::ContextAPI::openGLES;
+    if (r.major == 0 && r.minor == 0) r.major = 2;
+  }
   return r;
 }
 
 bool TOGLContextOptions::CoreProfileAsked() const {
-  return contextProfile_ == cpCore && contextMajor_ * 10 + contextMinor_ >= 32;
+  return contextAPI_ == caOpenGLES || (contextProfile_ == cpCore && contextMajor_ * 10 + contextMinor_ >= 32);
 }
 
 void TOGLContextOptions::DeliverDebugMessage(uint32_t source, uint32_t type, uint32_t id, uint32_t severity,

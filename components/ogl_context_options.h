@@ -1,6 +1,6 @@
 // The rendering options both GL views publish (TOGLView, TOGLOffscreenView):
 // what they ask of the framebuffer (samples, sRGB, stencil and alpha bits)
-// and of the context (version, profile, debug flag), the debug-message
+// and of the context (API, version, profile, debug flag), the debug-message
 // event, the checks of the setters, the context request, what a context
 // really is and its debug output, and the rows of the views' property tables.
 //
@@ -28,6 +28,11 @@ struct ContextRequest;
 enum TContextProfile : uint8_t { cpCompatibility, cpCore };
 // TContextProfile's names, for the published ContextProfile.
 extern const TEnumInfo kContextProfileInfo;
+// The API a context is asked for: desktop OpenGL, or OpenGL ES of the
+// version asked for (0.0: ES 2.0; the profile is not used).
+enum TContextAPI : uint8_t { caOpenGL, caOpenGLES };
+// TContextAPI's names, for the published ContextAPI.
+extern const TEnumInfo kContextAPIInfo;
 
 // The driver's debug output: source, type, id and severity as GL gives them
 // (GL_DEBUG_SOURCE_API, GL_DEBUG_TYPE_ERROR, ..., GL_DEBUG_SEVERITY_HIGH),
@@ -52,7 +57,8 @@ void CheckRange(const std::string& who, const char* property, int value, int low
 // What a context really is, as its driver says.
 struct ContextInfo {
   int major = 0, minor = 0;  // its version
-  TContextProfile profile = cpCompatibility;  // core only from 3.2 on
+  TContextProfile profile = cpCompatibility;  // core only from 3.2 on; compatibility for ES
+  TContextAPI api = caOpenGL;  // caOpenGLES when the version string says OpenGL ES
   bool debug = false;  // true for a debug context
 };
 // Reads the version, profile and flags of the current context.
@@ -87,7 +93,9 @@ class TOGLContextOptions {
   bool SRGB() const { return srgb_; }  // true: an sRGB-capable framebuffer is asked for
   int StencilBits() const { return stencilBits_; }  // stencil bits asked for
   int AlphaBits() const { return alphaBits_; }  // alpha bits asked for
-  // 0.0: the legacy context.
+  // caOpenGL (the default) or caOpenGLES.
+  TContextAPI ContextAPI() const { return contextAPI_; }
+  // 0.0: the legacy context (with caOpenGLES: ES 2.0).
   int ContextMajorVersion() const { return contextMajor_; }
   int ContextMinorVersion() const { return contextMinor_; }  // the minor part of the version asked for
   // The profile asked for with a version from 3.2 on.
@@ -103,6 +111,7 @@ class TOGLContextOptions {
   void SetSRGB(bool value);                  // any value
   void SetStencilBits(int value);            // 0..32
   void SetAlphaBits(int value);              // 0..32
+  void SetContextAPI(TContextAPI value);     // caOpenGL or caOpenGLES
   void SetContextMajorVersion(int value);    // 0 (legacy), 1..4
   void SetContextMinorVersion(int value);    // a minor version of the major one
   // Both at once, checked as a pair, with one change.
@@ -123,8 +132,8 @@ class TOGLContextOptions {
   std::string NameForErrors() const;
   // The context the options ask for.
   platform::ContextRequest MakeContextRequest() const;
-  // True when a core-profile context is asked for, which cannot run the
-  // legacy scene pass.
+  // True when a core-profile or an ES context is asked for, either of
+  // which cannot run the legacy scene pass.
   bool CoreProfileAsked() const;
   // Fires OnDebugMessage with the view as sender.
   void DeliverDebugMessage(uint32_t source, uint32_t type, uint32_t id, uint32_t severity,
@@ -146,6 +155,7 @@ class TOGLContextOptions {
   bool srgb_ = false;
   int stencilBits_ = 0;
   int alphaBits_ = 0;
+  TContextAPI contextAPI_ = caOpenGL;
   int contextMajor_ = 0, contextMinor_ = 0;
   TContextProfile contextProfile_ = cpCompatibility;
   bool debugContext_ = false;
@@ -160,6 +170,7 @@ auto TOGLContextOptions::ContextOptionProps() {
       props::Bool<V, &V::SRGB, &V::SetSRGB>("SRGB", false),
       props::Int<V, &V::StencilBits, &V::SetStencilBits>("StencilBits", 0),
       props::Int<V, &V::AlphaBits, &V::SetAlphaBits>("AlphaBits", 0),
+      props::Enum<V, &V::ContextAPI, &V::SetContextAPI>("ContextAPI", kContextAPIInfo, caOpenGL),
       props::Int<V, &V::ContextMajorVersion, &V::SetContextMajorVersion>("ContextMajorVersion", 0),
       props::Int<V, &V::ContextMinorVersion, &V::SetContextMinorVersion>("ContextMinorVersion", 0),
       props::Enum<V, &V::ContextProfile, &V::SetContextProfile>("ContextProfile", kContextProfileInfo,

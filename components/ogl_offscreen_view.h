@@ -61,12 +61,13 @@ class TOGLOffscreenView : public TComponent, public TOGLScene, public TOGLContex
   bool ActualSRGB() const { return got_.srgb; }  // as ActualSamples
   int ActualStencilBits() const { return got_.stencilBits; }  // as ActualSamples
   int ActualAlphaBits() const { return got_.alphaBits; }  // as ActualSamples
-  // The context's version, profile and debug flag as its driver says; 0 /
+  // The context's version, profile, debug flag and API as its driver says; 0 /
   // compatibility / false while there is none.
   int ActualContextMajorVersion() const { return contextInfo_.major; }
   int ActualContextMinorVersion() const { return contextInfo_.minor; }  // as ActualContextMajorVersion
   TContextProfile ActualContextProfile() const { return contextInfo_.profile; }  // as ActualContextMajorVersion
   bool ActualDebugContext() const { return contextInfo_.debug; }  // as ActualContextMajorVersion
+  TContextAPI ActualContextAPI() const { return contextInfo_.api; }  // as ActualContextMajorVersion (caOpenGL)
   // Empty while the context is good (or not made yet); otherwise why the
   // driver refused it, starting with the subsystem ("EGL: ...").
   std::string ContextError() const { return contextError_; }

@@ -81,6 +81,7 @@ class TOGLView : public TCustomControl, public TOGLScene, public TOGLContextOpti
   int ActualContextMinorVersion();  // as ActualContextMajorVersion
   TContextProfile ActualContextProfile();  // as ActualContextMajorVersion
   bool ActualDebugContext();  // as ActualContextMajorVersion
+  TContextAPI ActualContextAPI();  // as ActualContextMajorVersion (caOpenGL without a context)
   // The interval in effect after the view set one; kPlatformSwapInterval
   // when it left the platform's alone or the platform cannot tell.
   int ActualSwapInterval() const { return actualSwapInterval_; }

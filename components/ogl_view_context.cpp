@@ -193,3 +193,8 @@ bool TOGLView::ActualDebugContext() {
   ActualContextMajorVersion();
   return contextInfo_ && contextInfo_->debug;
 }
+
+TContextAPI TOGLView::ActualContextAPI() {
+  ActualContextMajorVersion();
+  return contextInfo_ ? contextInfo_->api : caOpenGL;
+}

@@ -14,10 +14,11 @@ bool ListHasWord(std::string_view list, std::string_view word) {
 }
 
 std::string DescribeContextRequest(const ContextRequest& r) {
-  std::string what = r.major == 0 && r.minor == 0
-                         ? std::string("legacy")
-                         : std::to_string(r.major) + "." + std::to_string(r.minor) +
-                               (r.profile == ContextProfile::core ? " core" : " compatibility");
+  std::string version = std::to_string(r.major) + "." + std::to_string(r.minor);
+  std::string what = r.api == ContextAPI::openGLES          ? "OpenGL ES " + version
+                     : r.major == 0 && r.minor == 0       ? std::string("legacy")
+                     : r.profile == ContextProfile::core ? version + " core"
+                                                          : version + " compatibility";
   if (r.debug) what += " debug";
   return what + " context";
 }

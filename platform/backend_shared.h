@@ -12,7 +12,8 @@ namespace platform {
 
 // True when the space-separated list holds word as one of its words.
 bool ListHasWord(std::string_view list, std::string_view word);
-// "legacy context", "3.3 core context", "4.5 compatibility debug context".
+// "legacy context", "3.3 core context", "4.5 compatibility debug context",
+// "OpenGL ES 3.0 context".
 std::string DescribeContextRequest(const ContextRequest& request);
 
 }  // namespace platform

@@ -253,6 +253,10 @@ RCHandle CreateContext(DCHandle dc);
 
 // A versioned context's profile: with the legacy calls, or core only.
 enum class ContextProfile : uint8_t { compatibility, core };
+// The API a context implements: desktop OpenGL, or OpenGL ES (X11: through
+// GLX_EXT_create_context_es2_profile or _es_profile; EGL: EGL_OPENGL_ES_API;
+// Win32: WGL_EXT_create_context_es2_profile or _es_profile).
+enum class ContextAPI : uint8_t { openGL, openGLES };
 // A context made to measure. Version 0.0 is the legacy context that
 // CreateContext(dc) makes; any other version comes from the driver's
 // context-attribute extension, which the backend looks up before calling.
@@ -260,6 +264,9 @@ struct ContextRequest {
   // The GL version asked for; 0.0: the legacy context.
   int major = 0, minor = 0;
   ContextProfile profile = ContextProfile::compatibility;  // from version 3.2 on
+  // openGLES: an ES context of the version asked for (2.0 and up; the
+  // profile is not used); refused where the driver offers no ES.
+  ContextAPI api = ContextAPI::openGL;
   bool debug = false;      // a debug context (debug output on)
   RCHandle shareWith = 0;  // a live context whose objects the new one shares
   // Every field the same.

@@ -1,7 +1,8 @@
 // Offscreen drawing on EGL: a pbuffer surface with an OpenGL context of its
 // own, RGBA 8-8-8-8 with a 24-bit depth buffer: the legacy context, or one
 // of a version, profile and debug flag through EGL_KHR_create_context (or
-// EGL 1.5), on a configuration with the samples, stencil and alpha bits
+// EGL 1.5), or an OpenGL ES context (EGL_OPENGL_ES_API) of a version, on a
+// configuration that can render it, with the samples, stencil and alpha bits
 // asked for (or the nearest below), with an sRGB colour buffer through
 // EGL_KHR_gl_colorspace (or EGL 1.5) when asked for.
 //
@@ -35,6 +36,7 @@ struct Offscreen {
   EGLSurface surface = EGL_NO_SURFACE;
   int width = 0, height = 0;
   bool srgb = false;  // the pbuffers are made with the sRGB colour space
+  EGLenum api = EGL_OPENGL_API;  // the client API of the context, bound with it
 };
 
 EGLDisplay g_display = EGL_NO_DISPLAY;
@@ -149,11 +151,13 @@ int Shortfall(EGLint have, int asked) { return have >= asked ? 0 : asked - have;
 // order (fewest samples, depth and stencil bits first): the most samples at
 // or below the request, then the fewest stencil and alpha bits missing; ties
 // go to the first. With nothing asked that is the first configuration.
-EGLConfig ChooseConfig(const OffscreenOptions& options) {
-  const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+// renderable: the EGL_RENDERABLE_TYPE bit of the context's API and version.
+EGLConfig ChooseConfig(const OffscreenOptions& options, EGLint renderable) {
+  const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, renderable,
                            EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
                            EGL_DEPTH_SIZE, 24, EGL_NONE};
-  const char* none = "EGL: no RGBA8 pbuffer configuration with a depth buffer for desktop OpenGL";
+  const std::string none = std::string("EGL: no RGBA8 pbuffer configuration with a depth buffer for ") +
+                           (renderable == EGL_OPENGL_BIT ? "desktop OpenGL" : "this OpenGL ES version");
   EGLint count = 0;
   if (!eglChooseConfig(g_display, wanted, nullptr, 0, &count) || count < 1) throw Error(none);
   std::vector<EGLConfig> configs(static_cast<size_t>(count));
@@ -187,12 +191,23 @@ int DisplayVersion() {
   return major * 10 + minor;
 }
 
+// Releases the calling thread's current context of api, if any; the API
+// bound afterwards is desktop OpenGL, as before any ES surface.
+bool ReleaseCurrent(EGLenum api) {
+  eglBindAPI(api);
+  bool released = eglGetCurrentContext() == EGL_NO_CONTEXT ||
+                  eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglBindAPI(EGL_OPENGL_API);
+  return released;
+}
+
 bool SupportsColorspace() { return DisplayVersion() >= 15 || HasDisplayExtension("EGL_KHR_gl_colorspace"); }
 
 // The context for request, EGL_NO_CONTEXT with g_lastError set when the
 // driver refuses it or cannot take such a request.
 EGLContext CreateContext(EGLConfig config, const ContextRequest& request) {
-  if (request.major == 0 && request.minor == 0 && !request.debug) {
+  const bool es = request.api == ContextAPI::openGLES;
+  if (request.major == 0 && request.minor == 0 && !request.debug && !es) {
     EGLContext context = eglCreateContext(g_display, config, EGL_NO_CONTEXT, nullptr);
     if (context == EGL_NO_CONTEXT) throw Error("EGL: cannot create a context: " + ErrorName(eglGetError()));
     return context;
@@ -206,7 +221,7 @@ EGLContext CreateContext(EGLConfig config, const ContextRequest& request) {
   if (request.major != 0 || request.minor != 0) {
     attribs.insert(attribs.end(), {EGL_CONTEXT_MAJOR_VERSION_KHR, request.major, EGL_CONTEXT_MINOR_VERSION_KHR,
                                    request.minor});
-    if (request.major * 10 + request.minor >= 32)
+    if (!es && request.major * 10 + request.minor >= 32)
       attribs.insert(attribs.end(), {EGL_CONTEXT_OPENGL_PROFILE_MASK_KHR,
                                      request.profile == ContextProfile::core
                                          ? EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT_KHR
@@ -246,8 +261,29 @@ OffscreenHandle CreateOffscreen(int width, int height, const OffscreenOptions& o
   if (g_display == EGL_NO_DISPLAY) g_display = OpenDisplay();
   auto* s = new Offscreen;
   try {
-    s->config = ChooseConfig(options);
-    if (!eglBindAPI(EGL_OPENGL_API)) throw Error("EGL: desktop OpenGL is not available: " + ErrorName(eglGetError()));
+    if (request.api == ContextAPI::openGLES) {
+      s->api = EGL_OPENGL_ES_API;
+      if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+        g_lastError = "EGL: no " + DescribeContextRequest(request) + ": the driver has no OpenGL ES (" +
+                      ErrorName(eglGetError()) + ")";
+        delete s;
+        return 0;
+      }
+      EGLint renderable = request.major >= 3   ? EGL_OPENGL_ES3_BIT_KHR
+                          : request.major == 2 ? EGL_OPENGL_ES2_BIT
+                                               : EGL_OPENGL_ES_BIT;
+      try {
+        s->config = ChooseConfig(options, renderable);
+      } catch (const Error& e) {  // a driver without ES configurations refuses the request
+        g_lastError = "EGL: no " + DescribeContextRequest(request) + ": " + e.Message().substr(5);
+        delete s;
+        return 0;
+      }
+    } else {
+      s->config = ChooseConfig(options, EGL_OPENGL_BIT);
+      if (!eglBindAPI(EGL_OPENGL_API))
+        throw Error("EGL: desktop OpenGL is not available: " + ErrorName(eglGetError()));
+    }
     s->context = CreateContext(s->config, request);
     if (s->context == EGL_NO_CONTEXT) {
       delete s;
@@ -278,6 +314,7 @@ void ResizeOffscreen(OffscreenHandle handle, int width, int height) {
   if (surface == EGL_NO_SURFACE)
     throw Error("EGL: cannot create a " + std::to_string(width) + "x" + std::to_string(height) +
                 " sRGB pbuffer: " + ErrorName(eglGetError()));
+  eglBindAPI(s->api);
   if (eglGetCurrentSurface(EGL_DRAW) == s->surface)
     eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroySurface(g_display, s->surface);
@@ -289,6 +326,7 @@ void ResizeOffscreen(OffscreenHandle handle, int width, int height) {
 void DestroyOffscreen(OffscreenHandle handle) {
   Offscreen* s = Get(handle);
   if (!s) return;
+  eglBindAPI(s->api);
   if (eglGetCurrentContext() == s->context)
     eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroySurface(g_display, s->surface);
@@ -299,13 +337,17 @@ void DestroyOffscreen(OffscreenHandle handle) {
 bool MakeOffscreenCurrent(OffscreenHandle handle) {
   if (g_display == EGL_NO_DISPLAY) return handle == 0;
   Offscreen* s = Get(handle);
-  if (!s) return eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  // EGL keeps a current context per client API, released under that API.
+  if (!s) return ReleaseCurrent(EGL_OPENGL_ES_API) && ReleaseCurrent(EGL_OPENGL_API);
+  eglBindAPI(s->api);
   return eglMakeCurrent(g_display, s->surface, s->surface, s->context);
 }
 
 bool IsOffscreenCurrent(OffscreenHandle handle) {
   Offscreen* s = Get(handle);
-  return s && eglGetCurrentContext() == s->context && eglGetCurrentSurface(EGL_DRAW) == s->surface;
+  if (!s) return false;
+  eglBindAPI(s->api);
+  return eglGetCurrentContext() == s->context && eglGetCurrentSurface(EGL_DRAW) == s->surface;
 }
 
 void FinishOffscreen(OffscreenHandle handle) {

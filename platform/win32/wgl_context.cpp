@@ -1,6 +1,8 @@
 // WGL rendering contexts: a window's own DC as its device context, legacy
 // contexts made with wglCreateContext for the format set on it, contexts of
 // a given version, profile and debug flag through WGL_ARB_create_context,
+// OpenGL ES contexts through WGL_EXT_create_context_es2_profile (ES 2.0) or
+// WGL_EXT_create_context_es_profile (any ES version),
 // object sharing (wglShareLists for legacy contexts), binding and buffer
 // swaps. The reason a context could not be made is kept for
 // LastContextError().
@@ -26,12 +28,25 @@ HGLRC wgl_CreateVersionedContext(HDC dc, HGLRC share, const ContextRequest& r, c
     why = "the driver does not offer WGL_ARB_create_context";
     return nullptr;
   }
-  if (r.profile == ContextProfile::core && !ext.profile) {
+  const bool es = r.api == ContextAPI::openGLES;
+  if (es && !ext.es2 && !ext.es) {
+    why = "the driver offers neither WGL_EXT_create_context_es2_profile nor WGL_EXT_create_context_es_profile";
+    return nullptr;
+  }
+  if (es && !ext.es && !(r.major == 2 && r.minor == 0)) {
+    why = "the driver offers only OpenGL ES 2.0 (WGL_EXT_create_context_es2_profile)";
+    return nullptr;
+  }
+  if (!es && r.profile == ContextProfile::core && !ext.profile) {
     why = "the driver does not offer WGL_ARB_create_context_profile";
     return nullptr;
   }
   std::vector<int> attribs;
-  if (r.major || r.minor) {
+  if (es) {
+    // The profile bit is the same in both ES extensions.
+    attribs = {WGL_CONTEXT_MAJOR_VERSION_ARB, r.major, WGL_CONTEXT_MINOR_VERSION_ARB, r.minor,
+               WGL_CONTEXT_PROFILE_MASK_ARB, WGL_CONTEXT_ES2_PROFILE_BIT_EXT};
+  } else if (r.major || r.minor) {
     attribs = {WGL_CONTEXT_MAJOR_VERSION_ARB, r.major, WGL_CONTEXT_MINOR_VERSION_ARB, r.minor};
     if (ext.profile)
       attribs.insert(attribs.end(), {WGL_CONTEXT_PROFILE_MASK_ARB,
@@ -67,7 +82,7 @@ RCHandle wgl_CreateContext(DCHandle dc, const ContextRequest& request) {
   } else if (share && !g_contexts.count(share)) {
     why = "the context to share with does not exist";
   } else if (request.major == 0 && request.minor == 0 && request.profile == ContextProfile::compatibility &&
-             !request.debug) {
+             request.api == ContextAPI::openGL && !request.debug) {
     rc = wglCreateContext(hdc);
     if (!rc) {
       why = "the driver refused it (" + win32_ErrorText(GetLastError()) + ")";

@@ -28,6 +28,8 @@ WglExtensions wgl_ReadExtensions(HDC dc) {
              (ListHasWord(list, "WGL_ARB_framebuffer_sRGB") || ListHasWord(list, "WGL_EXT_framebuffer_sRGB"));
   ext.createContext = ListHasWord(list, "WGL_ARB_create_context");
   ext.profile = ext.createContext && ListHasWord(list, "WGL_ARB_create_context_profile");
+  ext.es2 = ext.createContext && ListHasWord(list, "WGL_EXT_create_context_es2_profile");
+  ext.es = ext.createContext && ListHasWord(list, "WGL_EXT_create_context_es_profile");
   ext.swapControl = ListHasWord(list, "WGL_EXT_swap_control");
   ext.swapTear = ext.swapControl && ListHasWord(list, "WGL_EXT_swap_control_tear");
   auto entry = [](const char* name) { return reinterpret_cast<void*>(wglGetProcAddress(name)); };

@@ -1,7 +1,8 @@
 // Offscreen drawing on WGL: a pbuffer (WGL_ARB_pbuffer) with an OpenGL
 // context of its own, double-buffered RGBA 8-8-8-8 with a 24-bit depth
 // buffer: the legacy context, or one of a version, profile and debug flag
-// through WGL_ARB_create_context, on a format with the samples
+// through WGL_ARB_create_context (an OpenGL ES one as wgl_context.cpp makes
+// it), on a format with the samples
 // (WGL_ARB_multisample), stencil and alpha bits asked for (or the nearest
 // below), sRGB-capable (WGL_ARB/EXT_framebuffer_sRGB) when asked for and
 // offered. Frames are drawn into and read from its back buffer, which is
@@ -218,7 +219,7 @@ void ReleasePbuffer(Offscreen& s, HPBUFFERARB pbuffer, HDC dc) {
 // driver refuses it or cannot take such a request.
 HGLRC MakeContext(Offscreen& s, const ContextRequest& request, const WglExtensions& ext) {
   if (request.major == 0 && request.minor == 0 && request.profile == ContextProfile::compatibility &&
-      !request.debug) {
+      request.api == ContextAPI::openGL && !request.debug) {
     HGLRC rc = wglCreateContext(s.dc);
     if (!rc) throw Error("WGL: wglCreateContext failed for the pbuffer: " + win32_ErrorText(GetLastError()));
     return rc;

@@ -112,6 +112,8 @@ struct WglExtensions {
   bool srgb = false;           // WGL_ARB_framebuffer_sRGB or WGL_EXT_framebuffer_sRGB
   bool createContext = false;  // WGL_ARB_create_context
   bool profile = false;        // WGL_ARB_create_context_profile
+  bool es2 = false;            // WGL_EXT_create_context_es2_profile (OpenGL ES 2.0)
+  bool es = false;             // WGL_EXT_create_context_es_profile (any OpenGL ES version)
   bool swapControl = false;    // WGL_EXT_swap_control
   bool swapTear = false;       // WGL_EXT_swap_control_tear
   void* choosePixelFormat = nullptr;

@@ -2,7 +2,9 @@
 // window's life: there is nothing to release), legacy
 // direct contexts made for the window's visual, contexts of a given version,
 // profile and debug flag through GLX_ARB_create_context (looked up in the
-// extension string before its entry point is fetched), object sharing
+// extension string before its entry point is fetched), OpenGL ES contexts
+// through GLX_EXT_create_context_es2_profile (ES 2.0) or
+// GLX_EXT_create_context_es_profile (any ES version), object sharing
 // between contexts, binding and buffer swaps.
 // A protocol error from a GLX request (BadMatch, a missing extension) is
 // trapped and reported as a failed result, never as a fatal X error; the
@@ -57,7 +59,17 @@ GLXContext CreateVersioned(Display* display, const XVisualInfo& vi, GLXContext s
     why = "the server does not offer GLX_ARB_create_context";
     return nullptr;
   }
-  if (r.profile == ContextProfile::core && !glx_HasExtension("GLX_ARB_create_context_profile")) {
+  const bool es = r.api == ContextAPI::openGLES;
+  if (es && !glx_HasExtension("GLX_EXT_create_context_es2_profile") &&
+      !glx_HasExtension("GLX_EXT_create_context_es_profile")) {
+    why = "the server offers neither GLX_EXT_create_context_es2_profile nor GLX_EXT_create_context_es_profile";
+    return nullptr;
+  }
+  if (es && !(r.major == 2 && r.minor == 0) && !glx_HasExtension("GLX_EXT_create_context_es_profile")) {
+    why = "the server offers only OpenGL ES 2.0 (GLX_EXT_create_context_es2_profile)";
+    return nullptr;
+  }
+  if (!es && r.profile == ContextProfile::core && !glx_HasExtension("GLX_ARB_create_context_profile")) {
     why = "the server does not offer GLX_ARB_create_context_profile";
     return nullptr;
   }
@@ -69,12 +81,14 @@ GLXContext CreateVersioned(Display* display, const XVisualInfo& vi, GLXContext s
     return nullptr;
   }
   // Version 0.0 with the debug flag: the driver's default version.
+  // An ES context's profile bit is the same in both ES extensions.
   std::vector<int> attribs;
-  if (r.major || r.minor)
+  if (r.major || r.minor || es)
     attribs = {GLX_CONTEXT_MAJOR_VERSION_ARB, r.major, GLX_CONTEXT_MINOR_VERSION_ARB, r.minor,
                GLX_CONTEXT_PROFILE_MASK_ARB,
-               r.profile == ContextProfile::core ? GLX_CONTEXT_CORE_PROFILE_BIT_ARB
-                                                 : GLX_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB};
+               es                                  ? GLX_CONTEXT_ES2_PROFILE_BIT_EXT
+               : r.profile == ContextProfile::core ? GLX_CONTEXT_CORE_PROFILE_BIT_ARB
+                                                   : GLX_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB};
   if (r.debug) attribs.insert(attribs.end(), {GLX_CONTEXT_FLAGS_ARB, GLX_CONTEXT_DEBUG_BIT_ARB});
   attribs.push_back(None);
   return Trapped(display, [&] { return create(display, config, share, True, attribs.data()); }, why);
@@ -108,7 +122,7 @@ RCHandle glx_CreateContext(DCHandle dc, const ContextRequest& request) {
     Display* display = x11_Display();
     GLXContext shareWith = request.shareWith ? share->first : nullptr;
     if (request.major == 0 && request.minor == 0 && request.profile == ContextProfile::compatibility &&
-        !request.debug) {
+        request.api == ContextAPI::openGL && !request.debug) {
       XVisualInfo copy = *vi;
       rc = Trapped(display, [&] { return glXCreateContext(display, &copy, shareWith, True); }, why);
     } else {

@@ -168,6 +168,49 @@ TEST(ViewRenderOptions, CoreProfileViewDrawsFromABufferAndAShader) {
   EXPECT_EQ((std::vector<int>{corner[0], corner[1], corner[2]}), (std::vector<int>{0, 0, 255}));
 }
 
+// An OpenGL ES 3.0 context in the window: the driver says it is ES, the
+// frame is its clear (camera or not), nothing issued before OnPaint is
+// foreign to ES; an ES version that does not exist leaves the view blank.
+TEST(ViewRenderOptions, AnESViewDrawsItsClearedFrameAndARefusedOneSaysWhy) {
+  GLScene scene(24, 16);
+  TCountingView* view = scene.view;
+  view->SetContextAPI(caOpenGLES);
+  view->SetContextVersion(3, 0);
+  view->SetBackgroundColor(clBlue);
+  view->SetCamera(scene.NewCamera());
+  std::string version;
+  GLenum error = GL_NO_ERROR;
+  struct Probe : TObject {
+    std::string* version;
+    GLenum* error;
+    void Paint(TObject*) {
+      *error = glGetError();
+      const GLubyte* v = glGetString(GL_VERSION);
+      *version = v ? reinterpret_cast<const char*>(v) : "(none)";
+    }
+  } probe;
+  probe.version = &version;
+  probe.error = &error;
+  view->SetOnPaint(TNotifyEvent::Bind<&Probe::Paint>(&probe));
+  ASSERT_TRUE(scene.Show());
+  ASSERT_TRUE(view->IsContextValid()) << view->ContextError();
+  EXPECT_EQ(view->ActualContextAPI(), caOpenGLES);
+  EXPECT_GE(view->ActualContextMajorVersion(), 3);
+  TBitmapData frame = view->CaptureFrame();
+  EXPECT_EQ(version.rfind("OpenGL ES ", 0), 0u) << version;
+  EXPECT_EQ(error, GLenum(GL_NO_ERROR));
+  for (auto [x, y] : {std::pair{0, 0}, {23, 15}, {12, 8}}) {
+    const uint8_t* p = frame.Pixel(x, y);
+    EXPECT_TRUE(p[0] == 0 && p[1] == 0 && p[2] == 255) << x << "," << y;
+  }
+
+  view->SetContextVersion(4, 0);
+  EXPECT_FALSE(view->IsContextValid());
+  EXPECT_EQ(view->ContextError().rfind(kContextSubsystem + ": no OpenGL ES 4.0 context: ", 0), 0u)
+      << view->ContextError();
+  EXPECT_EQ(view->ActualContextAPI(), caOpenGL);
+}
+
 TEST(ViewRenderOptions, ARefusedContextLeavesTheViewBlankAndSaysWhy) {
   GLScene scene;
   TCountingView* refused = scene.view;

@@ -277,6 +277,57 @@ TEST_F(OffscreenOptions, ACoreContextDrawsItsClearedFrame) {
   }
 }
 
+// An OpenGL ES 3.0 context: the driver says it is one, the frame is its
+// clear (no legacy scene pass, camera or not) and OnPaint runs on it. An ES
+// version that does not exist is refused, said and draws nothing.
+TEST_F(OffscreenOptions, AnESContextDrawsItsClearedFrameAndARefusedOneIsSaid) {
+  TOGLOffscreenView view(nullptr);
+  TOGLCamera camera(nullptr);
+  view.SetCamera(&camera);
+  view.SetSize(20, 10);
+  view.SetContextAPI(caOpenGLES);
+  view.SetContextVersion(3, 0);
+  view.SetBackgroundColor(clBlue);
+  std::string version;
+  GLenum error = GL_NO_ERROR;
+  struct Probe : TObject {
+    std::string* version;
+    GLenum* error;
+    void Paint(TObject*) {
+      *error = glGetError();  // nothing the frame issued before was foreign to ES
+      const GLubyte* v = glGetString(GL_VERSION);
+      *version = v ? reinterpret_cast<const char*>(v) : "(none)";
+    }
+  } probe;
+  probe.version = &version;
+  probe.error = &error;
+  view.SetOnPaint(TNotifyEvent::Bind<&Probe::Paint>(&probe));
+  TBitmapData frame = view.CaptureFrame();
+  ASSERT_EQ(view.ContextError(), "");
+  EXPECT_EQ(version.rfind("OpenGL ES ", 0), 0u) << version;
+  EXPECT_EQ(view.ActualContextAPI(), caOpenGLES);
+  EXPECT_GE(view.ActualContextMajorVersion(), 3);
+  EXPECT_EQ(error, GLenum(GL_NO_ERROR));
+  for (int y = 0; y < 10; y += 9)
+    for (int x = 0; x < 20; x += 19) {
+      const uint8_t* p = frame.Pixel(x, y);
+      EXPECT_TRUE(p[0] == 0 && p[1] == 0 && p[2] == 255) << x << "," << y;
+    }
+
+  view.SetContextVersion(4, 0);
+  view.RenderScene();  // no surface, no raise
+  EXPECT_FALSE(view.IsContextValid());
+  EXPECT_EQ(view.ContextError().rfind(std::string(kSubsystem) + "no OpenGL ES 4.0 context: ", 0), 0u)
+      << view.ContextError();
+  EXPECT_EQ(view.ActualContextAPI(), caOpenGL);
+  // Back to desktop GL: the legacy frame again.
+  view.SetContextAPI(caOpenGL);
+  view.SetContextVersion(0, 0);
+  view.CaptureFrame();
+  EXPECT_EQ(view.ContextError(), "");
+  EXPECT_EQ(view.ActualContextAPI(), caOpenGL);
+}
+
 TEST_F(OffscreenOptions, BadValuesAreRefusedByName) {
   TOGLOffscreenView view(nullptr);
   view.SetName("Shot");

@@ -105,6 +105,7 @@ TEST(PropertyTables, ViewPublishesItsSettingsThenTheFrameworkOnes) {
                   {"SRGB", K::Boolean, 0},
                   {"StencilBits", K::Integer, 0},
                   {"AlphaBits", K::Integer, 0},
+                  {"ContextAPI", K::Enum, caOpenGL, "TContextAPI"},
                   {"ContextMajorVersion", K::Integer, 0},
                   {"ContextMinorVersion", K::Integer, 0},
                   {"ContextProfile", K::Enum, cpCompatibility, "TContextProfile"},

@@ -1,5 +1,6 @@
-// The views' rendering options in form streams and setters, without a
-// display: every option set survives write, read and write byte for byte,
+// The views' rendering options (and the camera's RotationMatrix) in form
+// streams and setters, without a display: every option set survives write,
+// read and write byte for byte,
 // in a window view and in an offscreen one; defaults are never written; values out of range, unknown profile names and
 // sharing with oneself or in a cycle are refused, naming the property (and,
 // in a stream, the byte), with the old value kept.
@@ -59,6 +60,7 @@ TEST(ViewOptionsStream, EveryOptionSetIsWrittenReadAndWrittenAlike) {
   view->SetAlphaBits(8);
   view->SetContextVersion(4, 5);
   view->SetContextProfile(cpCore);
+  view->SetContextAPI(caOpenGLES);
   view->SetDebugContext(true);
   view->SetSwapInterval(-1);
   view->SetShareWith(v.first);
@@ -69,7 +71,8 @@ TEST(ViewOptionsStream, EveryOptionSetIsWrittenReadAndWrittenAlike) {
   std::vector<std::string> lines = EntryLines(bytes);
   for (const char* entry :
        {"Samples = 4", "SRGB = True", "StencilBits = 8", "AlphaBits = 8", "ContextMajorVersion = 4",
-        "ContextMinorVersion = 5", "ContextProfile = cpCore", "DebugContext = True", "SwapInterval = -1",
+        "ContextMinorVersion = 5", "ContextProfile = cpCore", "ContextAPI = caOpenGLES", "DebugContext = True",
+        "SwapInterval = -1",
         "ShareWith = First", "ShareContext = True", "OnDebugMessage = ViewDebug", "OnContextCreated = ViewCreated"})
     EXPECT_EQ(std::count(lines.begin(), lines.end(), entry), 1) << entry << "\n" << FormBinaryToText(bytes);
 
@@ -80,6 +83,7 @@ TEST(ViewOptionsStream, EveryOptionSetIsWrittenReadAndWrittenAlike) {
   EXPECT_EQ(second->ShareWith(), copy.FindComponent("First"));
   EXPECT_EQ(second->ContextMajorVersion(), 4);
   EXPECT_EQ(second->ContextMinorVersion(), 5);
+  EXPECT_EQ(second->ContextAPI(), caOpenGLES);
   EXPECT_EQ(WriteComponentStream(&copy), bytes);
 }
 
@@ -87,7 +91,8 @@ TEST(ViewOptionsStream, DefaultsAreNotWritten) {
   TwoViews v;
   std::string text = FormBinaryToText(WriteComponentStream(&v.form));
   for (const char* name : {"Samples", "SRGB", "StencilBits", "AlphaBits", "ContextMajorVersion",
-                           "ContextMinorVersion", "ContextProfile", "DebugContext", "SwapInterval", "ShareWith",
+                           "ContextMinorVersion", "ContextProfile", "ContextAPI", "DebugContext", "SwapInterval",
+                           "ShareWith",
                            "ShareContext", "OnDebugMessage"})
     EXPECT_EQ(text.find(name), std::string::npos) << name << "\n" << text;
 }
@@ -99,7 +104,8 @@ TEST(ViewOptionsStream, AnOffscreenViewsOptionsAreWrittenReadAndWrittenAlike) {
   view->SetName("Shot");
   std::string plain = FormBinaryToText(WriteComponentStream(&form));
   const char* const names[] = {"Samples", "SRGB", "StencilBits", "AlphaBits", "ContextMajorVersion",
-                               "ContextMinorVersion", "ContextProfile", "DebugContext", "OnDebugMessage"};
+                               "ContextMinorVersion", "ContextProfile", "ContextAPI", "DebugContext",
+                               "OnDebugMessage"};
   for (const char* name : names) EXPECT_EQ(plain.find(name), std::string::npos) << name << "\n" << plain;
 
   view->SetSamples(4);
@@ -108,12 +114,14 @@ TEST(ViewOptionsStream, AnOffscreenViewsOptionsAreWrittenReadAndWrittenAlike) {
   view->SetAlphaBits(8);
   view->SetContextVersion(3, 3);
   view->SetContextProfile(cpCore);
+  view->SetContextAPI(caOpenGLES);
   view->SetDebugContext(true);
   view->SetOnDebugMessage(TDebugMessageEvent::Bind<&TOptionsForm::ViewDebug>(&form));
   std::vector<uint8_t> bytes = WriteComponentStream(&form);
   std::vector<std::string> lines = EntryLines(bytes);
   for (const char* entry : {"Samples = 4", "SRGB = True", "StencilBits = 8", "AlphaBits = 8",
                             "ContextMajorVersion = 3", "ContextMinorVersion = 3", "ContextProfile = cpCore",
+                            "ContextAPI = caOpenGLES",
                             "DebugContext = True", "OnDebugMessage = ViewDebug"})
     EXPECT_EQ(std::count(lines.begin(), lines.end(), entry), 1) << entry << "\n" << FormBinaryToText(bytes);
 
@@ -124,6 +132,7 @@ TEST(ViewOptionsStream, AnOffscreenViewsOptionsAreWrittenReadAndWrittenAlike) {
   EXPECT_TRUE(shot->SRGB());
   EXPECT_EQ(shot->StencilBits(), 8);
   EXPECT_EQ(shot->ContextProfile(), cpCore);
+  EXPECT_EQ(shot->ContextAPI(), caOpenGLES);
   EXPECT_EQ(shot->OnDebugMessage().Data(), &copy);
   EXPECT_EQ(WriteComponentStream(&copy), bytes);
 }
@@ -144,6 +153,7 @@ const BadSetting kBadSettings[] = {
     {"version 3.9", [](TOGLView& v) { v.SetContextVersion(3, 9); }, "ContextMinorVersion"},
     {"version 0.1", [](TOGLView& v) { v.SetContextVersion(0, 1); }, "ContextMinorVersion"},
     {"profile 7", [](TOGLView& v) { v.SetContextProfile(TContextProfile(7)); }, "ContextProfile"},
+    {"API 2", [](TOGLView& v) { v.SetContextAPI(TContextAPI(2)); }, "ContextAPI"},
     {"swap interval -5", [](TOGLView& v) { v.SetSwapInterval(-5); }, "SwapInterval"},
 };
 
@@ -264,6 +274,8 @@ TEST(ViewOptionsStream, UnknownEnumeratedValuesInATextNameThePropertyLineAndColu
   } cases[] = {
       {"Eye: TOGLCamera", "RotationMatrix = rmSideways", "Form.Eye.RotationMatrix: unknown TRotationMatrix value"},
       {"Eye: TOGLCamera", "RotationMatrix = 1", "Form.Eye.RotationMatrix"},
+      {"GL1: TOGLView", "ContextAPI = caVulkan", "Form.GL1.ContextAPI: unknown TContextAPI value"},
+      {"Shot: TOGLOffscreenView", "ContextAPI = caOpenGLES2", "Form.Shot.ContextAPI: unknown TContextAPI value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
