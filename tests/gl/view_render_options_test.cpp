@@ -20,8 +20,12 @@ using probe::Rgb;
 // The context subsystem that starts the view's context errors.
 #ifdef _WIN32
 const std::string kContextSubsystem = "WGL";
+// Wine 8's WGL offers neither ES extension: there an ES request is what a
+// driver without ES does to it.
+constexpr bool kDriverOffersES = false;
 #else
 const std::string kContextSubsystem = "GLX";
+constexpr bool kDriverOffersES = true;  // Mesa's GLX on Xvfb
 #endif
 
 std::vector<GLubyte> ReadRed(int width, int height) {
@@ -170,7 +174,8 @@ TEST(ViewRenderOptions, CoreProfileViewDrawsFromABufferAndAShader) {
 
 // An OpenGL ES 3.0 context in the window: the driver says it is ES, the
 // frame is its clear (camera or not), nothing issued before OnPaint is
-// foreign to ES; an ES version that does not exist leaves the view blank.
+// foreign to ES; an ES version that does not exist, or any where the driver
+// offers no ES, leaves the view blank and the program running.
 TEST(ViewRenderOptions, AnESViewDrawsItsClearedFrameAndARefusedOneSaysWhy) {
   GLScene scene(24, 16);
   TCountingView* view = scene.view;
@@ -193,6 +198,18 @@ TEST(ViewRenderOptions, AnESViewDrawsItsClearedFrameAndARefusedOneSaysWhy) {
   probe.error = &error;
   view->SetOnPaint(TNotifyEvent::Bind<&Probe::Paint>(&probe));
   ASSERT_TRUE(scene.Show());
+  if (!kDriverOffersES) {
+    EXPECT_FALSE(view->IsContextValid());
+    EXPECT_EQ(view->ContextError(), kContextSubsystem +
+                                        ": no OpenGL ES 3.0 context: the driver offers neither "
+                                        "WGL_EXT_create_context_es2_profile nor WGL_EXT_create_context_es_profile");
+    ASSERT_TRUE(scene.Paint());
+    EXPECT_EQ(view->frames, 0);
+    view->SetContextAPI(caOpenGL);  // the same view on desktop GL comes up
+    EXPECT_TRUE(view->IsContextValid()) << view->ContextError();
+    EXPECT_EQ(view->ActualContextAPI(), caOpenGL);
+    return;
+  }
   ASSERT_TRUE(view->IsContextValid()) << view->ContextError();
   EXPECT_EQ(view->ActualContextAPI(), caOpenGLES);
   EXPECT_GE(view->ActualContextMajorVersion(), 3);

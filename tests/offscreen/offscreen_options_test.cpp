@@ -34,8 +34,12 @@ class TTriangle : public TObject {
 
 #ifdef _WIN32
 const char* const kSubsystem = "WGL: ";
+// Wine 8's WGL offers neither ES extension: there an ES request is what a
+// driver without ES does to it.
+constexpr bool kDriverOffersES = false;
 #else
 const char* const kSubsystem = "EGL: ";
+constexpr bool kDriverOffersES = true;  // Mesa's EGL
 #endif
 
 class OffscreenOptions : public NoDisplay {};
@@ -279,7 +283,8 @@ TEST_F(OffscreenOptions, ACoreContextDrawsItsClearedFrame) {
 
 // An OpenGL ES 3.0 context: the driver says it is one, the frame is its
 // clear (no legacy scene pass, camera or not) and OnPaint runs on it. An ES
-// version that does not exist is refused, said and draws nothing.
+// version that does not exist is refused, said and draws nothing; so is
+// every ES request where the driver offers no ES.
 TEST_F(OffscreenOptions, AnESContextDrawsItsClearedFrameAndARefusedOneIsSaid) {
   TOGLOffscreenView view(nullptr);
   TOGLCamera camera(nullptr);
@@ -302,6 +307,20 @@ TEST_F(OffscreenOptions, AnESContextDrawsItsClearedFrameAndARefusedOneIsSaid) {
   probe.version = &version;
   probe.error = &error;
   view.SetOnPaint(TNotifyEvent::Bind<&Probe::Paint>(&probe));
+  if (!kDriverOffersES) {
+    view.RenderScene();  // no surface, no raise
+    EXPECT_FALSE(view.IsContextValid());
+    EXPECT_EQ(view.ContextError(), std::string(kSubsystem) +
+                                       "no OpenGL ES 3.0 context: the driver offers neither "
+                                       "WGL_EXT_create_context_es2_profile nor WGL_EXT_create_context_es_profile");
+    EXPECT_THROW(view.CaptureFrame(), EInvalidOperation);
+    EXPECT_EQ(version, "");
+    view.SetContextAPI(caOpenGL);  // the same view on desktop GL draws
+    view.CaptureFrame();
+    EXPECT_EQ(view.ContextError(), "");
+    EXPECT_EQ(view.ActualContextAPI(), caOpenGL);
+    return;
+  }
   TBitmapData frame = view.CaptureFrame();
   ASSERT_EQ(view.ContextError(), "");
   EXPECT_EQ(version.rfind("OpenGL ES ", 0), 0u) << version;
