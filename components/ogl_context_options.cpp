@@ -4,7 +4,9 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "framework/core/exceptions.h"
 #include "platform/platform.h"
