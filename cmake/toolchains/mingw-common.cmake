@@ -14,7 +14,9 @@ set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
 
 # The target's libraries: mingw-w64's own and Debian's mingw packages under
 # /usr/TRIPLE, and libpng, cross-built by scripts/build-windows-png into a
-# prefix per target (the same folder that script computes).
+# prefix per target (the same folder that script computes); the model
+# loaders' header-only libraries, staged from Debian's packages by
+# scripts/stage-windows-headers into headers/ there.
 if(NOT "$ENV{OGLVIEW_WINDOWS_DEPS}" STREQUAL "")
   set(OGLVIEW_WINDOWS_DEPS $ENV{OGLVIEW_WINDOWS_DEPS})
 elseif(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
@@ -22,7 +24,7 @@ elseif(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
 else()
   set(OGLVIEW_WINDOWS_DEPS $ENV{HOME}/.cache/oglview/windows-deps)
 endif()
-set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE} ${OGLVIEW_WINDOWS_DEPS}/${MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE} ${OGLVIEW_WINDOWS_DEPS}/${MINGW_TRIPLE} ${OGLVIEW_WINDOWS_DEPS}/headers)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,0 +1,680 @@
+#include "components/world/model_gltf.h"
+
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#define TINYGLTF_NO_FS
+#define TINYGLTF_NO_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE_WRITE
+#include <tiny_gltf.h>
+
+#include "components/world/model_geometry.h"
+#include "components/world/model_loader.h"
+#include "components/world/model_texture.h"
+
+namespace {
+
+using tinygltf::Accessor;
+
+// The deepest nesting of JSON arrays and objects a model may have: glTF
+// itself needs five; tinygltf reads extras recursively.
+constexpr int kJsonDepthLimit = 64;
+
+// ---- Files through the source ------------------------------------------------
+
+// What tinygltf's callbacks reach: the source, and the first error of ours
+// (tinygltf's own message for it would be vaguer).
+struct TCallbackState {
+  TModelSource* source;
+  std::string error;
+};
+
+bool FileExists(const std::string&, void*) {
+  return true;  // ReadWholeFile says what is wrong with a file
+}
+
+std::string ExpandFilePath(const std::string& path, void*) { return path; }
+
+bool ReadWholeFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+  auto* state = static_cast<TCallbackState*>(user);
+  try {
+    *out = state->source->ReadFile(path);
+    return true;
+  } catch (const EModelError& e) {
+    if (state->error.empty()) state->error = e.what();
+    if (err) *err = e.what();
+    return false;
+  }
+}
+
+bool WriteWholeFile(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+  if (err) *err = "writing is not supported";
+  return false;
+}
+
+// Keeps each image's encoded bytes as they are; the loader decodes those it
+// uses. An image in a buffer view is left for the loader to find, since
+// tinygltf hands it over without checking the view against its buffer.
+bool KeepImageBytes(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
+                    const unsigned char* bytes, int size, void*) {
+  if (image->bufferView < 0 && bytes && size > 0) image->image.assign(bytes, bytes + size);
+  image->as_is = true;
+  return true;
+}
+
+// ---- The container and the JSON, before tinygltf reads them --------------------
+
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// Checks a GLB's header and chunk table against the file's size, and
+// returns its JSON chunk.
+std::span<const uint8_t> CheckGlb(std::span<const uint8_t> data, const TModelSource& source) {
+  if (data.size() < 12 || std::memcmp(data.data(), "glTF", 4) != 0)
+    source.Fail("not a binary glTF file (no \"glTF\" header)");
+  const uint32_t version = Le32(&data[4]), length = Le32(&data[8]);
+  if (version != 2) source.Fail("binary glTF version " + std::to_string(version) + "; only version 2 is supported");
+  if (length > data.size())
+    source.Fail("truncated: the file is " + std::to_string(data.size()) + " bytes, its header says " +
+                std::to_string(length));
+  if (length < 20) source.Fail("no JSON chunk (the header says the file is " + std::to_string(length) + " bytes)");
+  const uint32_t json_length = Le32(&data[12]), json_type = Le32(&data[16]);
+  if (json_type != 0x4E4F534A) source.Fail("the first chunk is not JSON");
+  if (json_length == 0 || json_length > length - 20)
+    source.Fail("truncated: the JSON chunk says " + std::to_string(json_length) + " bytes, the file holds " +
+                std::to_string(length - 20) + " after the header");
+  const uint64_t bin_at = 20 + uint64_t{json_length};
+  if (bin_at < length) {
+    if (length - bin_at < 8) source.Fail("truncated: the second chunk's header is cut off");
+    const uint32_t bin_length = Le32(&data[bin_at]);
+    if (bin_length > length - bin_at - 8)
+      source.Fail("truncated: the binary chunk says " + std::to_string(bin_length) + " bytes, the file holds " +
+                  std::to_string(length - bin_at - 8));
+  }
+  return data.subspan(20, json_length);
+}
+
+// Refuses JSON nested deeper than kJsonDepthLimit (strings skipped).
+void CheckJsonDepth(std::span<const uint8_t> json, const TModelSource& source) {
+  int depth = 0;
+  bool in_string = false, escaped = false;
+  for (uint8_t c : json) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kJsonDepthLimit)
+        source.Fail("JSON nested more than " + std::to_string(kJsonDepthLimit) + " levels deep");
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
+
+// ---- Accessors -------------------------------------------------------------------
+
+// An accessor's elements, checked to lie inside its buffer view and buffer.
+struct TElements {
+  const uint8_t* data = nullptr;  // the first element
+  size_t stride = 0;              // bytes from one element to the next
+  size_t count = 0;
+  int components = 0;             // per element
+  int component_type = 0;
+  bool normalized = false;
+};
+
+int ComponentSize(int type) {
+  switch (type) {
+    case TINYGLTF_COMPONENT_TYPE_BYTE:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+    case TINYGLTF_COMPONENT_TYPE_INT:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
+    default: return 0;
+  }
+}
+
+const char* ComponentName(int type) {
+  switch (type) {
+    case TINYGLTF_COMPONENT_TYPE_BYTE: return "byte";
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return "unsigned byte";
+    case TINYGLTF_COMPONENT_TYPE_SHORT: return "short";
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return "unsigned short";
+    case TINYGLTF_COMPONENT_TYPE_INT: return "int";
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return "unsigned int";
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: return "float";
+    default: return "unknown";
+  }
+}
+
+int TypeComponents(int type) {
+  switch (type) {
+    case TINYGLTF_TYPE_SCALAR: return 1;
+    case TINYGLTF_TYPE_VEC2: return 2;
+    case TINYGLTF_TYPE_VEC3: return 3;
+    case TINYGLTF_TYPE_VEC4: return 4;
+    case TINYGLTF_TYPE_MAT2: return 4;
+    case TINYGLTF_TYPE_MAT3: return 9;
+    case TINYGLTF_TYPE_MAT4: return 16;
+    default: return 0;
+  }
+}
+
+std::string TypeName(int type) {
+  switch (type) {
+    case TINYGLTF_TYPE_SCALAR: return "SCALAR";
+    case TINYGLTF_TYPE_VEC2: return "VEC2";
+    case TINYGLTF_TYPE_VEC3: return "VEC3";
+    case TINYGLTF_TYPE_VEC4: return "VEC4";
+    case TINYGLTF_TYPE_MAT2: return "MAT2";
+    case TINYGLTF_TYPE_MAT3: return "MAT3";
+    case TINYGLTF_TYPE_MAT4: return "MAT4";
+    default: return "type " + std::to_string(type);
+  }
+}
+
+class TGltfReader {
+ public:
+  TGltfReader(const tinygltf::Model& gltf, TModelSource& source) : gltf_(gltf), source_(source) {
+    for (const std::string& e : gltf.extensionsUsed)
+      if (e == "KHR_mesh_quantization") quantized_ = true;
+  }
+
+  TModel Read();
+
+ private:
+  [[noreturn]] void Fail(const std::string& what) const { source_.Fail(what); }
+
+  TElements Elements(int index, const std::string& what, int type, bool (*component_ok)(int, bool, bool)) const;
+  std::vector<float> Floats(const TElements& e) const;
+  std::vector<uint32_t> Indices(const TElements& e) const;
+  std::vector<int> ConvertMesh(int mesh);
+  TModelPrimitive ConvertPrimitive(const tinygltf::Primitive& p, const std::string& what);
+  int Texture(int texture_index, const std::string& what);
+  void ConvertMaterials();
+  std::array<float, 16> NodeMatrix(const tinygltf::Node& node, int index) const;
+
+  const tinygltf::Model& gltf_;
+  TModelSource& source_;
+  TModel model_;
+  bool quantized_ = false;                 // KHR_mesh_quantization: integer positions and normals
+  std::map<int, int> texture_of_image_;    // glTF image -> TModel texture
+  std::vector<int> texcoord_set_;          // per glTF material: the TEXCOORD_n its base colour uses
+};
+
+// Positions and normals: float, or integers with KHR_mesh_quantization.
+bool FloatOrQuantized(int type, bool, bool quantized) {
+  return type == TINYGLTF_COMPONENT_TYPE_FLOAT ||
+         (quantized && type != TINYGLTF_COMPONENT_TYPE_INT && type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT &&
+          ComponentSize(type) > 0);
+}
+// Texture coordinates: float or normalized unsigned byte and short (and
+// any integer with KHR_mesh_quantization).
+bool TexcoordType(int type, bool normalized, bool quantized) {
+  if (type == TINYGLTF_COMPONENT_TYPE_FLOAT) return true;
+  if (normalized && (type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE || type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT))
+    return true;
+  return FloatOrQuantized(type, normalized, quantized);
+}
+bool IndexType(int type, bool, bool) {
+  return type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE || type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ||
+         type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+}
+
+TElements TGltfReader::Elements(int index, const std::string& what, int type,
+                                bool (*component_ok)(int, bool, bool)) const {
+  const std::string where = what + ": accessor " + std::to_string(index);
+  if (index < 0 || size_t(index) >= gltf_.accessors.size())
+    Fail(what + ": accessor " + std::to_string(index) + " does not exist (" +
+         std::to_string(gltf_.accessors.size()) + " accessors)");
+  const Accessor& a = gltf_.accessors[size_t(index)];
+  if (a.sparse.isSparse) Fail(where + " is sparse, which this loader does not support");
+  if (a.type != type) Fail(where + " is " + TypeName(a.type) + ", not " + TypeName(type));
+  if (!component_ok(a.componentType, a.normalized, quantized_))
+    Fail(where + " has " + ComponentName(a.componentType) + " components (" + std::to_string(a.componentType) +
+         "), which it cannot have");
+  TElements e;
+  e.components = TypeComponents(type);
+  e.component_type = a.componentType;
+  e.normalized = a.normalized;
+  e.count = a.count;
+  if (a.count == 0) return e;
+  if (a.bufferView < 0)
+    Fail(where + " has no buffer view (accessors of zeros are not supported)");
+  if (size_t(a.bufferView) >= gltf_.bufferViews.size())
+    Fail(where + ": buffer view " + std::to_string(a.bufferView) + " does not exist (" +
+         std::to_string(gltf_.bufferViews.size()) + " buffer views)");
+  const tinygltf::BufferView& view = gltf_.bufferViews[size_t(a.bufferView)];
+  const std::string view_name = "buffer view " + std::to_string(a.bufferView);
+  if (view.buffer < 0 || size_t(view.buffer) >= gltf_.buffers.size())
+    Fail(view_name + ": buffer " + std::to_string(view.buffer) + " does not exist (" +
+         std::to_string(gltf_.buffers.size()) + " buffers)");
+  const tinygltf::Buffer& buffer = gltf_.buffers[size_t(view.buffer)];
+  const uint64_t buffer_size = buffer.data.size();
+  if (uint64_t{view.byteOffset} > buffer_size || uint64_t{view.byteLength} > buffer_size - view.byteOffset)
+    Fail(view_name + ": bytes " + std::to_string(view.byteOffset) + " to " +
+         std::to_string(uint64_t{view.byteOffset} + view.byteLength) + " lie outside buffer " +
+         std::to_string(view.buffer) + " (" + std::to_string(buffer_size) + " bytes)");
+  const uint64_t element_size = uint64_t(e.components) * ComponentSize(a.componentType);
+  const uint64_t stride = view.byteStride ? view.byteStride : element_size;
+  if (stride < element_size)
+    Fail(view_name + ": stride " + std::to_string(stride) + " is less than the " + std::to_string(element_size) +
+         "-byte elements of accessor " + std::to_string(index));
+  // count * stride cannot overflow: count is checked against the view first.
+  const uint64_t view_length = view.byteLength;
+  if (uint64_t{a.byteOffset} > view_length || uint64_t{a.count} > view_length ||
+      (uint64_t{a.count} - 1) * stride + element_size > view_length - a.byteOffset)
+    Fail(where + ": " + std::to_string(a.count) + " elements from byte " + std::to_string(a.byteOffset) +
+         " need more than the " + std::to_string(view_length) + " bytes of " + view_name);
+  e.data = buffer.data.data() + view.byteOffset + a.byteOffset;
+  e.stride = static_cast<size_t>(stride);
+  return e;
+}
+
+template <typename T>
+T Load(const uint8_t* p) {
+  T value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+float ComponentValue(const uint8_t* p, int type, bool normalized) {
+  switch (type) {
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: return Load<float>(p);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? p[0] / 255.0f : float(p[0]);
+    case TINYGLTF_COMPONENT_TYPE_BYTE: {
+      float v = float(Load<int8_t>(p));
+      return normalized ? std::max(v / 127.0f, -1.0f) : v;
+    }
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+      float v = float(Load<uint16_t>(p));
+      return normalized ? v / 65535.0f : v;
+    }
+    case TINYGLTF_COMPONENT_TYPE_SHORT: {
+      float v = float(Load<int16_t>(p));
+      return normalized ? std::max(v / 32767.0f, -1.0f) : v;
+    }
+    default: return 0.0f;
+  }
+}
+
+std::vector<float> TGltfReader::Floats(const TElements& e) const {
+  std::vector<float> out(e.count * size_t(e.components));
+  if (e.count == 0) return out;
+  const size_t element = size_t(e.components) * sizeof(float);
+  if (e.component_type == TINYGLTF_COMPONENT_TYPE_FLOAT && e.stride == element) {
+    std::memcpy(out.data(), e.data, out.size() * sizeof(float));
+    return out;
+  }
+  const int size = ComponentSize(e.component_type);
+  float* o = out.data();
+  for (size_t i = 0; i < e.count; ++i) {
+    const uint8_t* p = e.data + i * e.stride;
+    for (int c = 0; c < e.components; ++c) *o++ = ComponentValue(p + c * size, e.component_type, e.normalized);
+  }
+  return out;
+}
+
+std::vector<uint32_t> TGltfReader::Indices(const TElements& e) const {
+  std::vector<uint32_t> out(e.count);
+  for (size_t i = 0; i < e.count; ++i) {
+    const uint8_t* p = e.data + i * e.stride;
+    switch (e.component_type) {
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: out[i] = p[0]; break;
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: out[i] = Load<uint16_t>(p); break;
+      default: out[i] = Load<uint32_t>(p); break;
+    }
+  }
+  return out;
+}
+
+// Strips and fans as lists of triangles; other modes give none.
+std::vector<uint32_t> TrianglesOf(std::vector<uint32_t> in, int mode) {
+  if (mode == TINYGLTF_MODE_TRIANGLES) return in;
+  std::vector<uint32_t> out;
+  if (in.size() < 3) return out;
+  out.reserve((in.size() - 2) * 3);
+  for (size_t i = 2; i < in.size(); ++i) {
+    if (mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
+      // Every other triangle of a strip turns the other way.
+      if (i % 2 == 0) out.insert(out.end(), {in[i - 2], in[i - 1], in[i]});
+      else out.insert(out.end(), {in[i - 1], in[i - 2], in[i]});
+    } else {
+      out.insert(out.end(), {in[0], in[i - 1], in[i]});
+    }
+  }
+  return out;
+}
+
+bool IsTriangles(int mode) {
+  return mode == TINYGLTF_MODE_TRIANGLES || mode == TINYGLTF_MODE_TRIANGLE_STRIP || mode == TINYGLTF_MODE_TRIANGLE_FAN;
+}
+
+// Triangles a primitive will draw, from its counts alone.
+uint64_t TriangleCount(const tinygltf::Model& gltf, const tinygltf::Primitive& p) {
+  if (!IsTriangles(p.mode)) return 0;
+  uint64_t n = 0;
+  if (p.indices >= 0 && size_t(p.indices) < gltf.accessors.size()) {
+    n = gltf.accessors[size_t(p.indices)].count;
+  } else {
+    auto it = p.attributes.find("POSITION");
+    if (it != p.attributes.end() && it->second >= 0 && size_t(it->second) < gltf.accessors.size())
+      n = gltf.accessors[size_t(it->second)].count;
+  }
+  if (p.mode == TINYGLTF_MODE_TRIANGLES) return n / 3;
+  return n >= 3 ? n - 2 : 0;
+}
+
+TModelPrimitive TGltfReader::ConvertPrimitive(const tinygltf::Primitive& p, const std::string& what) {
+  TModelPrimitive out;
+  auto position = p.attributes.find("POSITION");
+  if (position == p.attributes.end()) Fail(what + " has no POSITION attribute");
+  TElements positions = Elements(position->second, what + " POSITION", TINYGLTF_TYPE_VEC3, FloatOrQuantized);
+  const size_t vertices = positions.count;
+
+  TElements normals, texcoords;
+  auto normal = p.attributes.find("NORMAL");
+  if (normal != p.attributes.end()) {
+    normals = Elements(normal->second, what + " NORMAL", TINYGLTF_TYPE_VEC3, FloatOrQuantized);
+    if (normals.count != vertices)
+      Fail(what + ": " + std::to_string(normals.count) + " normals for " + std::to_string(vertices) + " positions");
+  }
+  int set = 0;
+  if (p.material >= 0 && size_t(p.material) < texcoord_set_.size()) set = texcoord_set_[size_t(p.material)];
+  const bool textured = p.material >= 0 && size_t(p.material) < model_.materials.size() &&
+                        model_.materials[size_t(p.material)].texture >= 0;
+  auto texcoord = p.attributes.find("TEXCOORD_" + std::to_string(set));
+  if (textured && texcoord != p.attributes.end()) {
+    texcoords = Elements(texcoord->second, what + " TEXCOORD_" + std::to_string(set), TINYGLTF_TYPE_VEC2, TexcoordType);
+    if (texcoords.count != vertices)
+      Fail(what + ": " + std::to_string(texcoords.count) + " texture coordinates for " + std::to_string(vertices) +
+           " positions");
+  }
+  TElements indices;
+  if (p.indices >= 0) indices = Elements(p.indices, what + " indices", TINYGLTF_TYPE_SCALAR, IndexType);
+  else if (p.indices < -1) Fail(what + ": accessor " + std::to_string(p.indices) + " does not exist");
+
+  const uint64_t index_count = p.indices >= 0 ? indices.count : vertices;
+  source_.Reserve(uint64_t{vertices} * (3 + 3 + (texcoords.count ? 2 : 0)) * sizeof(float) +
+                      index_count * 2 * sizeof(uint32_t),
+                  what);
+  out.positions = Floats(positions);
+  if (normals.count) out.normals = Floats(normals);
+  if (texcoords.count) out.texcoords = Floats(texcoords);
+  std::vector<uint32_t> list;
+  if (p.indices >= 0) {
+    list = Indices(indices);
+  } else {
+    list.resize(vertices);
+    for (size_t i = 0; i < vertices; ++i) list[i] = static_cast<uint32_t>(i);
+  }
+  if (p.mode == TINYGLTF_MODE_TRIANGLES && list.size() % 3 != 0)
+    Fail(what + ": " + std::to_string(list.size()) + (p.indices >= 0 ? " indices" : " vertices") +
+         ", not a multiple of 3");
+  out.indices = TrianglesOf(std::move(list), p.mode);
+  out.material = p.material;
+  CheckPrimitive(out, source_, what);
+  if (out.normals.empty()) MakeFlatNormals(out, source_, what);
+  return out;
+}
+
+std::vector<int> TGltfReader::ConvertMesh(int mesh) {
+  std::vector<int> result;
+  const tinygltf::Mesh& m = gltf_.meshes[size_t(mesh)];
+  for (size_t i = 0; i < m.primitives.size(); ++i) {
+    const tinygltf::Primitive& p = m.primitives[i];
+    if (!IsTriangles(p.mode)) continue;  // points and lines: nothing a mesh draws
+    const std::string what = "mesh " + std::to_string(mesh) + " primitive " + std::to_string(i);
+    if (p.material < -1 || p.material >= int(model_.materials.size()))
+      Fail(what + ": material " + std::to_string(p.material) + " does not exist (" +
+           std::to_string(model_.materials.size()) + " materials)");
+    result.push_back(int(model_.primitives.size()));
+    model_.primitives.push_back(ConvertPrimitive(p, what));
+  }
+  return result;
+}
+
+int TGltfReader::Texture(int texture_index, const std::string& what) {
+  if (texture_index < 0) return -1;
+  if (size_t(texture_index) >= gltf_.textures.size())
+    Fail(what + ": texture " + std::to_string(texture_index) + " does not exist (" +
+         std::to_string(gltf_.textures.size()) + " textures)");
+  const int image = gltf_.textures[size_t(texture_index)].source;
+  if (image < 0) return -1;  // only an extension's image (WebP, KTX2): drawn untextured
+  if (size_t(image) >= gltf_.images.size())
+    Fail("texture " + std::to_string(texture_index) + ": image " + std::to_string(image) + " does not exist (" +
+         std::to_string(gltf_.images.size()) + " images)");
+  auto known = texture_of_image_.find(image);
+  if (known != texture_of_image_.end()) return known->second;
+
+  const tinygltf::Image& img = gltf_.images[size_t(image)];
+  const std::string name = "image " + std::to_string(image);
+  std::span<const uint8_t> bytes(img.image.data(), img.image.size());
+  if (img.bufferView >= 0) {
+    if (size_t(img.bufferView) >= gltf_.bufferViews.size())
+      Fail(name + ": buffer view " + std::to_string(img.bufferView) + " does not exist");
+    const tinygltf::BufferView& view = gltf_.bufferViews[size_t(img.bufferView)];
+    if (view.buffer < 0 || size_t(view.buffer) >= gltf_.buffers.size())
+      Fail(name + ": buffer " + std::to_string(view.buffer) + " does not exist");
+    const std::vector<unsigned char>& data = gltf_.buffers[size_t(view.buffer)].data;
+    if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
+      Fail(name + ": buffer view " + std::to_string(img.bufferView) + " lies outside its buffer");
+    bytes = std::span<const uint8_t>(data.data() + view.byteOffset, view.byteLength);
+  }
+  const int index = int(model_.textures.size());
+  model_.textures.push_back(DecodeModelTexture(bytes, source_, name));
+  texture_of_image_[image] = index;
+  return index;
+}
+
+float Channel(const std::vector<double>& v, size_t i, float fallback) {
+  if (i >= v.size() || !std::isfinite(v[i])) return fallback;
+  return static_cast<float>(std::min(std::max(v[i], 0.0), 1.0));
+}
+
+void TGltfReader::ConvertMaterials() {
+  for (size_t i = 0; i < gltf_.materials.size(); ++i) {
+    const tinygltf::Material& m = gltf_.materials[i];
+    TModelMaterial out;
+    const std::vector<double>& base = m.pbrMetallicRoughness.baseColorFactor;
+    out.diffuse = {Channel(base, 0, 1), Channel(base, 1, 1), Channel(base, 2, 1), Channel(base, 3, 1)};
+    out.ambient = out.diffuse;
+    out.emission = {Channel(m.emissiveFactor, 0, 0), Channel(m.emissiveFactor, 1, 0),
+                    Channel(m.emissiveFactor, 2, 0), 1.0f};
+    const tinygltf::TextureInfo& info = m.pbrMetallicRoughness.baseColorTexture;
+    out.texture = Texture(info.index, "material " + std::to_string(i));
+    texcoord_set_.push_back(info.texCoord >= 0 && info.texCoord < 8 ? info.texCoord : 0);
+    model_.materials.push_back(out);
+  }
+}
+
+std::array<float, 16> TGltfReader::NodeMatrix(const tinygltf::Node& node, int index) const {
+  const std::string what = "node " + std::to_string(index);
+  auto finite = [&](const std::vector<double>& v, size_t size, const char* name) {
+    if (v.empty()) return false;
+    if (v.size() != size) Fail(what + ": " + name + " has " + std::to_string(v.size()) + " numbers, not " + std::to_string(size));
+    for (double d : v)
+      if (!std::isfinite(d) || std::fabs(d) > 1e30) Fail(what + ": " + name + " holds an infinite or NaN number");
+    return true;
+  };
+  std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  if (finite(node.matrix, 16, "matrix")) {
+    for (int i = 0; i < 16; ++i) m[size_t(i)] = static_cast<float>(node.matrix[size_t(i)]);
+    return m;
+  }
+  double t[3] = {0, 0, 0}, q[4] = {0, 0, 0, 1}, s[3] = {1, 1, 1};
+  if (finite(node.translation, 3, "translation")) std::copy(node.translation.begin(), node.translation.end(), t);
+  if (finite(node.rotation, 4, "rotation")) {
+    double len = std::sqrt(node.rotation[0] * node.rotation[0] + node.rotation[1] * node.rotation[1] +
+                           node.rotation[2] * node.rotation[2] + node.rotation[3] * node.rotation[3]);
+    if (!(len > 1e-12)) Fail(what + ": rotation is not a quaternion (zero length)");
+    for (int i = 0; i < 4; ++i) q[i] = node.rotation[size_t(i)] / len;
+  }
+  if (finite(node.scale, 3, "scale")) std::copy(node.scale.begin(), node.scale.end(), s);
+  const double x = q[0], y = q[1], z = q[2], w = q[3];
+  const double r[9] = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),
+                       2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),
+                       2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y)};
+  for (int col = 0; col < 3; ++col)
+    for (int row = 0; row < 3; ++row) m[size_t(col * 4 + row)] = static_cast<float>(r[col * 3 + row] * s[col]);
+  m[12] = float(t[0]), m[13] = float(t[1]), m[14] = float(t[2]);
+  return m;
+}
+
+TModel TGltfReader::Read() {
+  const size_t n = gltf_.nodes.size();
+  // The tree: each node at most one parent, no cycles.
+  std::vector<int> parent(n, -1);
+  for (size_t i = 0; i < n; ++i) {
+    for (int c : gltf_.nodes[i].children) {
+      if (c < 0 || size_t(c) >= n)
+        Fail("node " + std::to_string(i) + ": child " + std::to_string(c) + " does not exist (" + std::to_string(n) +
+             " nodes)");
+      if (parent[size_t(c)] >= 0)
+        Fail("node " + std::to_string(c) + " is a child of both node " + std::to_string(parent[size_t(c)]) +
+             " and node " + std::to_string(i) + " (a node tree has one parent a node)");
+      parent[size_t(c)] = int(i);
+    }
+  }
+  // With one parent each, a cycle is a chain of parents that never ends at a
+  // root: walk up from each node, marking the chain, until a node already
+  // known to end at one.
+  {
+    std::vector<uint8_t> state(n, 0);  // 0 unknown, 1 on the current chain, 2 ends at a root
+    std::vector<size_t> chain;
+    for (size_t i = 0; i < n; ++i) {
+      size_t at = i;
+      chain.clear();
+      for (;;) {
+        if (state[at] == 2) break;
+        if (state[at] == 1) Fail("node " + std::to_string(at) + " is its own ancestor (the node tree loops)");
+        state[at] = 1;
+        chain.push_back(at);
+        if (parent[at] < 0) break;
+        at = size_t(parent[at]);
+      }
+      for (size_t c : chain) state[c] = 2;
+    }
+  }
+
+  // The roots drawn: the scene's, or every parentless node.
+  std::vector<int> roots;
+  if (!gltf_.scenes.empty()) {
+    int scene = gltf_.defaultScene;
+    if (scene >= int(gltf_.scenes.size()))
+      Fail("scene " + std::to_string(scene) + " does not exist (" + std::to_string(gltf_.scenes.size()) + " scenes)");
+    if (scene < 0) scene = 0;
+    for (int r : gltf_.scenes[size_t(scene)].nodes) {
+      if (r < 0 || size_t(r) >= n)
+        Fail("scene " + std::to_string(scene) + ": node " + std::to_string(r) + " does not exist (" +
+             std::to_string(n) + " nodes)");
+      if (parent[size_t(r)] >= 0)
+        Fail("scene " + std::to_string(scene) + " lists node " + std::to_string(r) + ", a child of node " +
+             std::to_string(parent[size_t(r)]));
+      if (std::find(roots.begin(), roots.end(), r) != roots.end())
+        Fail("scene " + std::to_string(scene) + " lists node " + std::to_string(r) + " twice");
+      roots.push_back(r);
+    }
+  } else {
+    for (size_t i = 0; i < n; ++i)
+      if (parent[i] < 0) roots.push_back(int(i));
+  }
+
+  // How often each mesh is drawn, and so how many triangles the model draws,
+  // before any of them is converted.
+  std::vector<uint64_t> uses(gltf_.meshes.size(), 0);
+  std::vector<int> stack(roots.begin(), roots.end());
+  while (!stack.empty()) {
+    const int i = stack.back();
+    stack.pop_back();
+    const tinygltf::Node& node = gltf_.nodes[size_t(i)];
+    if (node.mesh >= 0 || node.mesh < -1) {
+      if (size_t(node.mesh) >= gltf_.meshes.size())
+        Fail("node " + std::to_string(i) + ": mesh " + std::to_string(node.mesh) + " does not exist (" +
+             std::to_string(gltf_.meshes.size()) + " meshes)");
+      ++uses[size_t(node.mesh)];
+    }
+    stack.insert(stack.end(), node.children.begin(), node.children.end());
+  }
+  uint64_t triangles = 0;
+  for (size_t m = 0; m < uses.size(); ++m) {
+    if (!uses[m]) continue;
+    uint64_t per_mesh = 0;
+    for (const tinygltf::Primitive& p : gltf_.meshes[m].primitives) per_mesh += TriangleCount(gltf_, p);
+    if (per_mesh > kModelTriangleLimit || per_mesh * uses[m] > kModelTriangleLimit - triangles)
+      Fail("draws more than the " + std::to_string(kModelTriangleLimit) + " triangles a model may have");
+    triangles += per_mesh * uses[m];
+  }
+
+  ConvertMaterials();
+  model_.nodes.resize(n);
+  std::vector<std::vector<int>> mesh_primitives(gltf_.meshes.size());
+  std::vector<bool> converted(gltf_.meshes.size(), false);
+  for (size_t i = 0; i < n; ++i) {
+    const tinygltf::Node& node = gltf_.nodes[i];
+    TModelNode& out = model_.nodes[i];
+    out.name = node.name;
+    out.matrix = NodeMatrix(node, int(i));
+    out.children = node.children;
+    if (node.mesh >= 0 && size_t(node.mesh) < uses.size() && uses[size_t(node.mesh)]) {
+      if (!converted[size_t(node.mesh)]) {
+        mesh_primitives[size_t(node.mesh)] = ConvertMesh(node.mesh);
+        converted[size_t(node.mesh)] = true;
+      }
+      out.primitives = mesh_primitives[size_t(node.mesh)];
+    }
+  }
+  model_.roots = std::move(roots);
+  return std::move(model_);
+}
+
+// Extensions a file may require that the loader handles.
+bool Supported(const std::string& extension) { return extension == "KHR_mesh_quantization"; }
+
+}  // namespace
+
+TModel LoadGltf(std::span<const uint8_t> data, bool binary, TModelSource& source) {
+  std::span<const uint8_t> json = binary ? CheckGlb(data, source) : data;
+  CheckJsonDepth(json, source);
+
+  tinygltf::TinyGLTF parser;
+  TCallbackState state{&source, {}};
+  parser.SetFsCallbacks({&FileExists, &ExpandFilePath, &ReadWholeFile, &WriteWholeFile, &state});
+  parser.SetImageLoader(&KeepImageBytes, nullptr);
+  tinygltf::Model gltf;
+  std::string err, warn;
+  bool ok = false;
+  try {
+    const std::string& dir = source.Directory();
+    if (binary)
+      ok = parser.LoadBinaryFromMemory(&gltf, &err, &warn, data.data(), static_cast<unsigned>(data.size()), dir);
+    else
+      ok = parser.LoadASCIIFromString(&gltf, &err, &warn, reinterpret_cast<const char*>(data.data()),
+                                      static_cast<unsigned>(data.size()), dir);
+  } catch (const std::bad_alloc&) {
+    source.Fail("out of memory while reading the file");
+  } catch (const std::exception& e) {
+    source.Fail(std::string("cannot read the file: ") + e.what());
+  }
+  if (!state.error.empty()) throw EModelError(state.error);
+  if (!ok) {
+    // tinygltf's message: one or more lines; the first says most.
+    std::string first = err.substr(0, err.find('\n'));
+    while (!first.empty() && (first.back() == '\r' || first.back() == ' ')) first.pop_back();
+    source.Fail(first.empty() ? std::string("not a glTF file tinygltf can read") : first);
+  }
+  for (const std::string& e : gltf.extensionsRequired)
+    if (!Supported(e)) source.Fail("requires the extension " + e + ", which this loader does not support");
+  return TGltfReader(gltf, source).Read();
+}

@@ -1,0 +1,347 @@
+// The model loaders on real files: a glTF with its buffer, a GLB with an
+// embedded texture, an OBJ with its MTL and texture; and broken files of
+// the kinds found in the wild, each refused with a message that names the
+// file and what is wrong.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "components/world/model_loader.h"
+#include "framework/streams/png_image.h"
+#include "tests/support/model_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+using namespace model_fixtures;
+
+namespace {
+
+std::string U8(const std::filesystem::path& p) {
+  std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+// A 2 x 1 PNG: red, then blue at half alpha.
+std::vector<uint8_t> TwoPixelPng() {
+  TBitmapData picture;
+  picture.Width = 2;
+  picture.Height = 1;
+  picture.Pixels = {255, 0, 0, 255, 0, 0, 255, 128};
+  return EncodePng(picture);
+}
+
+void ExpectColor(const TModelColor& c, float r, float g, float b, float a) {
+  EXPECT_FLOAT_EQ(c[0], r);
+  EXPECT_FLOAT_EQ(c[1], g);
+  EXPECT_FLOAT_EQ(c[2], b);
+  EXPECT_FLOAT_EQ(c[3], a);
+}
+
+class ModelLoader : public ::testing::Test {
+ protected:
+  TempDir dir_{"model_loader"};
+};
+
+TEST_F(ModelLoader, GltfWithItsBufferGivesTreeMaterialAndFlatNormals) {
+  WriteFile(dir_ / "quad.gltf", QuadJson());
+  WriteFile(dir_ / "quad.bin", QuadBin());
+  TModel model = LoadModel(U8(dir_ / "quad.gltf"));
+
+  ASSERT_EQ(model.nodes.size(), 2u);
+  ASSERT_EQ(model.roots, std::vector<int>{0});
+  EXPECT_EQ(model.nodes[0].name, "root");
+  EXPECT_EQ(model.nodes[0].children, std::vector<int>{1});
+  EXPECT_TRUE(model.nodes[0].primitives.empty());
+  EXPECT_FLOAT_EQ(model.nodes[0].matrix[12], 1);  // translation, column-major
+  EXPECT_FLOAT_EQ(model.nodes[0].matrix[13], 2);
+  EXPECT_FLOAT_EQ(model.nodes[0].matrix[14], 3);
+  EXPECT_FLOAT_EQ(model.nodes[1].matrix[0], 2);   // scale
+  EXPECT_FLOAT_EQ(model.nodes[1].matrix[10], 2);
+  ASSERT_EQ(model.nodes[1].primitives, std::vector<int>{0});
+
+  ASSERT_EQ(model.primitives.size(), 1u);
+  const TModelPrimitive& p = model.primitives[0];
+  // No normals in the file: flat ones, each triangle with vertices of its own.
+  ASSERT_EQ(p.indices.size(), 6u);
+  ASSERT_EQ(p.positions.size(), 18u);
+  ASSERT_EQ(p.normals.size(), 18u);
+  for (size_t v = 0; v < 6; ++v) {
+    EXPECT_FLOAT_EQ(p.normals[3 * v + 2], 1.0f) << v;
+    EXPECT_EQ(p.indices[v], v);
+  }
+  // The second triangle is 0, 2, 3: its last corner is (0, 1, 0).
+  EXPECT_FLOAT_EQ(p.positions[15], 0);
+  EXPECT_FLOAT_EQ(p.positions[16], 1);
+  EXPECT_TRUE(p.texcoords.empty());
+  ASSERT_EQ(p.material, 0);
+  ASSERT_EQ(model.materials.size(), 1u);
+  ExpectColor(model.materials[0].diffuse, 0.8f, 0.6f, 0.1f, 1);
+  ExpectColor(model.materials[0].ambient, 0.8f, 0.6f, 0.1f, 1);
+  ExpectColor(model.materials[0].emission, 0.1f, 0, 0, 1);
+  EXPECT_EQ(model.materials[0].texture, -1);
+}
+
+TEST_F(ModelLoader, GlbWithNormalsTexcoordsAndAnEmbeddedTexture) {
+  // The quad's buffer, then normals, texture coordinates and a PNG.
+  std::vector<uint8_t> bin = QuadBin();
+  const float normals[12] = {0, 0, 2, 0, 0, 2, 0, 0, 2, 0, 0, 2};  // not unit length: normalised
+  const float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+  bin.insert(bin.end(), reinterpret_cast<const uint8_t*>(normals), reinterpret_cast<const uint8_t*>(normals) + 48);
+  bin.insert(bin.end(), reinterpret_cast<const uint8_t*>(uv), reinterpret_cast<const uint8_t*>(uv) + 32);
+  std::vector<uint8_t> png = TwoPixelPng();
+  const size_t png_at = bin.size();
+  bin.insert(bin.end(), png.begin(), png.end());
+  std::string json = QuadJson("");
+  json = Replace(json, R"("attributes":{"POSITION":0})", R"("attributes":{"POSITION":0,"NORMAL":2,"TEXCOORD_0":3})");
+  json = Replace(json, R"({"bufferView":1,"componentType":5123,"count":6,"type":"SCALAR"})",
+                 R"({"bufferView":1,"componentType":5123,"count":6,"type":"SCALAR"},
+{"bufferView":2,"componentType":5126,"count":4,"type":"VEC3"},{"bufferView":3,"componentType":5126,"count":4,"type":"VEC2"})");
+  json = Replace(json, R"({"buffer":0,"byteOffset":48,"byteLength":12})",
+                 R"({"buffer":0,"byteOffset":48,"byteLength":12},{"buffer":0,"byteOffset":60,"byteLength":48},
+{"buffer":0,"byteOffset":108,"byteLength":32},{"buffer":0,"byteOffset":140,"byteLength":)" +
+                     std::to_string(png.size()) + "}");
+  json = Replace(json, R"("baseColorFactor":[0.8,0.6,0.1,1])",
+                 R"("baseColorFactor":[0.8,0.6,0.1,1],"baseColorTexture":{"index":0})");
+  json = Replace(json, R"("accessors")",
+                 R"("textures":[{"source":0}],"images":[{"bufferView":4,"mimeType":"image/png"}],"accessors")");
+  json = Replace(json, R"("byteLength":60})", R"("byteLength":)" + std::to_string(bin.size()) + "}");
+  ASSERT_EQ(png_at, 140u);
+  WriteFile(dir_ / "quad.glb", Glb(json, bin));
+
+  TModel model = LoadModel(U8(dir_ / "quad.glb"));
+  ASSERT_EQ(model.primitives.size(), 1u);
+  const TModelPrimitive& p = model.primitives[0];
+  EXPECT_EQ(p.indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));  // shared vertices kept
+  ASSERT_EQ(p.normals.size(), 12u);
+  EXPECT_FLOAT_EQ(p.normals[2], 1.0f);
+  ASSERT_EQ(p.texcoords.size(), 8u);
+  EXPECT_FLOAT_EQ(p.texcoords[1], 1.0f);  // glTF's v already runs down
+  ASSERT_EQ(model.materials.size(), 1u);
+  ASSERT_EQ(model.materials[0].texture, 0);
+  ASSERT_EQ(model.textures.size(), 1u);
+  EXPECT_EQ(model.textures[0].width, 2);
+  EXPECT_EQ(model.textures[0].height, 1);
+  EXPECT_EQ(model.textures[0].rgba, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 128}));
+}
+
+TEST_F(ModelLoader, ObjWithMtlAndTexture) {
+  WriteFile(dir_ / "quad.obj", QuadObj());
+  WriteFile(dir_ / "quad.mtl", QuadMtl("tex.png"));
+  WriteFile(dir_ / "tex.png", TwoPixelPng());
+  TModel model = LoadModel(U8(dir_ / "quad.obj"));
+
+  ASSERT_EQ(model.roots, std::vector<int>{0});
+  ASSERT_EQ(model.nodes.size(), 1u);
+  ASSERT_EQ(model.nodes[0].primitives, std::vector<int>{0});
+  ASSERT_EQ(model.primitives.size(), 1u);
+  const TModelPrimitive& p = model.primitives[0];
+  EXPECT_EQ(p.indices.size(), 6u);     // the quad, triangulated
+  EXPECT_EQ(p.positions.size(), 12u);  // four corners, shared
+  ASSERT_EQ(p.normals.size(), 12u);    // smooth normals computed: all +z
+  for (size_t v = 0; v < 4; ++v) EXPECT_FLOAT_EQ(p.normals[3 * v + 2], 1.0f);
+  ASSERT_EQ(p.texcoords.size(), 8u);
+  EXPECT_FLOAT_EQ(p.texcoords[1], 1.0f);  // OBJ's v = 0 is the image's bottom row
+  ASSERT_EQ(p.material, 0);
+  const TModelMaterial& m = model.materials[0];
+  ExpectColor(m.ambient, 0.2f, 0.1f, 0, 1);
+  ExpectColor(m.diffuse, 0.8f, 0.6f, 0.1f, 1);
+  ExpectColor(m.specular, 1, 1, 1, 1);
+  ExpectColor(m.emission, 0, 0, 0.5f, 1);
+  EXPECT_FLOAT_EQ(m.shininess, 20);
+  ASSERT_EQ(m.texture, 0);
+  EXPECT_EQ(model.textures[0].width, 2);
+}
+
+TEST_F(ModelLoader, ObjFacesWithoutMaterialKeepTheMeshColour) {
+  WriteFile(dir_ / "bare.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  TModel model = LoadModel(U8(dir_ / "bare.obj"));
+  ASSERT_EQ(model.primitives.size(), 1u);
+  EXPECT_EQ(model.primitives[0].material, -1);
+  EXPECT_TRUE(model.materials.empty());
+  EXPECT_TRUE(model.primitives[0].texcoords.empty());
+}
+
+// ---- Broken files ------------------------------------------------------------
+
+struct TBroken {
+  const char* name;
+  const char* file;  // the model file the case loads
+  std::function<void(const TempDir&)> make;
+  const char* message;  // what the error must say besides the file's name
+};
+
+void WriteGltf(const TempDir& dir, const std::string& json, const std::vector<uint8_t>& bin = QuadBin()) {
+  WriteFile(dir / "m.gltf", json);
+  WriteFile(dir / "quad.bin", bin);
+}
+
+std::vector<uint8_t> BinWith(size_t at, const void* value, size_t size) {
+  std::vector<uint8_t> bin = QuadBin();
+  std::memcpy(bin.data() + at, value, size);
+  return bin;
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+const uint16_t kIndex7 = 7;
+
+const TBroken kBroken[] = {
+    {"IndexOutOfRange", "m.gltf", [](const TempDir& d) { WriteGltf(d, QuadJson(), BinWith(IndexAt(5), &kIndex7, 2)); },
+     "index 5 is 7, out of range (4 vertices)"},
+    {"MissingBin", "m.gltf", [](const TempDir& d) { WriteFile(d / "m.gltf", QuadJson()); },
+     "quad.bin: cannot open"},
+    {"NaNPosition", "m.gltf", [](const TempDir& d) { WriteGltf(d, QuadJson(), BinWith(PositionAt(4), &kNaN, 4)); },
+     "vertex 1 has an infinite or NaN position"},
+    {"InfinitePosition", "m.gltf",
+     [](const TempDir& d) { WriteGltf(d, QuadJson(), BinWith(PositionAt(9), &kInf, 4)); },
+     "vertex 3 has an infinite or NaN position"},
+    {"PositionsOfWrongType", "m.gltf",
+     [](const TempDir& d) { WriteGltf(d, Replace(QuadJson(), R"("count":4,"type":"VEC3")", R"("count":4,"type":"VEC2")")); },
+     "accessor 0 is VEC2, not VEC3"},
+    {"IndicesOfFloats", "m.gltf",
+     [](const TempDir& d) { WriteGltf(d, Replace(QuadJson(), R"("componentType":5123)", R"("componentType":5126)")); },
+     "accessor 1 has float components"},
+    {"NodeTreeLoops", "m.gltf",
+     [](const TempDir& d) { WriteGltf(d, Replace(QuadJson(), R"("mesh":0,)", R"("mesh":0,"children":[0],)")); },
+     "is its own ancestor (the node tree loops)"},
+    {"NodeWithTwoParents", "m.gltf",
+     [](const TempDir& d) {
+       WriteGltf(d, Replace(QuadJson(), R"("scale":[2,2,2]})", R"("scale":[2,2,2]},{"children":[1]})"));
+     },
+     "node 1 is a child of both node 0 and node 2"},
+    {"CountBeyondItsView", "m.gltf",
+     [](const TempDir& d) { WriteGltf(d, Replace(QuadJson(), R"("count":4,)", R"("count":4000000000,)")); },
+     "4000000000 elements from byte 0 need more than the 48 bytes of buffer view 0"},
+    {"ViewBeyondItsBuffer", "m.gltf",
+     [](const TempDir& d) {
+       WriteGltf(d, Replace(QuadJson(), R"("byteOffset":48,"byteLength":12)", R"("byteOffset":48,"byteLength":1200)"));
+     },
+     "buffer view 1: bytes 48 to 1248 lie outside buffer 0 (60 bytes)"},
+    {"BufferShorterThanItsLength", "m.gltf",
+     [](const TempDir& d) {
+       std::vector<uint8_t> bin = QuadBin();
+       bin.resize(30);
+       WriteGltf(d, QuadJson(), bin);
+     },
+     "File size mismatch"},
+    {"MeshThatDoesNotExist", "m.gltf",
+     [](const TempDir& d) { WriteGltf(d, Replace(QuadJson(), R"("mesh":0)", R"("mesh":5)")); },
+     "node 1: mesh 5 does not exist (1 meshes)"},
+    {"RequiresDraco", "m.gltf",
+     [](const TempDir& d) {
+       WriteGltf(d, Replace(QuadJson(), R"("scene":0,)",
+                            R"("extensionsUsed":["KHR_draco_mesh_compression"],"extensionsRequired":["KHR_draco_mesh_compression"],"scene":0,)"));
+     },
+     "requires the extension KHR_draco_mesh_compression, which this loader does not support"},
+    {"NestedTooDeep", "m.gltf",
+     [](const TempDir& d) {
+       WriteGltf(d, Replace(QuadJson(), R"("scene":0,)", "\"extras\":" + std::string(100000, '[') +
+                                                            std::string(100000, ']') + ",\"scene\":0,"));
+     },
+     "JSON nested more than 64 levels deep"},
+    {"NotJson", "m.gltf", [](const TempDir& d) { WriteFile(d / "m.gltf", std::string("solid cube\n")); }, "m.gltf: "},
+    {"TruncatedGlb", "m.glb",
+     [](const TempDir& d) {
+       std::vector<uint8_t> glb = Glb(QuadJson(""), QuadBin());
+       glb.resize(glb.size() - 10);
+       WriteFile(d / "m.glb", glb);
+     },
+     "truncated: the file is"},
+    {"GlbBinChunkCutOff", "m.glb",
+     [](const TempDir& d) {
+       std::vector<uint8_t> glb = Glb(QuadJson(""), QuadBin());
+       glb.resize(glb.size() - 10);
+       const uint32_t length = uint32_t(glb.size());
+       std::memcpy(glb.data() + 8, &length, 4);  // a header that agrees with the cut
+       WriteFile(d / "m.glb", glb);
+     },
+     "truncated: the binary chunk says 60 bytes, the file holds 50"},
+    {"TwoGigabyteFile", "m.glb",
+     [](const TempDir& d) {
+       WriteFile(d / "m.glb", Glb(QuadJson(""), QuadBin()));
+       std::filesystem::resize_file(d / "m.glb", uintmax_t{2} << 30);  // sparse: no disk used
+     },
+     "the file is 2048.0 MiB, more than the 256.0 MiB a model may have"},
+    {"NotAModelFile", "m.fbx", [](const TempDir& d) { WriteFile(d / "m.fbx", std::string("x")); },
+     "not a model file this loader knows"},
+    {"ObjFaceBeyondItsVertices", "m.obj",
+     [](const TempDir& d) { WriteFile(d / "m.obj", std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n")); },
+     "vertex 9 does not exist (3 vertices)"},
+    {"ObjInfiniteVertex", "m.obj",
+     [](const TempDir& d) { WriteFile(d / "m.obj", std::string("v 0 0 0\nv 1e999 0 0\nv 0 1 0\nf 1 2 3\n")); },
+     "m.obj: vertex 2 has an infinite or NaN position"},
+    {"ObjMissingMtl", "m.obj", [](const TempDir& d) { WriteFile(d / "m.obj", QuadObj("gone.mtl")); },
+     "gone.mtl: cannot open"},
+    {"ObjMissingTexture", "m.obj",
+     [](const TempDir& d) {
+       WriteFile(d / "m.obj", QuadObj());
+       WriteFile(d / "quad.mtl", QuadMtl("gone.png"));
+     },
+     "gone.png: cannot open"},
+    {"ObjTextureNotAnImage", "m.obj",
+     [](const TempDir& d) {
+       WriteFile(d / "m.obj", QuadObj());
+       WriteFile(d / "quad.mtl", QuadMtl("tex.png"));
+       WriteFile(d / "tex.png", std::string("GIF89a not really"));
+     },
+     "tex.png: not a PNG, JPEG, BMP or TGA image"},
+#ifndef _WIN32
+    {"BufferIsAFifo", "m.gltf",
+     [](const TempDir& d) {
+       WriteFile(d / "m.gltf", QuadJson());
+       ASSERT_EQ(mkfifo(U8(d / "quad.bin").c_str(), 0600), 0);
+     },
+     "quad.bin: not a regular file"},
+#endif
+};
+
+void PrintTo(const TBroken& c, std::ostream* os) { *os << c.name; }
+
+class BrokenModel : public ::testing::TestWithParam<TBroken> {
+ protected:
+  TempDir dir_{"model_broken"};
+};
+
+TEST_P(BrokenModel, IsRefusedNamingTheFileAndTheFault) {
+  const TBroken& c = GetParam();
+  c.make(dir_);
+  const std::string path = U8(dir_ / c.file);
+  try {
+    LoadModel(path);
+    FAIL() << "loaded";
+  } catch (const EModelError& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.rfind(path, 0), 0u) << message;
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenModel, ::testing::ValuesIn(kBroken),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Files count against one budget: a model naming the same big buffer many
+// times is refused before it has read them all.
+TEST_F(ModelLoader, BuffersTogetherAreBoundedByTheFileLimit) {
+  const uint64_t big = kModelFileLimit / 2 + 1;
+  std::string buffers;
+  for (int i = 0; i < 3; ++i) buffers += std::string(i ? "," : "") + R"({"byteLength":)" + std::to_string(big) + R"(,"uri":"big.bin"})";
+  WriteFile(dir_ / "m.gltf", Replace(QuadJson(), R"({"byteLength":60,"uri":"quad.bin"})", buffers));
+  WriteFile(dir_ / "big.bin", std::string("x"));
+  std::filesystem::resize_file(dir_ / "big.bin", big);
+  try {
+    LoadModel(U8(dir_ / "m.gltf"));
+    FAIL() << "loaded";
+  } catch (const EModelError& e) {
+    EXPECT_NE(std::string(e.what()).find("would take the model's files past the 256.0 MiB"), std::string::npos)
+        << e.what();
+  }
+}
+
+}  // namespace
