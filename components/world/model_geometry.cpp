@@ -1,7 +1,9 @@
 #include "components/world/model_geometry.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -66,22 +68,47 @@ void MakeFlatNormals(TModelPrimitive& p, TModelSource& source, const std::string
   p.texcoords = std::move(texcoords);
 }
 
+namespace {
+
+// True when every value is finite: the exponent bits of none are all set
+// (a test on the bits, which the compiler vectorises).
+bool AllFinite(const std::vector<float>& values) {
+  uint32_t bad = 0;
+  for (float f : values) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    bad |= uint32_t((bits & 0x7F800000u) == 0x7F800000u);
+  }
+  return bad == 0;
+}
+
+size_t FirstNotFinite(const std::vector<float>& values) {
+  size_t i = 0;
+  while (i < values.size() && std::isfinite(values[i])) ++i;
+  return i;
+}
+
+}  // namespace
+
 void CheckPrimitive(TModelPrimitive& p, const TModelSource& source, const std::string& what) {
-  for (size_t i = 0; i < p.positions.size(); ++i)
-    if (!std::isfinite(p.positions[i]))
-      source.Fail(what + ": vertex " + std::to_string(i / 3) + " has an infinite or NaN position");
-  for (size_t i = 0; i < p.normals.size(); ++i)
-    if (!std::isfinite(p.normals[i]))
-      source.Fail(what + ": vertex " + std::to_string(i / 3) + " has an infinite or NaN normal");
-  for (size_t i = 0; i < p.texcoords.size(); ++i)
-    if (!std::isfinite(p.texcoords[i]))
-      source.Fail(what + ": vertex " + std::to_string(i / 2) + " has an infinite or NaN texture coordinate");
+  if (!AllFinite(p.positions))
+    source.Fail(what + ": vertex " + std::to_string(FirstNotFinite(p.positions) / 3) +
+                " has an infinite or NaN position");
+  if (!AllFinite(p.normals))
+    source.Fail(what + ": vertex " + std::to_string(FirstNotFinite(p.normals) / 3) + " has an infinite or NaN normal");
+  if (!AllFinite(p.texcoords))
+    source.Fail(what + ": vertex " + std::to_string(FirstNotFinite(p.texcoords) / 2) +
+                " has an infinite or NaN texture coordinate");
   const size_t vertices = p.positions.size() / 3;
-  for (size_t i = 0; i < p.indices.size(); ++i)
-    if (p.indices[i] >= vertices)
-      source.Fail(what + ": index " + std::to_string(i) + " is " + std::to_string(p.indices[i]) +
-                  ", out of range (" + std::to_string(vertices) + " vertices)");
-  for (size_t v = 0; v < p.normals.size(); v += 3) {
+  uint32_t highest = 0;
+  for (uint32_t i : p.indices) highest = std::max(highest, i);
+  if (!p.indices.empty() && highest >= vertices) {
+    size_t i = 0;
+    while (p.indices[i] < vertices) ++i;
+    source.Fail(what + ": index " + std::to_string(i) + " is " + std::to_string(p.indices[i]) +
+                ", out of range (" + std::to_string(vertices) + " vertices)");
+  }
+  for (size_t v = 0; v + 2 < p.normals.size(); v += 3) {
     float* n = &p.normals[v];
     float sq = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
     if (sq < 0.999f || sq > 1.001f) Normalise(n);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <new>
@@ -309,14 +310,34 @@ float ComponentValue(const uint8_t* p, int type, bool normalized) {
   }
 }
 
-std::vector<float> TGltfReader::Floats(const TElements& e) const {
-  std::vector<float> out(e.count * size_t(e.components));
-  if (e.count == 0) return out;
-  const size_t element = size_t(e.components) * sizeof(float);
-  if (e.component_type == TINYGLTF_COMPONENT_TYPE_FLOAT && e.stride == element) {
-    std::memcpy(out.data(), e.data, out.size() * sizeof(float));
-    return out;
+// Reads T values from unaligned bytes, as an iterator: a vector built from a
+// range of them is allocated once and written once (no zeroing first).
+template <typename T>
+struct TBytesAs {
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = T;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const T*;
+  using reference = T;
+  const uint8_t* p;
+  T operator*() const { return Load<T>(p); }
+  TBytesAs& operator++() {
+    p += sizeof(T);
+    return *this;
   }
+  TBytesAs operator++(int) {
+    TBytesAs old = *this;
+    p += sizeof(T);
+    return old;
+  }
+  bool operator==(const TBytesAs& other) const { return p == other.p; }
+};
+
+std::vector<float> TGltfReader::Floats(const TElements& e) const {
+  const size_t n = e.count * size_t(e.components);
+  if (e.component_type == TINYGLTF_COMPONENT_TYPE_FLOAT && e.stride == size_t(e.components) * sizeof(float))
+    return std::vector<float>(TBytesAs<float>{e.data}, TBytesAs<float>{e.data + n * sizeof(float)});
+  std::vector<float> out(n);
   const int size = ComponentSize(e.component_type);
   float* o = out.data();
   for (size_t i = 0; i < e.count; ++i) {
@@ -327,6 +348,8 @@ std::vector<float> TGltfReader::Floats(const TElements& e) const {
 }
 
 std::vector<uint32_t> TGltfReader::Indices(const TElements& e) const {
+  if (e.component_type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT && e.stride == 4)
+    return std::vector<uint32_t>(TBytesAs<uint32_t>{e.data}, TBytesAs<uint32_t>{e.data + e.count * 4});
   std::vector<uint32_t> out(e.count);
   for (size_t i = 0; i < e.count; ++i) {
     const uint8_t* p = e.data + i * e.stride;
@@ -644,7 +667,7 @@ bool Supported(const std::string& extension) { return extension == "KHR_mesh_qua
 
 }  // namespace
 
-TModel LoadGltf(std::span<const uint8_t> data, bool binary, TModelSource& source) {
+TModel LoadGltf(std::span<const uint8_t> data, bool binary, TModelSource& source, std::vector<uint8_t>* owned) {
   std::span<const uint8_t> json = binary ? CheckGlb(data, source) : data;
   CheckJsonDepth(json, source);
 
@@ -667,6 +690,7 @@ TModel LoadGltf(std::span<const uint8_t> data, bool binary, TModelSource& source
   } catch (const std::exception& e) {
     source.Fail(std::string("cannot read the file: ") + e.what());
   }
+  if (owned) std::vector<uint8_t>().swap(*owned);
   if (!state.error.empty()) throw EModelError(state.error);
   if (!ok) {
     // tinygltf's message: one or more lines; the first says most.

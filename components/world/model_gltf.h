@@ -7,10 +7,14 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "components/world/model.h"
 #include "components/world/model_source.h"
 
 // Loads a glTF model from its file's bytes: JSON (binary false) or a GLB
-// container (binary true). Raises EModelError through source.
-TModel LoadGltf(std::span<const uint8_t> data, bool binary, TModelSource& source);
+// container (binary true). When owned holds those bytes, it is emptied as
+// soon as tinygltf has parsed them, so that the model's own arrays can take
+// their memory. Raises EModelError through source.
+TModel LoadGltf(std::span<const uint8_t> data, bool binary, TModelSource& source,
+                std::vector<uint8_t>* owned = nullptr);

@@ -20,10 +20,12 @@ EModelFormat ModelFormatOf(const std::string& path) {
 
 namespace {
 
-TModel Load(std::span<const uint8_t> data, EModelFormat format, TModelSource& source) {
+// owned: the bytes of data when the loader may free them early.
+TModel Load(std::span<const uint8_t> data, EModelFormat format, TModelSource& source,
+            std::vector<uint8_t>* owned = nullptr) {
   switch (format) {
-    case EModelFormat::Gltf: return LoadGltf(data, false, source);
-    case EModelFormat::Glb: return LoadGltf(data, true, source);
+    case EModelFormat::Gltf: return LoadGltf(data, false, source, owned);
+    case EModelFormat::Glb: return LoadGltf(data, true, source, owned);
     case EModelFormat::Obj: return LoadObj(data, source);
   }
   source.Fail("unknown model format");
@@ -44,7 +46,7 @@ TModel LoadModel(const std::string& path) {
   const EModelFormat format = ModelFormatOf(path);
   TModelSource source(path, DirectoryOf(path));
   std::vector<uint8_t> data = source.ReadFile(path);
-  return Load(data, format, source);
+  return Load(data, format, source, &data);
 }
 
 TModel LoadModelFromMemory(std::span<const uint8_t> data, EModelFormat format, const std::string& name,
