@@ -33,17 +33,15 @@ TModelVector Cross(const TModelVector& a, const TModelVector& b) {
 }
 float Dot(const TModelVector& a, const TModelVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-void Grow(TModelBox& box, const TModelVector& p) {
-  for (int k = 0; k < 3; ++k) {
-    box.min[size_t(k)] = std::min(box.min[size_t(k)], p[size_t(k)]);
-    box.max[size_t(k)] = std::max(box.max[size_t(k)], p[size_t(k)]);
-  }
+inline void Grow(TModelBox& box, const TModelVector& p) {
+  box.min[0] = std::min(box.min[0], p[0]), box.max[0] = std::max(box.max[0], p[0]);
+  box.min[1] = std::min(box.min[1], p[1]), box.max[1] = std::max(box.max[1], p[1]);
+  box.min[2] = std::min(box.min[2], p[2]), box.max[2] = std::max(box.max[2], p[2]);
 }
-void Grow(TModelBox& box, const TModelBox& other) {
-  for (int k = 0; k < 3; ++k) {
-    box.min[size_t(k)] = std::min(box.min[size_t(k)], other.min[size_t(k)]);
-    box.max[size_t(k)] = std::max(box.max[size_t(k)], other.max[size_t(k)]);
-  }
+inline void Grow(TModelBox& box, const TModelBox& other) {
+  box.min[0] = std::min(box.min[0], other.min[0]), box.max[0] = std::max(box.max[0], other.max[0]);
+  box.min[1] = std::min(box.min[1], other.min[1]), box.max[1] = std::max(box.max[1], other.max[1]);
+  box.min[2] = std::min(box.min[2], other.min[2]), box.max[2] = std::max(box.max[2], other.max[2]);
 }
 float Area(const TModelBox& box) {
   if (box.Empty()) return 0;
@@ -136,35 +134,45 @@ TModelPicker::TModelPicker(const TModel& model) {
 }
 
 void TModelPicker::Build() {
+  // Each triangle's box, centre and index in one record, sorted in place:
+  // every pass over a range reads memory in order.
+  struct TItem {
+    TModelBox box;
+    TModelVector centre;
+    uint32_t index;
+  };
   const uint32_t n = uint32_t(triangles_.size());
-  std::vector<TModelBox> boxes(n);
-  std::vector<TModelVector> centres(n);
+  std::vector<TItem> items(n);
   for (uint32_t i = 0; i < n; ++i) {
     const TTriangle& t = triangles_[i];
-    TModelBox b;
-    Grow(b, t.v0);
-    Grow(b, TModelVector{t.v0[0] + t.e1[0], t.v0[1] + t.e1[1], t.v0[2] + t.e1[2]});
-    Grow(b, TModelVector{t.v0[0] + t.e2[0], t.v0[1] + t.e2[1], t.v0[2] + t.e2[2]});
-    boxes[i] = b;
-    for (int k = 0; k < 3; ++k) centres[i][size_t(k)] = (b.min[size_t(k)] + b.max[size_t(k)]) / 2;
+    TItem& item = items[i];
+    Grow(item.box, t.v0);
+    Grow(item.box, TModelVector{t.v0[0] + t.e1[0], t.v0[1] + t.e1[1], t.v0[2] + t.e1[2]});
+    Grow(item.box, TModelVector{t.v0[0] + t.e2[0], t.v0[1] + t.e2[1], t.v0[2] + t.e2[2]});
+    for (int k = 0; k < 3; ++k) item.centre[size_t(k)] = (item.box.min[size_t(k)] + item.box.max[size_t(k)]) / 2;
+    item.index = i;
   }
-  std::vector<uint32_t> order(n);
-  for (uint32_t i = 0; i < n; ++i) order[i] = i;
 
+  // A range to split, with the box of its triangles and of their centres
+  // (known from the parent's bins; computed when unknown).
   struct TTask {
     uint32_t node, begin, end;
     int depth;
+    bool bounded;
+    TModelBox box, centre_box;
   };
   nodes_.reserve(2 * size_t(n) / kLeafSize + 1);
   nodes_.push_back({});
-  std::vector<TTask> tasks{{0, 0, n, 0}};
+  std::vector<TTask> tasks{{0, 0, n, 0, false, {}, {}}};
   while (!tasks.empty()) {
     TTask task = tasks.back();
     tasks.pop_back();
-    TModelBox box, centre_box;
-    for (uint32_t i = task.begin; i < task.end; ++i) {
-      Grow(box, boxes[order[i]]);
-      Grow(centre_box, centres[order[i]]);
+    TModelBox box = task.box, centre_box = task.centre_box;
+    if (!task.bounded) {
+      for (uint32_t i = task.begin; i < task.end; ++i) {
+        Grow(box, items[i].box);
+        Grow(centre_box, items[i].centre);
+      }
     }
     TNode& node = nodes_[task.node];
     node.min = box.min;
@@ -183,30 +191,34 @@ void TModelPicker::Build() {
     if (extent[1] > extent[size_t(axis)]) axis = 1;
     if (extent[2] > extent[size_t(axis)]) axis = 2;
     const float lo = centre_box.min[size_t(axis)], width = extent[size_t(axis)];
+    auto median = [&](uint32_t mid) {
+      std::nth_element(items.begin() + task.begin, items.begin() + mid, items.begin() + task.end,
+                       [&](const TItem& a, const TItem& b) { return a.centre[size_t(axis)] < b.centre[size_t(axis)]; });
+    };
 
     uint32_t mid = task.begin + count / 2;
     if (!(width > 0)) {
-      // All centres in one point: no plane separates them.
+      // All centres in one point: no plane separates them; halves, or a leaf.
       if (count <= kMaxLeaf) {
         make_leaf();
         continue;
       }
     } else if (task.depth >= kSahDepth) {
-      std::nth_element(order.begin() + task.begin, order.begin() + mid, order.begin() + task.end,
-                       [&](uint32_t a, uint32_t b) { return centres[a][size_t(axis)] < centres[b][size_t(axis)]; });
+      median(mid);
     } else {
       // Binned surface-area heuristic: the cheapest of kBins - 1 planes.
-      TModelBox bin_box[kBins];
+      TModelBox bin_box[kBins], bin_centres[kBins];
       uint32_t bin_count[kBins] = {};
       const float scale = kBins / width;
-      auto bin_of = [&](uint32_t tri) {
-        int b = int((centres[tri][size_t(axis)] - lo) * scale);
+      auto bin_of = [&](const TItem& item) {
+        int b = int((item.centre[size_t(axis)] - lo) * scale);
         return std::min(std::max(b, 0), kBins - 1);
       };
       for (uint32_t i = task.begin; i < task.end; ++i) {
-        int b = bin_of(order[i]);
+        int b = bin_of(items[i]);
         ++bin_count[b];
-        Grow(bin_box[b], boxes[order[i]]);
+        Grow(bin_box[b], items[i].box);
+        Grow(bin_centres[b], items[i].centre);
       }
       float right_area[kBins];
       uint32_t right_count[kBins];
@@ -230,18 +242,28 @@ void TModelPicker::Build() {
         if (cost < best_cost) best_cost = cost, best = b;
       }
       const float leaf_cost = Area(box) * float(count);
-      if (best < 0 || (best_cost >= leaf_cost && count <= kMaxLeaf)) {
-        if (best < 0 && count > kMaxLeaf) {
-          std::nth_element(order.begin() + task.begin, order.begin() + mid, order.begin() + task.end,
-                           [&](uint32_t a, uint32_t b) { return centres[a][size_t(axis)] < centres[b][size_t(axis)]; });
-        } else {
-          make_leaf();
-          continue;
-        }
+      if (best < 0 && count > kMaxLeaf) {
+        median(mid);
+      } else if (best < 0 || (best_cost >= leaf_cost && count <= kMaxLeaf)) {
+        make_leaf();
+        continue;
       } else {
-        auto split = std::partition(order.begin() + task.begin, order.begin() + task.end,
-                                    [&](uint32_t tri) { return bin_of(tri) < best; });
-        mid = uint32_t(split - order.begin());
+        auto split = std::partition(items.begin() + task.begin, items.begin() + task.end,
+                                    [&](const TItem& item) { return bin_of(item) < best; });
+        mid = uint32_t(split - items.begin());
+        TModelBox lb, lc, rb, rc;
+        for (int b = 0; b < kBins; ++b) {
+          Grow(b < best ? lb : rb, bin_box[b]);
+          Grow(b < best ? lc : rc, bin_centres[b]);
+        }
+        const uint32_t left = uint32_t(nodes_.size());
+        node.first = left;
+        node.count = 0;
+        nodes_.push_back({});  // may move node: not used below
+        nodes_.push_back({});
+        tasks.push_back({left, task.begin, mid, task.depth + 1, true, lb, lc});
+        tasks.push_back({left + 1, mid, task.end, task.depth + 1, true, rb, rc});
+        continue;
       }
     }
     const uint32_t left = uint32_t(nodes_.size());
@@ -249,15 +271,15 @@ void TModelPicker::Build() {
     node.count = 0;
     nodes_.push_back({});  // may move node: not used below
     nodes_.push_back({});
-    tasks.push_back({left, task.begin, mid, task.depth + 1});
-    tasks.push_back({left + 1, mid, task.end, task.depth + 1});
+    tasks.push_back({left, task.begin, mid, task.depth + 1, false, {}, {}});
+    tasks.push_back({left + 1, mid, task.end, task.depth + 1, false, {}, {}});
   }
 
   std::vector<TTriangle> triangles(n);
   std::vector<TRef> refs(n);
   for (uint32_t i = 0; i < n; ++i) {
-    triangles[i] = triangles_[order[i]];
-    refs[i] = refs_[order[i]];
+    triangles[i] = triangles_[items[i].index];
+    refs[i] = refs_[items[i].index];
   }
   triangles_ = std::move(triangles);
   refs_ = std::move(refs);
