@@ -117,6 +117,9 @@ class TOGLScene {
   // The target's size in pixels, the viewport of every frame.
   virtual int TargetWidth() const = 0;
   virtual int TargetHeight() const = 0;  // as TargetWidth
+  // Pixels per logical unit of the target (a window's scale); 1 offscreen.
+  // The coordinate axes' lines are this many pixels wide.
+  virtual double PixelScale() const { return 1; }
   // A plain setting changed value.
   virtual void SettingChanged() = 0;
   // Right after the bind, before the clear: framebuffer state the target's

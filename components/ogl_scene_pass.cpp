@@ -135,7 +135,7 @@ void TOGLScene::ApplyCamera() {
 void TOGLScene::DrawCoordinates() {
   if (!coordinates_.Visible()) return;
   glPushMatrix();
-  glLineWidth(1.0f);
+  glLineWidth(float(PixelScale()));
   glDisable(GL_LINE_STIPPLE);
   glBegin(GL_LINES);
   DrawAxes(coordinates_.Length());

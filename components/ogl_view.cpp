@@ -2,6 +2,7 @@
 #include "components/ogl_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/core/props.h"
 #include "framework/core/exceptions.h"
@@ -248,5 +249,16 @@ void TOGLView::ReadyTarget() {
 }
 
 void TOGLView::PresentTarget() { platform::SwapBuffers(dc_); }
+
+// At scale 1 the pixels are the client area's units themselves.
+int TOGLView::TargetWidth() const {
+  double scale = ScaleFactor();
+  return scale == 1 ? ClientWidth() : std::max(1, int(std::lround(ClientWidth() * scale)));
+}
+
+int TOGLView::TargetHeight() const {
+  double scale = ScaleFactor();
+  return scale == 1 ? ClientHeight() : std::max(1, int(std::lround(ClientHeight() * scale)));
+}
 
 void TOGLView::UnbindTarget() { MakeCurrent(false); }

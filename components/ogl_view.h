@@ -154,8 +154,12 @@ class TOGLView : public TCustomControl, public TOGLScene, public TOGLContextOpti
   bool BindTarget() override;
   void PresentTarget() override;  // swaps the buffers
   void UnbindTarget() override;  // unbinds the context
-  int TargetWidth() const override { return ClientWidth(); }  // the client area's width
-  int TargetHeight() const override { return ClientHeight(); }  // the client area's height
+  // The client area's width in pixels: ClientWidth() times ScaleFactor().
+  int TargetWidth() const override;
+  // The client area's height in pixels, as TargetWidth.
+  int TargetHeight() const override;
+  // ScaleFactor(): the axes' lines widen with it.
+  double PixelScale() const override { return ScaleFactor(); }
   void SettingChanged() override;  // repaints while the view has a context
   // Enables multisampling and sRGB writes when asked for and got.
   void BeginFrame() override;

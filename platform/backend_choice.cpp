@@ -15,6 +15,7 @@ const Backend* const kBackends[] = {
 #ifdef _WIN32
     &kWin32Backend,
 #else
+    &kWaylandBackend,
     &kX11Backend,
 #endif
 };

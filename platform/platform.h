@@ -1,8 +1,9 @@
 // The window-system and GL-context operations the framework and the
 // components call, named for what they do. Each backend fills a table of
 // them (platform/seam.h, inside the platform layer): platform/x11/ on Xlib
-// and GLX, platform/win32/ on Win32, WGL and GDI; Open chooses the backend
-// at run time. Nothing above this header sees an X11, GLX or Windows type.
+// and GLX, platform/wayland/ on libwayland and EGL, platform/win32/ on
+// Win32, WGL and GDI; Open chooses the backend at run time. Nothing above
+// this header sees an X11, GLX, Wayland, EGL or Windows type.
 //
 // What the handles are on each backend:
 //   WindowId       X11: a Window               Win32: an HWND of our class
@@ -170,6 +171,13 @@ void SetWindowTitle(WindowId window, const std::string& title);
 uint32_t GetWindowStyle(WindowId window);
 // Applies ws... flags: wsVisible shows or hides; the clipping styles as above.
 void SetWindowStyle(WindowId window, uint32_t style);
+// Pixels per unit of the window's bounds: 2 on a screen at double scale,
+// 1.5 at 150 %. Bounds, events and positions are in those logical units; a
+// GL window's buffer is this many times as large. Wayland: the compositor's
+// fractional scale or the integer scale of the outputs the window is on
+// (it may change while the window lives: an expose follows); X11 and Win32:
+// 1. 1 for a window that is not ours.
+double WindowScale(WindowId window);
 
 // ---- Events --------------------------------------------------------------------
 

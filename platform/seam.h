@@ -34,6 +34,7 @@ struct WindowSystemOps {
   void (*setWindowTitle)(WindowId window, const std::string& title);
   uint32_t (*getWindowStyle)(WindowId window);
   void (*setWindowStyle)(WindowId window, uint32_t style);
+  double (*windowScale)(WindowId window);
 
   bool (*eventsPending)();
   bool (*nextEvent)(Event& event);
@@ -80,6 +81,7 @@ struct Backend {
 // The backends of this build, filled by each backend's own file
 // (platform/<backend>/*_backend.cpp).
 extern const Backend kX11Backend;
+extern const Backend kWaylandBackend;
 extern const Backend kWin32Backend;
 
 // The backends of this build in the order Open tries the automatic ones.

@@ -70,6 +70,13 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent) parent->InsertControl(this);
 }
 
+double TControl::ScaleFactor() const {
+  for (const TControl* c = this; c; c = c->Parent())
+    if (auto* w = dynamic_cast<const TWinControl*>(c); w && w->HandleAllocated())
+      return platform::WindowScale(const_cast<TWinControl*>(w)->Handle());
+  return 1;
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   bool sized = width != width_ || height != height_;

@@ -113,6 +113,12 @@ class TControl : public TComponent {
   virtual int ClientHeight() const { return height_; }
   // The client area in the control's own coordinates: its origin is 0, 0.
   TRect ClientRect() const { return {0, 0, ClientWidth(), ClientHeight()}; }
+  // Pixels per unit of the bounds on the screen the control shows on: 2 at
+  // double scale, 1.5 at 150 % (the window system's scale for the nearest
+  // window, its own or a parent's); 1 with no window. Bounds stay in these
+  // logical units, whatever the scale; a GL view draws this many times as
+  // many pixels.
+  double ScaleFactor() const;
 
   // Where the parent places the control (default alNone: where its bounds say).
   TAlign Align() const { return align_; }

@@ -132,4 +132,7 @@ void win32_SetWindowStyle(WindowId id, uint32_t style) {
   if (bool(style & wsVisible) != bool(s & WS_VISIBLE)) win32_ShowWindow(id, style & wsVisible);
 }
 
+// Windows are sized in the screen's pixels (the process is not DPI-aware).
+double win32_WindowScale(WindowId) { return 1; }
+
 }  // namespace platform::win32

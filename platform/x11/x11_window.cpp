@@ -160,4 +160,7 @@ void x11_SetWindowStyle(WindowId id, uint32_t style) {
   if (bool(style & wsVisible) != bool(x11_GetWindowStyle(id) & wsVisible)) x11_ShowWindow(id, style & wsVisible);
 }
 
+// X windows are sized in the screen's pixels.
+double x11_WindowScale(WindowId) { return 1; }
+
 }  // namespace platform::x11

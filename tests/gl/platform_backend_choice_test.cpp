@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ChoiceCase{"", "", "x11", nullptr},  // empty counts as unset
                     ChoiceCase{nullptr, nullptr, nullptr, "X11: cannot open display: DISPLAY is not set"},
                     ChoiceCase{"x11", ":987", nullptr, "X11: cannot open display ':987'"},
-                    ChoiceCase{"X11", "", nullptr, "OGLVIEW_PLATFORM: no backend 'X11' in this build (it has x11"},
+                    ChoiceCase{"wayland", "", nullptr, "Wayland: cannot connect to a compositor: WAYLAND_DISPLAY is not set"},
+                    ChoiceCase{"X11", "", nullptr, "OGLVIEW_PLATFORM: no backend 'X11' in this build (it has wayland, x11"},
                     ChoiceCase{"cocoa", "", nullptr, "OGLVIEW_PLATFORM: no backend 'cocoa' in this build (it has "}));
 
 }  // namespace

@@ -30,8 +30,8 @@ std::string CaughtAsException(F&& f) {
 // What the window system says of a window asked for before it is open.
 #ifdef _WIN32
 const char* const kNotOpen = "Win32: the platform is not open";
-#else
-const char* const kNotOpen = "X11: no display is open";
+#else  // the first of the build's backends: Wayland's
+const char* const kNotOpen = "Wayland: no compositor connection is open";
 #endif
 
 TEST(ExceptionFamily, PlatformAndFrameworkErrorsShareOneBase) {

@@ -1,0 +1,85 @@
+// wayland-probe LOG [--turn]: the demo's form as cube-demo shows it, with its
+// timer stopped (the cube stays at the demo's start angle, 45 degrees) unless
+// --turn is given, and a line in LOG for every key, text, wheel, crossing
+// and button event the form (keys) and its view (the rest) get, written at once:
+//   "down 65", "up 65", "press é", "wheel -120", "hwheel 120",
+//   "mouse-in", "mouse-out", "button-down 0 @10,20", "button-up 0 @10,20",
+//   "scale 2" (the view's ScaleFactor, with its first event).
+// Exits 0 when the form is closed, 1 with a message on an error.
+#include <cstdio>
+#include <string>
+
+#include "demo/main_form.h"
+#include "framework/windowing/forms.h"
+
+namespace {
+std::FILE* g_log = nullptr;
+bool g_scaled = false;
+
+void Line(const std::string& text) {
+  if (!g_scaled && Form1 && Form1->GL1) {
+    g_scaled = true;
+    std::fprintf(g_log, "scale %g\n", Form1->GL1->ScaleFactor());
+  }
+  std::fprintf(g_log, "%s\n", text.c_str());
+  std::fflush(g_log);
+}
+
+struct Logger : TObject {
+  void KeyDown(TObject*, TKey& key, TShiftState) { Line("down " + std::to_string(key)); }
+  void KeyUp(TObject*, TKey& key, TShiftState) { Line("up " + std::to_string(key)); }
+  void Typed(TObject*, std::string& text) { Line("press " + text); }
+  void Wheel(TObject*, TShiftState, int delta, TPoint, bool& handled) {
+    Line("wheel " + std::to_string(delta));
+    handled = true;
+  }
+  void HWheel(TObject*, TShiftState, int delta, TPoint, bool& handled) {
+    Line("hwheel " + std::to_string(delta));
+    handled = true;
+  }
+  void In(TObject*) { Line("mouse-in"); }
+  void Out(TObject*) { Line("mouse-out"); }
+  void Down(TObject*, TMouseButton b, TShiftState, int x, int y) { Button("button-down", b, x, y); }
+  void Up(TObject*, TMouseButton b, TShiftState, int x, int y) { Button("button-up", b, x, y); }
+  void Button(const char* what, TMouseButton b, int x, int y) {
+    Line(std::string(what) + " " + std::to_string(int(b)) + " @" + std::to_string(x) + "," + std::to_string(y));
+  }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: wayland-probe LOG [--turn]\n");
+    return 2;
+  }
+  g_log = std::fopen(argv[1], "w");
+  if (!g_log) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  bool turn = argc > 2 && std::string(argv[2]) == "--turn";
+  try {
+    TApplication application;
+    application.Initialize();
+    application.CreateForm(Form1);
+    if (!turn) Form1->Timer1->SetEnabled(false);
+    Logger logger;
+    TOGLView* v = Form1->GL1;
+    // The view takes no focus (no TabStop): keys go to the form.
+    Form1->SetOnKeyDown(TKeyEvent::Bind<&Logger::KeyDown>(&logger));
+    Form1->SetOnKeyUp(TKeyEvent::Bind<&Logger::KeyUp>(&logger));
+    Form1->SetOnKeyPress(TKeyPressEvent::Bind<&Logger::Typed>(&logger));
+    v->SetOnMouseWheel(TMouseWheelEvent::Bind<&Logger::Wheel>(&logger));
+    v->SetOnMouseWheelHorz(TMouseWheelEvent::Bind<&Logger::HWheel>(&logger));
+    v->SetOnMouseEnter(TNotifyEvent::Bind<&Logger::In>(&logger));
+    v->SetOnMouseLeave(TNotifyEvent::Bind<&Logger::Out>(&logger));
+    v->SetOnMouseDown(TMouseEvent::Bind<&Logger::Down>(&logger));
+    v->SetOnMouseUp(TMouseEvent::Bind<&Logger::Up>(&logger));
+    application.Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "wayland-probe: %s\n", e.what());
+    return 1;
+  }
+  std::fclose(g_log);
+  return 0;
+}

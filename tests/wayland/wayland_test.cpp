@@ -1,0 +1,255 @@
+// The Wayland build on real compositors, seen from outside: the demo's view
+// on screen is the frame cube-demo --frame draws (which the X11 suites hold
+// equal to the X11 window's), at scale 2 with twice the pixels each way;
+// keys (dead keys too), pointer, buttons and wheel reach the view; the
+// compositor's close ends the program; a compositor that goes away ends it
+// within a second with a message; weston, which draws no decorations,
+// shows libdecor's.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "framework/streams/png_image.h"
+#include "tests/wayland/compositor.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+bool IsGreen(const uint8_t* p) { return p[0] == 0 && p[1] == 128 && p[2] == 0; }
+
+// The bounds of the demo's background green on the screen (none: empty).
+Box FindGreen(const TBitmapData& shot) {
+  int x0 = shot.Width, y0 = shot.Height, x1 = -1, y1 = -1;
+  for (int y = 0; y < shot.Height; ++y)
+    for (int x = 0; x < shot.Width; ++x)
+      if (IsGreen(shot.Pixel(x, y))) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+  return x1 < 0 ? Box{} : Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// The box's pixels, opaque (compositors differ in the alpha they read back).
+TBitmapData Crop(const TBitmapData& shot, Box b) {
+  TBitmapData out;
+  out.Width = b.width;
+  out.Height = b.height;
+  for (int y = b.y; y < b.y + b.height; ++y)
+    for (int x = b.x; x < b.x + b.width; ++x) {
+      const uint8_t* p = shot.Pixel(x, y);
+      out.Pixels.insert(out.Pixels.end(), {p[0], p[1], p[2], 255});
+    }
+  return out;
+}
+
+int Differing(const TBitmapData& a, const TBitmapData& b) {
+  if (a.Width != b.Width || a.Height != b.Height) return -1;
+  int n = 0;
+  for (int y = 0; y < a.Height; ++y)
+    for (int x = 0; x < a.Width; ++x) n += std::memcmp(a.Pixel(x, y), b.Pixel(x, y), 3) != 0;
+  return n;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Wayland : public ::testing::Test {
+ protected:
+  void Start(Compositor::Options options, bool turn = false) {
+    compositor_ = std::make_unique<Compositor>(options);
+    ASSERT_TRUE(compositor_->Ok()) << compositor_->Error();
+    if (!options.weston) {
+      // The headless seat has no pointer until a device joins it.
+      std::filesystem::path ready = dir_ / "pointer.ready";
+      pointer_ = std::make_unique<ChildProcess>(std::vector<std::string>{POINTER_DEVICE_PATH, ready.string()},
+                                                compositor_->ClientEnv());
+      auto limit = Clock::now() + std::chrono::seconds(10);
+      while (!std::filesystem::exists(ready) && pointer_->Running() && Clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_TRUE(std::filesystem::exists(ready)) << Describe(pointer_->Wait(1000));
+    }
+    std::vector<std::string> argv = {PROBE_PATH, log_.string()};
+    if (turn) argv.push_back("--turn");
+    probe_ = std::make_unique<ChildProcess>(argv, compositor_->ClientEnv());
+  }
+  // The screen once the view shows its green, and where the view is.
+  std::optional<TBitmapData> WaitForView(Box& box) {
+    auto limit = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < limit && probe_->Running()) {
+      std::optional<TBitmapData> shot = compositor_->Screenshot();
+      if (shot && (box = FindGreen(*shot)).width > 0) return shot;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+  }
+  // Waits until the log holds want as a line after the lines seen so far.
+  bool WaitForLine(const std::string& want) {
+    auto limit = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < limit) {
+      std::istringstream lines(ReadAll(log_));
+      std::string line;
+      for (size_t i = 0; std::getline(lines, line); ++i)
+        if (i >= seen_ && line == want) {
+          seen_ = i + 1;
+          return true;
+        }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "no \"" << want << "\" after line " << seen_ << " of the log:\n" << ReadAll(log_);
+    return false;
+  }
+  bool Sway(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"swaymsg"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return compositor_->Run(argv);
+  }
+  TBitmapData Reference(int size) {
+    std::string out = (dir_ / "reference.png").string();
+    ChildProcess demo({CUBE_DEMO_PATH, "--frame", "45", "--size", std::to_string(size) + "x" + std::to_string(size),
+                       "-o", out},
+                      {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+    ProcessResult r = demo.Wait(20000);
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+    return ReadPng(out);
+  }
+
+  TempDir dir_{"wayland_test"};
+  std::filesystem::path log_ = dir_ / "events.log";
+  size_t seen_ = 0;
+  std::unique_ptr<Compositor> compositor_;
+  std::unique_ptr<ChildProcess> pointer_, probe_;
+};
+
+// The view on screen, read back from the compositor, against the offscreen
+// frame of the same angle and pixel size: equal at scale 1, and at scale 2
+// the view has 580 x 580 pixels of its own (drawn at that size, not
+// stretched), equal to a 580 x 580 frame.
+TEST_F(Wayland, TheViewShowsTheDemosFramePixelForPixelAtScales1And2) {
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    Start({.scale = scale});
+    Box box;
+    std::optional<TBitmapData> shot = WaitForView(box);
+    ASSERT_TRUE(shot) << "the view never showed: " << Describe(probe_->Wait(1000));
+    EXPECT_EQ(box.width, 290 * scale);
+    EXPECT_EQ(box.height, 290 * scale);
+    EXPECT_EQ(Differing(Crop(*shot, box), Reference(290 * scale)), 0);
+    // The view's ScaleFactor, with its first event (the pointer coming in).
+    ASSERT_TRUE(Sway({"seat", "seat0", "cursor", "set", std::to_string(box.x / scale + 10),
+                      std::to_string(box.y / scale + 10)}));
+    EXPECT_TRUE(WaitForLine("scale " + std::to_string(scale)));
+    seen_ = 0;
+    probe_.reset();
+    pointer_.reset();
+    compositor_.reset();
+  }
+}
+
+TEST_F(Wayland, KeysPointerButtonsAndWheelReachTheView) {
+  Start({});
+  Box box;
+  ASSERT_TRUE(WaitForView(box)) << Describe(probe_->Wait(1000));
+  // The pointer into the view, 10 right and 20 down of its corner.
+  ASSERT_TRUE(Sway({"seat", "seat0", "cursor", "set", std::to_string(box.x + 10), std::to_string(box.y + 20)}));
+  EXPECT_TRUE(WaitForLine("scale 1"));
+  EXPECT_TRUE(WaitForLine("mouse-in"));
+  ASSERT_TRUE(Sway({"seat", "seat0", "cursor", "press", "button1"}));
+  EXPECT_TRUE(WaitForLine("button-down 0 @10,20"));
+  ASSERT_TRUE(Sway({"seat", "seat0", "cursor", "release", "button1"}));
+  EXPECT_TRUE(WaitForLine("button-up 0 @10,20"));
+  // One notch each way: away from the user is +120, and right is +120
+  // (sway turns a press of buttons 4 to 7 into one notch, as X does).
+  for (auto [button, line] : {std::pair{"button4", "wheel 120"}, {"button5", "wheel -120"},
+                              {"button6", "hwheel -120"}, {"button7", "hwheel 120"}}) {
+    ASSERT_TRUE(Sway({"seat", "seat0", "cursor", "press", button}));
+    EXPECT_TRUE(WaitForLine(line)) << button;
+  }
+  // Keys: letters by their codes and text, a dead key composed.
+  // Each wtype brings a keyboard of its own to the seat: it waits until the
+  // view has the keyboard before it types.
+  ASSERT_TRUE(compositor_->Run({"wtype", "-s", "300", "a"}));
+  EXPECT_TRUE(WaitForLine("down 65"));
+  EXPECT_TRUE(WaitForLine("press a"));
+  EXPECT_TRUE(WaitForLine("up 65"));
+  ASSERT_TRUE(compositor_->Run({"wtype", "-s", "300", "Q"}));
+  EXPECT_TRUE(WaitForLine("down 81"));
+  EXPECT_TRUE(WaitForLine("press Q"));
+  ASSERT_TRUE(compositor_->Run({"wtype", "-s", "300", "-k", "dead_acute", "-k", "e"}));
+  EXPECT_TRUE(WaitForLine("press é"));
+  // And out again.
+  ASSERT_TRUE(Sway({"seat", "seat0", "cursor", "set", "0", "0"}));
+  EXPECT_TRUE(WaitForLine("mouse-out"));
+}
+
+TEST_F(Wayland, TheCompositorsCloseEndsTheProgram) {
+  Start({});
+  Box box;
+  ASSERT_TRUE(WaitForView(box)) << Describe(probe_->Wait(1000));
+  ASSERT_TRUE(Sway({"[title=\"Form1\"]", "kill"}));
+  ProcessResult r = probe_->Wait(10000);
+  EXPECT_TRUE(r.exited && r.exitCode == 0) << Describe(r);
+}
+
+TEST_F(Wayland, ALostCompositorEndsTheProgramWithinASecond) {
+  Start({}, /*turn=*/true);
+  Box box;
+  ASSERT_TRUE(WaitForView(box)) << Describe(probe_->Wait(1000));
+  auto start = Clock::now();
+  ASSERT_EQ(kill(compositor_->Pid(), SIGKILL), 0);
+  ProcessResult r = probe_->Wait(5000);
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  EXPECT_TRUE(r.exited && r.exitCode == 1) << Describe(r);
+  EXPECT_LT(seconds, 1.0);
+  EXPECT_NE(r.stderrText.find("Wayland: connection to compositor '"), std::string::npos) << r.stderrText;
+  EXPECT_NE(r.stderrText.find("' lost"), std::string::npos) << r.stderrText;
+}
+
+// weston draws no decorations: libdecor's title bar stands above the form's
+// client area (its background grey), where weston shows its black
+// background otherwise.
+TEST_F(Wayland, WestonShowsLibdecorsTitleBar) {
+  Start({.weston = true});
+  auto isForm = [](const uint8_t* p) { return p[0] == 240 && p[1] == 240 && p[2] == 240; };
+  auto limit = Clock::now() + std::chrono::seconds(20);
+  std::optional<TBitmapData> shot;
+  Box form;
+  while (Clock::now() < limit && probe_->Running() && form.width == 0) {
+    shot = compositor_->Screenshot();
+    if (!shot) continue;
+    int x0 = shot->Width, y0 = shot->Height, x1 = -1, y1 = -1;
+    for (int y = 0; y < shot->Height; ++y)
+      for (int x = 0; x < shot->Width; ++x)
+        if (isForm(shot->Pixel(x, y))) {
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    if (x1 >= 0) form = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  }
+  ASSERT_GT(form.width, 0) << "the form never showed: " << Describe(probe_->Wait(1000));
+  EXPECT_EQ(form.width, 416);  // the demo form's client area
+  ASSERT_GT(form.y, 10);
+  int lit = 0;
+  for (int x = form.x; x < form.x + form.width; ++x) {
+    const uint8_t* p = shot->Pixel(x, form.y - 10);
+    lit += p[0] + p[1] + p[2] > 0;
+  }
+  EXPECT_GT(lit, form.width / 2) << "no title bar above the form";
+}
+
+}  // namespace
