@@ -1,6 +1,8 @@
-// wayland-probe LOG [--turn]: the demo's form as cube-demo shows it, with its
-// timer stopped (the cube stays at the demo's start angle, 45 degrees) unless
-// --turn is given, and a line in LOG for every key, text, wheel, crossing
+// wayland-probe LOG [--turn] [--capture FILE]: the demo's form as cube-demo
+// shows it, with its timer stopped (the cube stays at the demo's start
+// angle, 45 degrees) unless --turn is given; with --capture, the view's
+// CaptureFrame saved to FILE as PNG a moment after the form shows ("saved"
+// in LOG); and a line in LOG for every key, text, wheel, crossing
 // and button event the form (keys) and its view (the rest) get, written at once:
 //   "down 65", "up 65", "press é", "wheel -120", "hwheel 120",
 //   "mouse-in", "mouse-out", "button-down 0 @10,20", "button-up 0 @10,20",
@@ -26,6 +28,12 @@ void Line(const std::string& text) {
 }
 
 struct Logger : TObject {
+  std::string capture;
+  void Capture(TObject* sender) {
+    static_cast<TTimer*>(sender)->SetEnabled(false);
+    Form1->GL1->SaveFrame(capture);
+    Line("saved");
+  }
   void KeyDown(TObject*, TKey& key, TShiftState) { Line("down " + std::to_string(key)); }
   void KeyUp(TObject*, TKey& key, TShiftState) { Line("up " + std::to_string(key)); }
   void Typed(TObject*, std::string& text) { Line("press " + text); }
@@ -57,7 +65,13 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  bool turn = argc > 2 && std::string(argv[2]) == "--turn";
+  bool turn = false;
+  std::string capture;
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--turn") turn = true;
+    else if (arg == "--capture" && i + 1 < argc) capture = argv[++i];
+  }
   try {
     TApplication application;
     application.Initialize();
@@ -75,6 +89,13 @@ int main(int argc, char** argv) {
     v->SetOnMouseLeave(TNotifyEvent::Bind<&Logger::Out>(&logger));
     v->SetOnMouseDown(TMouseEvent::Bind<&Logger::Down>(&logger));
     v->SetOnMouseUp(TMouseEvent::Bind<&Logger::Up>(&logger));
+    if (!capture.empty()) {
+      logger.capture = capture;
+      auto* timer = new TTimer(Form1);
+      timer->SetInterval(300);
+      timer->SetOnTimer(TNotifyEvent::Bind<&Logger::Capture>(&logger));
+      timer->SetEnabled(true);
+    }
     application.Run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "wayland-probe: %s\n", e.what());
