@@ -33,3 +33,6 @@ foreach(xml
     COMMENT "wayland-scanner: ${name}")
   list(APPEND WAYLAND_PROTOCOL_SOURCES ${header} ${code})
 endforeach()
+# The targets that compile the generated files (in other folders) depend on
+# this one, which runs the commands above.
+add_custom_target(wayland_protocol_code DEPENDS ${WAYLAND_PROTOCOL_SOURCES})
