@@ -6,9 +6,11 @@
 // SIGPIPE unless the program handles it: a write to a server that went away
 // then fails, and the lost connection is reported, instead of the signal
 // ending the process first.
+#include <X11/Xresource.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -96,9 +98,32 @@ int x11_IOErrorHandler(Display* display) {
   std::fflush(stderr);
   _exit(1);
 }
+// Xft.dpi / 96 from the server's resources (RESOURCE_MANAGER), as desktops
+// set it for a screen at a higher scale; 1 without it.
+double ResourceScale(Display* display) {
+  const char* text = XResourceManagerString(display);
+  if (!text) return 1;
+  XrmInitialize();
+  XrmDatabase db = XrmGetStringDatabase(text);
+  if (!db) return 1;
+  char* type = nullptr;
+  XrmValue value{};
+  double dpi = 0;
+  if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) dpi = std::atof(value.addr);
+  XrmDestroyDatabase(db);
+  return dpi > 0 ? dpi / 96.0 : 1;
+}
+
 }  // namespace
 
 State& x11_State() { return g_state; }
+
+int x11_ToPixels(int logical) {
+  return g_state.scale == 1 ? logical : int(std::lround(logical * g_state.scale));
+}
+int x11_ToLogical(int pixels) {
+  return g_state.scale == 1 ? pixels : int(std::lround(pixels / g_state.scale));
+}
 
 Display* x11_Display() {
   if (!g_state.display) throw Error("X11: no display is open");
@@ -154,6 +179,7 @@ void x11_Open() {
   g_state.wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
   g_state.wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   x11_OpenKeyboard();
+  g_state.scale = ResourceScale(display);
 }
 
 void x11_Close() {

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <utility>
 
+#include <cmath>
+
 #include "platform/x11/x11_internal.h"
 
 namespace platform::x11 {
@@ -65,7 +67,7 @@ bool IsRepeatRelease(Display* display, const XEvent& xe) {
          next.xkey.window == xe.xkey.window;
 }
 
-bool Translate(XEvent& xe, Event& ev) {
+bool TranslateInPixels(XEvent& xe, Event& ev) {
   State& state = x11_State();
   ev = Event{};
   ev.window = WindowId(xe.xany.window);
@@ -157,6 +159,25 @@ bool Translate(XEvent& xe, Event& ev) {
     default:
       return false;
   }
+}
+
+// The event in logical units: positions and bounds divided by the display's
+// scale (an exposed area rounded outwards, so that nothing goes unpainted).
+bool Translate(XEvent& xe, Event& ev) {
+  if (!TranslateInPixels(xe, ev)) return false;
+  if (x11_State().scale == 1) return true;
+  if (ev.type == EventType::expose) {
+    double s = x11_State().scale;
+    int x0 = int(std::floor(ev.x / s)), y0 = int(std::floor(ev.y / s));
+    int x1 = int(std::ceil((ev.x + ev.width) / s)), y1 = int(std::ceil((ev.y + ev.height) / s));
+    ev.x = x0, ev.y = y0, ev.width = x1 - x0, ev.height = y1 - y0;
+    return true;
+  }
+  ev.x = x11_ToLogical(ev.x);
+  ev.y = x11_ToLogical(ev.y);
+  ev.width = x11_ToLogical(ev.width);
+  ev.height = x11_ToLogical(ev.height);
+  return true;
 }
 }  // namespace
 

@@ -27,6 +27,7 @@ struct WindowRecord {
 struct State {
   Display* display = nullptr;
   int screen = 0;
+  double scale = 1;  // pixels per logical unit: Xft.dpi / 96 where the resources set it
   std::string name;
   Atom wmProtocols = 0;
   Atom wmDeleteWindow = 0;
@@ -40,6 +41,10 @@ struct State {
 };
 
 State& x11_State();
+// Logical units (the framework's bounds) to the screen's pixels and back, at
+// the display's scale; the identity at scale 1.
+int x11_ToPixels(int logical);
+int x11_ToLogical(int pixels);
 Display* x11_Display();  // raises Error when the display is not open
 WindowRecord* x11_FindWindow(Window window);
 

@@ -74,9 +74,10 @@ WindowId x11_CreateWindow(const WindowParams& params) {
     record.visual = params.parent ? x11_FindWindow(parent)->visual
                                   : XVisualIDFromVisual(DefaultVisual(display, state.screen));
 
-  Window window = XCreateWindow(display, parent, params.x, params.y, unsigned(std::max(1, params.width)),
-                                unsigned(std::max(1, params.height)), 0, depth, InputOutput, visual, mask,
-                                &attrs);
+  Window window = XCreateWindow(display, parent, x11_ToPixels(params.x), x11_ToPixels(params.y),
+                                unsigned(std::max(1, x11_ToPixels(params.width))),
+                                unsigned(std::max(1, x11_ToPixels(params.height))), 0, depth, InputOutput, visual,
+                                mask, &attrs);
   std::optional<XErrorEvent> error = x11_EndErrorTrap();
   if (error || !window) {
     if (record.ownColormap) XFreeColormap(display, record.ownColormap);
@@ -87,10 +88,10 @@ WindowId x11_CreateWindow(const WindowParams& params) {
     XSetWMProtocols(display, window, &state.wmDeleteWindow, 1);
     XSizeHints hints{};
     hints.flags = USPosition | USSize;
-    hints.x = params.x;
-    hints.y = params.y;
-    hints.width = params.width;
-    hints.height = params.height;
+    hints.x = x11_ToPixels(params.x);
+    hints.y = x11_ToPixels(params.y);
+    hints.width = x11_ToPixels(params.width);
+    hints.height = x11_ToPixels(params.height);
     XSetWMNormalHints(display, window, &hints);
     record.inputContext = x11_CreateInputContext(window);
   }
@@ -130,8 +131,8 @@ void x11_ShowWindow(WindowId id, bool visible) {
 void x11_SetWindowBounds(WindowId id, int x, int y, int width, int height) {
   WindowRecord* record = x11_FindWindow(Window(id));
   if (!record) return;
-  XMoveResizeWindow(x11_Display(), record->window, x, y, unsigned(std::max(1, width)),
-                    unsigned(std::max(1, height)));
+  XMoveResizeWindow(x11_Display(), record->window, x11_ToPixels(x), x11_ToPixels(y),
+                    unsigned(std::max(1, x11_ToPixels(width))), unsigned(std::max(1, x11_ToPixels(height))));
 }
 
 void x11_SetWindowTitle(WindowId id, const std::string& title) {
@@ -160,7 +161,7 @@ void x11_SetWindowStyle(WindowId id, uint32_t style) {
   if (bool(style & wsVisible) != bool(x11_GetWindowStyle(id) & wsVisible)) x11_ShowWindow(id, style & wsVisible);
 }
 
-// X windows are sized in the screen's pixels.
-double x11_WindowScale(WindowId) { return 1; }
+// The display's scale (Xft.dpi / 96), the same for every window.
+double x11_WindowScale(WindowId id) { return x11_FindWindow(Window(id)) ? x11_State().scale : 1; }
 
 }  // namespace platform::x11
