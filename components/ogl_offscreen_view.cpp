@@ -38,6 +38,7 @@ void TOGLOffscreenView::DropSurface() {
   surface_ = 0;
   got_ = {};
   contextInfo_ = {};
+  ForgetSceneObjects();
 }
 
 void TOGLOffscreenView::RenderingOptionChanged() {

@@ -92,7 +92,9 @@ class TOGLOffscreenView : public TComponent, public TOGLScene, public TOGLContex
   int TargetHeight() const override { return height_; }  // Height
   void SettingChanged() override {}  // nothing: frames are drawn on request only
   void BeginFrame() override;  // multisampling on when the surface has samples
-  bool CoreProfileFrame() const override;  // true for a core-profile context: no scene pass
+  bool CoreProfileFrame() const override;  // true for a core-profile or ES context: the modern pass
+  // True when ContextAPI asks for OpenGL ES: the prelude's dialect.
+  bool EmbeddedContext() const override { return ContextAPI() == caOpenGLES; }
   // A multisampled pbuffer reads one sample a pixel: the capture reads a
   // single-sample copy the samples are resolved into.
   void BeginRead() override;  // with samples: resolves them into a copy and reads that

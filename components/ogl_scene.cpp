@@ -8,18 +8,29 @@
 #include <cstring>
 #include <new>
 
+#include "components/scene/modern_objects.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/exception_report.h"
 #include "framework/streams/png_image.h"
 
+namespace {
+// The last ContextSerial handed out, process-wide.
+uint64_t lastContextSerial = 0;
+}  // namespace
+
+uint64_t TOGLScene::NextContextSerial() { return ++lastContextSerial; }
+
 TOGLScene::TOGLScene(TComponent& self, TNotifyEvent changed)
     : self_(self),
-      changed_(changed) {
+      changed_(changed),
+      contextSerial_(NextContextSerial()) {
   colorAmbient_.SetColor(0x333333);
   colorAmbient_.SetOnChange(changed);
   coordinates_.SetOnChange(changed);
   fog_.SetOnChange(changed);
 }
+
+TOGLScene::~TOGLScene() = default;
 
 // ---- Settings ---------------------------------------------------------------
 
@@ -140,7 +151,9 @@ bool TOGLScene::DrawFrame(TBitmapData* capture) {
   ColorToGL(backgroundColor_, bg);
   glClearColor(bg[0], bg[1], bg[2], 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  if (CoreProfileFrame()) {
+  if (CoreProfileFrame() && camera_) {
+    ModernScenePass();
+  } else if (CoreProfileFrame()) {
     glViewport(0, 0, TargetWidth(), TargetHeight());
     onPaint_(&self_);
   } else if (camera_) {

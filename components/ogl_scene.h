@@ -11,13 +11,25 @@
 // several views: each one listens to it, and each repaints on its changes.
 // Nothing is remembered between frames: the whole state is applied again, in
 // the same order.
+//
+// On a core-profile or ES context the modern scene pass runs instead of the
+// fixed-function one: the same steps in the same order, the settings and
+// camera going to shaders through the scene block (components/scene/), the
+// axes drawn by a built-in program. ShaderPrelude, BuildProgram, SceneBlock
+// and MeshProgram serve the application's own drawing there.
 #pragma once
 
+struct TModernObjects;
+
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "components/ogl_camera.h"
 #include "components/ogl_settings.h"
+#include "components/scene/mesh_program.h"
+#include "components/scene/scene_block.h"
 #include "framework/core/bitmap_data.h"
 #include "framework/core/props.h"
 
@@ -83,6 +95,36 @@ class TOGLScene {
   // that this one draws the same frame at its own size.
   void AssignScene(const TOGLScene& source);
 
+  // The GLSL that starts a shader using the scene's camera, lights and fog
+  // on this view's core or ES context (components/scene/shader_prelude.h):
+  // "#version 330 core" or "#version 300 es" and the scene block.
+  std::string ShaderPrelude() const;
+  // A program from the two shaders' sources on the current context, its
+  // scene block bound to binding point 0; 0 when a shader does not compile
+  // or the program does not link, the message (naming the view, the program
+  // and the driver's log) then in ProgramError() and, once for each
+  // distinct message, on stderr. The caller owns the program.
+  unsigned BuildProgram(const std::string& name, const std::string& vertex, const std::string& fragment);
+  // The last BuildProgram failure (or the built-in programs'), empty when none.
+  const std::string& ProgramError() const { return programError_; }
+  // During a modern frame: the scene block as the pass uploaded it; a change
+  // (a light) reaches shaders with UploadSceneBlock. Outside one: the block
+  // of the last modern frame. Valid until the view's context goes.
+  TOGLSceneBlock& SceneBlock();
+  // Sends SceneBlock() to its buffer at binding point 0 (during a modern frame).
+  void UploadSceneBlock();
+  // During a modern frame: the built-in lit-mesh program for the view's
+  // ShadeModel (components/scene/mesh_program.h); nullptr outside one or
+  // when it did not build (ProgramError says why).
+  const TOGLMeshProgram* MeshProgram();
+  // True while OnPaint runs in a frame of the modern scene pass.
+  bool ModernFrame() const { return modernFrame_; }
+  // Changes whenever the objects of the view's context go (its context or
+  // surface replaced), and differs between views, a view made where another
+  // was included: an application keeping its own GL objects per view makes
+  // them again when it differs from what it saw.
+  uint64_t ContextSerial() const { return contextSerial_; }
+
   // Draws one frame through the frame cycle, as a paint does, and returns
   // what it drew (read before the frame is presented). Raises an Exception
   // naming the view when it has no context to draw with, or when the
@@ -106,7 +148,7 @@ class TOGLScene {
   // one told when the camera goes; changed: its handler for changes of the
   // settings objects and the camera.
   TOGLScene(TComponent& self, TNotifyEvent changed);
-  virtual ~TOGLScene() = default;
+  virtual ~TOGLScene();
 
   // The target: true when its context is now current.
   virtual bool BindTarget() = 0;
@@ -132,10 +174,16 @@ class TOGLScene {
   // one sample a pixel points the read at a resolved copy. Nothing by default.
   virtual void BeginRead() {}
   virtual void EndRead() {}  // undoes what BeginRead did
-  // True for a core-profile context, which cannot run the legacy scene
-  // pass: its frame is the clear, the viewport and OnPaint, with or without
-  // a camera.
+  // True for a core-profile or ES context, which cannot run the legacy
+  // scene pass: with a camera its frame runs the modern scene pass, without
+  // one it is the clear, the viewport and OnPaint.
   virtual bool CoreProfileFrame() const { return false; }
+  // True when the view's context is (or will be) OpenGL ES: the prelude's
+  // GLSL dialect outside a modern frame. False by default.
+  virtual bool EmbeddedContext() const { return false; }
+  // The view's context (or surface) goes: the modern pass's objects go with
+  // it, and ContextSerial changes. Makes no GL call.
+  void ForgetSceneObjects();
   // Makes the target ready to draw a frame (its window or surface and its
   // context), or raises an Exception saying why it cannot be.
   virtual void ReadyTarget() = 0;
@@ -170,6 +218,17 @@ class TOGLScene {
   void SetDefaultMaterial();
   // Opaque white as the current colour.
   void SetDefaultColor();
+  // The modern scene pass (components/scene/modern_scene_pass.cpp): the
+  // legacy pass's steps on a core or ES context, then OnPaint.
+  void ModernScenePass();
+  // Its axes: both halves in one draw of the built-in axes program, the
+  // negative half dotted as the legacy pass's stipple dots it.
+  void DrawModernAxes(TModernObjects& objects);
+  // The objects of the current context, made when missing.
+  TModernObjects& ModernObjects();
+  // Keeps message as ProgramError and writes it on stderr unless it was the
+  // last one written.
+  void ReportProgramError(const std::string& message);
 
   // The published entries of the settings, in their stored order, for the
   // table of view class V.
@@ -179,6 +238,8 @@ class TOGLScene {
  private:
   template <class V>
   void StorePlain(V& field, V value);
+  // A ContextSerial no view had before (one thread draws: no lock).
+  static uint64_t NextContextSerial();
 
   TComponent& self_;
   TNotifyEvent changed_;
@@ -197,6 +258,10 @@ class TOGLScene {
   TPolygonMode polygonMode_ = pmFill;
   TShadeModel shadeModel_ = smSmooth;
   TNotifyEvent onPaint_;
+  std::unique_ptr<TModernObjects> modern_;
+  bool modernFrame_ = false;
+  uint64_t contextSerial_;
+  std::string programError_, reportedError_;
 };
 
 template <class V>

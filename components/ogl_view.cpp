@@ -192,6 +192,7 @@ void TOGLView::DestroyContext() {
   format_ = 0;
   gotOptions_ = {};
   contextInfo_.reset();
+  ForgetSceneObjects();
   actualSwapInterval_ = kPlatformSwapInterval;
   dc_ = 0;  // the window's own: it goes with the window
 }

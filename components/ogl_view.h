@@ -165,6 +165,8 @@ class TOGLView : public TCustomControl, public TOGLScene, public TOGLContextOpti
   void BeginFrame() override;
   // True for a core-profile context of version 3.2 or later.
   bool CoreProfileFrame() const override;
+  // True when ContextAPI asks for OpenGL ES: the prelude's dialect.
+  bool EmbeddedContext() const override { return ContextAPI() == caOpenGLES; }
   // Creates the window when it can; raises EInvalidOperation when there is
   // still no context to draw with.
   void ReadyTarget() override;

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "examples/cube_scene.h"
+#include "examples/cube_scene_modern.h"
 #include "framework/core/props.h"
 
 int32_t Angle = 0;
@@ -34,7 +35,13 @@ void TForm1::Timer1Timer(TObject*) {
   GL1->InvalidateView();
 }
 
-void TForm1::GL1Paint(TObject*) {
+// On a core or ES context the same cube, light and material through the
+// view's shader prelude.
+void TForm1::GL1Paint(TObject* sender) {
+  if (auto* scene = dynamic_cast<TOGLScene*>(sender); scene && scene->ModernFrame()) {
+    DrawCubeModern(*scene, Single(Angle));
+    return;
+  }
   SetupLighting();
   glRotatef(Single(Angle), 0, 1, 0);
   DrawCube();

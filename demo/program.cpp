@@ -5,6 +5,10 @@
 // form instead, the cube turned ANGLE degrees, offscreen (no display needed)
 // at the view's size or the one given, and writes it as PNG. Exit 0 on
 // success, 1 when the frame cannot be drawn or written, 2 on bad arguments.
+//
+// --profile legacy|core|es (default legacy), in the window and with --frame:
+// the view's context is a legacy one, core 3.3, or OpenGL ES 3.0, and on the
+// last two the cube is drawn through the shader prelude.
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -16,15 +20,30 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: cube-demo [--frame ANGLE [--size WxH] -o FILE.png]\n";
+constexpr const char* kUsage =
+    "usage: cube-demo [--profile legacy|core|es] [--frame ANGLE [--size WxH] -o FILE.png]\n";
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "cube-demo: %s\n%s", problem.c_str(), kUsage);
   return 2;
 }
 
+enum class Profile { legacy, core, es };
+
+// The context the profile asks for, on either view.
+void AskFor(TOGLContextOptions& view, Profile profile) {
+  if (profile == Profile::core) {
+    view.SetContextVersion(3, 3);
+    view.SetContextProfile(cpCore);
+  } else if (profile == Profile::es) {
+    view.SetContextAPI(caOpenGLES);
+    view.SetContextVersion(3, 0);
+  }
+}
+
 struct FrameRequest {
   int angle = 0;
+  Profile profile = Profile::legacy;
   std::optional<std::pair<int, int>> size;
   std::string output;
 };
@@ -47,6 +66,7 @@ int DrawFrame(const FrameRequest& request) {
   TOGLOffscreenView view(nullptr);
   view.SetName("Frame");
   view.AssignScene(*Form1->GL1);
+  AskFor(view, request.profile);
   if (request.size) view.SetSize(request.size->first, request.size->second);
   else view.SetSize(Form1->GL1->ClientWidth(), Form1->GL1->ClientHeight());
   Angle = request.angle;
@@ -58,12 +78,23 @@ int DrawFrame(const FrameRequest& request) {
 
 int main(int argc, char** argv) {
   std::optional<FrameRequest> frame;
+  Profile profile = Profile::legacy;
   if (argc > 1) {
     FrameRequest request;
-    bool haveAngle = false;
+    bool haveAngle = false, onlyProfile = true;
     for (int i = 1; i < argc; ++i) {
       std::string arg = argv[i];
       auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+      if (arg == "--profile") {
+        const char* v = value();
+        std::string name = v ? v : "";
+        if (name == "legacy") profile = Profile::legacy;
+        else if (name == "core") profile = Profile::core;
+        else if (name == "es") profile = Profile::es;
+        else return Usage("--profile needs legacy, core or es");
+        continue;
+      }
+      onlyProfile = false;
       if (arg == "--frame") {
         const char* v = value();
         if (!v || !ParseAngle(v, request.angle)) return Usage("--frame needs an angle in whole degrees");
@@ -83,9 +114,12 @@ int main(int argc, char** argv) {
         return Usage("unknown argument '" + arg + "'");
       }
     }
-    if (!haveAngle) return Usage("--frame ANGLE is missing");
-    if (request.output.empty()) return Usage("-o FILE.png is missing");
-    frame = request;
+    if (!onlyProfile) {
+      if (!haveAngle) return Usage("--frame ANGLE is missing");
+      if (request.output.empty()) return Usage("-o FILE.png is missing");
+      request.profile = profile;
+      frame = request;
+    }
   }
   try {
     if (frame) return DrawFrame(*frame);
@@ -93,6 +127,7 @@ int main(int argc, char** argv) {
     Set8087CW(kDefault8087CW);
     application.Initialize();
     application.CreateForm(Form1);
+    AskFor(*Form1->GL1, profile);
     application.Run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "cube-demo: %s\n", e.what());

@@ -4,6 +4,7 @@
 // one clear message and no file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -52,6 +53,38 @@ TEST_F(DemoFrame, WritesTheFrameWithNoDisplay) {
   EXPECT_TRUE(ReadPng(Out("f.png")) == ReadPng(Out("g.png")));
 }
 
+// The cube through the shader prelude on core 3.3 and ES 3.0 against the
+// fixed-function frame: at most 1 % of the pixels more than 3 levels apart.
+TEST_F(DemoFrame, CoreAndESProfilesDrawTheLegacyFrame) {
+  ProcessResult legacy = Run({"--frame", "45", "-o", Out("legacy.png")});
+  ASSERT_EQ(legacy.exitCode, 0) << Describe(legacy);
+  TBitmapData reference = ReadPng(Out("legacy.png"));
+  for (const char* profile : {"core", "es"}) {
+    SCOPED_TRACE(profile);
+    std::string out = Out((std::string(profile) + ".png").c_str());
+    ProcessResult r = Run({"--frame", "45", "--profile", profile, "-o", out});
+#ifdef _WIN32
+    // Under Wine an ES context is there only where the host's driver offers WGL's ES profile.
+    if (std::string(profile) == "es" && r.exitCode == 1 && r.stderrText.find("ES") != std::string::npos) continue;
+#endif
+    ASSERT_TRUE(r.exited && r.exitCode == 0) << Describe(r);
+    EXPECT_EQ(r.stderrText, "");
+    TBitmapData picture = ReadPng(out);
+    ASSERT_EQ(picture.Width, reference.Width);
+    ASSERT_EQ(picture.Height, reference.Height);
+    int apart = 0;
+    for (int y = 0; y < picture.Height; ++y)
+      for (int x = 0; x < picture.Width; ++x)
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(int(picture.Pixel(x, y)[c]) - int(reference.Pixel(x, y)[c])) > 3) {
+            ++apart;
+            break;
+          }
+    EXPECT_LE(apart, picture.Width * picture.Height / 100);
+    EXPECT_FALSE(IsGreen(picture.Pixel(picture.Width / 2, picture.Height * 11 / 20))) << "no cube in the middle";
+  }
+}
+
 TEST_F(DemoFrame, BadArgumentsPrintTheUsageAndExit2) {
   const std::vector<std::vector<std::string>> cases = {
       {"--frame"},
@@ -65,6 +98,8 @@ TEST_F(DemoFrame, BadArgumentsPrintTheUsageAndExit2) {
       {"--frame", "45", "--size", "16385x16", "-o", "x.png"},
       {"--frame", "45", "--size", "290", "-o", "x.png"},
       {"--frame", "45", "--verbose", "-o", "x.png"},
+      {"--frame", "45", "--profile", "vulkan", "-o", "x.png"},
+      {"--profile"},
   };
   for (const auto& args : cases) {
     std::string line;

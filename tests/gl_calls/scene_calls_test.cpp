@@ -513,8 +513,10 @@ const OptionCase kOptionCases[] = {
        v.SetContextVersion(3, 3);
        v.SetContextProfile(cpCore);
      },
+     // The modern scene pass runs instead: its calls go through libepoxy,
+     // which the recorder does not wrap, so only the frame cycle's remain.
      [] {
-       Overrides o{{"camera", {C("glViewport", I(0), I(0), I(kWidth), I(kHeight))}}};
+       Overrides o{{"camera", {}}};
        for (const char* s : {"cull", "perspective", "polygon", "shade", "smoothing", "dither", "ambient", "lighting",
                              "fog", "depth", "axes", "lights", "material", "colour", "relight"})
          o.push_back({s, {}});

@@ -1,0 +1,37 @@
+// The built-in lit-mesh program of the modern scene pass: a mesh's vertices
+// lit per vertex by the scene block's lights (oglLight) when the view's
+// Lighting is on, fogged per fragment (oglFog), flat or smooth as its
+// ShadeModel says. TOGLScene::MeshProgram() gives it on the current context,
+// with the locations to feed:
+//   attributes  kPosition (vec3), kNormal (vec3), kColor (vec4; set a
+//               constant with glVertexAttrib4f when there is no array)
+//   uniforms    oglModel (mat4: model to world, before the block's oglView),
+//               oglMaterialAmbient, oglMaterialDiffuse, oglMaterialSpecular,
+//               oglMaterialEmission (vec4), oglMaterialShininess (float),
+//               oglColorMaterial (int: 1, the vertex colour stands for the
+//               ambient and diffuse colours, as GL_COLOR_MATERIAL does)
+// Unlit, a vertex has its colour. Includes no GL header.
+#pragma once
+
+#include <string>
+
+// A built lit-mesh program and its uniform locations (-1: unused by the driver).
+struct TOGLMeshProgram {
+  unsigned program = 0;     // the GL program name
+  int model = -1;           // oglModel
+  int ambient = -1;         // oglMaterialAmbient
+  int diffuse = -1;         // oglMaterialDiffuse
+  int specular = -1;        // oglMaterialSpecular
+  int emission = -1;        // oglMaterialEmission
+  int shininess = -1;       // oglMaterialShininess
+  int colorMaterial = -1;   // oglColorMaterial
+
+  static constexpr unsigned kPosition = 0;  // the position attribute's location
+  static constexpr unsigned kNormal = 1;    // the normal attribute's location
+  static constexpr unsigned kColor = 2;     // the colour attribute's location
+};
+
+// The program's shader sources for an ES (es) or desktop context, with flat
+// or smooth colours (flat).
+std::string MeshVertexShader(bool es, bool flat);
+std::string MeshFragmentShader(bool es, bool flat);  // as MeshVertexShader
