@@ -15,6 +15,7 @@
 #include <string>
 
 #include "components/ogl_offscreen_view.h"
+#include "framework/core/exceptions.h"
 #include "framework/streams/binary_reader.h"
 #include "framework/streams/text_form.h"
 #include "framework/windowing/forms.h"
@@ -181,6 +182,25 @@ Drawn Draw(const std::string& settings, Api api, BoxPainter& painter) {
   return d;
 }
 
+// Whether this machine gives an ES 3.0 offscreen context: EGL always does
+// with Mesa; under Wine, only where the host's driver offers WGL's ES profile.
+bool HaveES() {
+  TOGLOffscreenView probe(nullptr);
+  probe.SetContextAPI(caOpenGLES);
+  probe.SetContextVersion(3, 0);
+  probe.SetSize(4, 4);
+  try {
+    probe.CaptureFrame();
+    return true;
+  } catch (const Exception& e) {
+#ifndef _WIN32
+    ADD_FAILURE() << e.what();
+#endif
+    (void)e;
+    return false;
+  }
+}
+
 // Pixels with a channel more than tolerance apart, and where the first is.
 struct Difference {
   int count = 0, x = -1, y = -1;
@@ -231,6 +251,7 @@ const SceneCase kScenes[] = {
 
 TEST_F(NoDisplay, ModernPassDrawsWhatTheLegacyPassDraws) {
   TApplication app;
+  bool haveES = HaveES();
   for (const SceneCase& c : kScenes) {
     SCOPED_TRACE(c.what);
     BoxPainter legacyPainter;
@@ -238,7 +259,7 @@ TEST_F(NoDisplay, ModernPassDrawsWhatTheLegacyPassDraws) {
     ASSERT_EQ(legacy.frame.Width, kWidth);
     EXPECT_GT(CountDrawn(legacy.frame), kWidth * kHeight / 50);
     for (Api api : {Api::core, Api::es}) {
-      if (api == Api::es && !c.onES) continue;
+      if (api == Api::es && (!c.onES || !haveES)) continue;
       SCOPED_TRACE(api == Api::core ? "core 3.3" : "ES 3.0");
       BoxPainter painter;
       Drawn modern = Draw(c.settings, api, painter);
@@ -257,7 +278,9 @@ TEST_F(NoDisplay, ModernPassDrawsWhatTheLegacyPassDraws) {
 TEST_F(NoDisplay, AUserShaderThatDoesNotCompileIsOneMessageAndTheFrameGoesOn) {
   TApplication app;
   const std::string kSettings = "    Lighting = True\n";
+  bool haveES = HaveES();
   for (Api api : {Api::core, Api::es}) {
+    if (api == Api::es && !haveES) continue;
     SCOPED_TRACE(api == Api::core ? "core 3.3" : "ES 3.0");
     BoxPainter plain;
     Drawn reference = Draw(kSettings, api, plain);
