@@ -1,6 +1,8 @@
 // The raw reference for offscreen frames: an EGL pbuffer with its own
 // desktop-GL context on Mesa's surfaceless platform, set up with plain EGL
-// calls the way a hand-written program would, no framework in between.
+// calls the way a hand-written program would, no framework in between. The
+// context is a legacy one unless context attributes ask for another
+// (EGL_CONTEXT_MAJOR_VERSION and the like).
 #pragma once
 
 #include <EGL/egl.h>
@@ -14,7 +16,7 @@ struct RawEglTarget {
   EGLSurface surface = EGL_NO_SURFACE;
   EGLContext context = EGL_NO_CONTEXT;
 
-  RawEglTarget(int width, int height) {
+  RawEglTarget(int width, int height, const EGLint* contextAttributes = nullptr) {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -28,7 +30,7 @@ struct RawEglTarget {
     eglBindAPI(EGL_OPENGL_API);
     const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     surface = eglCreatePbufferSurface(display, config, size);
-    context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
+    context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (surface == EGL_NO_SURFACE || context == EGL_NO_CONTEXT) Die("pbuffer or context");
   }
   ~RawEglTarget() {

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <numbers>
 #include <map>
 #include <vector>
 
@@ -97,7 +98,7 @@ void DrawCubeModern(TOGLScene& view, float angle) {
   light.position = TransformVec4(block.view, {kLightPosition[0], kLightPosition[1], kLightPosition[2], kLightPosition[3]});
   view.UploadSceneBlock();
 
-  float c = std::cos(angle * float(M_PI) / 180), s = std::sin(angle * float(M_PI) / 180);
+  float c = std::cos(angle * std::numbers::pi_v<float> / 180), s = std::sin(angle * std::numbers::pi_v<float> / 180);
   const float model[16] = {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1};  // glRotatef(angle, 0, 1, 0)
   glUseProgram(o.program);
   glUniformMatrix4fv(o.model, 1, GL_FALSE, model);

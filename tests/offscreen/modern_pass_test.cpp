@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <functional>
 #include <string>
 
@@ -41,7 +42,7 @@ const Face kBox[6] = {
 constexpr float kTurnX = 30, kTurnY = 40;  // the box's own turn, degrees
 
 std::array<float, 16> Turn(float degrees, int axis) {
-  float c = std::cos(degrees * float(M_PI) / 180), s = std::sin(degrees * float(M_PI) / 180);
+  float c = std::cos(degrees * std::numbers::pi_v<float> / 180), s = std::sin(degrees * std::numbers::pi_v<float> / 180);
   std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   int a = (axis + 1) % 3, b = (axis + 2) % 3;
   m[size_t(a * 4 + a)] = c;
