@@ -5,7 +5,8 @@
 #
 # Against the installed package: the examples build (orbit-viewer among them,
 # with the demo's drawing it shares) and run (spinning-triangle
-# draws its frames; read-form reads a stored TOGLView and TOGLCamera that its
+# draws its frames, core-triangle too on a core-profile context with its own
+# shader through the shader prelude; read-form reads a stored TOGLView and TOGLCamera that its
 # code never names, so the classes' registration must not depend on the
 # linker keeping an object file), and the README's program compiles as
 # written.
@@ -51,6 +52,12 @@ set(ENV{OGLVIEW_EXAMPLE_FRAMES} 10)
 run_step("running the example" ${build}/spinning-triangle)
 if(NOT step_output MATCHES "spinning-triangle: 10 frames")
   message(FATAL_ERROR "the example did not draw its 10 frames:\n${step_output}")
+endif()
+message(STATUS "${step_output}")
+
+run_step("running core-triangle" ${build}/core-triangle)
+if(NOT step_output MATCHES "core-triangle: 10 frames")
+  message(FATAL_ERROR "core-triangle did not draw its 10 frames:\n${step_output}")
 endif()
 message(STATUS "${step_output}")
 
