@@ -162,6 +162,33 @@ TEST_F(Wayland, TheViewShowsTheDemosFramePixelForPixelAtScales1And2) {
   }
 }
 
+// The output's scale changed under a shown form: the view draws again at the
+// new scale, as sharp as one that started there.
+TEST_F(Wayland, TheViewFollowsAChangeOfTheOutputsScale) {
+  Start({});
+  Box box;
+  ASSERT_TRUE(WaitForView(box)) << Describe(probe_->Wait(1000));
+  ASSERT_EQ(box.width, 290);
+  ASSERT_TRUE(Sway({"output", "HEADLESS-1", "scale", "2"}));
+  // The output is half as large in logical units now: the form back into it.
+  ASSERT_TRUE(Sway({"[title=\"Form1\"]", "move", "position", "0", "0"}));
+  // The cursor (the view's, once the form moves under it) out of the picture.
+  ASSERT_TRUE(Sway({"seat", "seat0", "cursor", "set", "630", "500"}));
+  // Until the view draws again the compositor shows its old frame doubled,
+  // which differs from a true 580 x 580 frame at the cube's edges.
+  TBitmapData reference = Reference(580);
+  int differing = -1;
+  auto limit = Clock::now() + std::chrono::seconds(20);
+  while (Clock::now() < limit && differing != 0)
+    if (std::optional<TBitmapData> shot = compositor_->Screenshot()) {
+      box = FindGreen(*shot);
+      differing = Differing(Crop(*shot, box), reference);
+    }
+  EXPECT_EQ(box.width, 580);
+  EXPECT_EQ(box.height, 580);
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(Wayland, KeysPointerButtonsAndWheelReachTheView) {
   Start({});
   Box box;
