@@ -10,9 +10,10 @@
 //
 // Rendering options: TOGLContextOptions, as TOGLView has them, checked,
 // stored and published alike: Samples, SRGB (frames are written sRGB
-// encoded, as a window's), StencilBits, AlphaBits, the context's version,
-// profile and debug flag, and OnDebugMessage (a debug context's output,
-// while the surface's context draws). Each has its "what you got" twin,
+// encoded, as a window's), StencilBits, AlphaBits, the context's API
+// (desktop OpenGL or OpenGL ES), version, profile and debug flag, and
+// OnDebugMessage (a debug context's output, while the surface's context
+// draws). Each has its "what you got" twin,
 // read back from the driver when the surface is made. A change drops the
 // surface; the next frame makes it again. A context the driver refuses
 // leaves no surface: ContextError() says why, RenderScene draws nothing and

@@ -13,14 +13,15 @@
 //
 // Rendering options (ogl_view_context.cpp): those of TOGLContextOptions
 // (multisampling, an sRGB framebuffer, stencil and alpha bits, the context's
-// version, profile and debug flag, debug output), the swap interval, and
+// API, version, profile and debug flag, debug output), the swap interval, and
 // sharing GL objects (ShareWith) or the context itself (ShareContext) with
 // another view. Each has a "what you got" twin (ActualSamples() ...), and a
 // change at run time re-creates the window.
 // With every option at its default the view makes the legacy context on
-// today's pixel format and issues the same calls. A core-profile context
-// cannot run the legacy scene pass: its frame is bind, clear, viewport,
-// OnPaint, swap, unbind, with or without a camera.
+// today's pixel format and issues the same calls. A core-profile or an
+// OpenGL ES context cannot run the legacy scene pass: with a camera it runs
+// the modern one; without, its frame is bind, clear, viewport, OnPaint,
+// swap, unbind.
 #pragma once
 
 #include <memory>
