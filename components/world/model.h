@@ -51,7 +51,7 @@ struct TModelPrimitive {
 // A node of the model's tree: its transform relative to its parent and what
 // it draws. The tree has no cycles (the loaders refuse one).
 struct TModelNode {
-  std::string name;
+  std::string name;              // as the file names it, or empty
   std::array<float, 16> matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // local, column-major
   std::vector<int> primitives;    // indices into TModel::primitives
   std::vector<int> children;      // indices into TModel::nodes
@@ -59,9 +59,9 @@ struct TModelNode {
 
 // A whole model: every index in it is in range (the loaders check).
 struct TModel {
-  std::vector<TModelNode> nodes;
+  std::vector<TModelNode> nodes;             // every node of the file's trees
   std::vector<int> roots;         // the nodes drawn, each with its subtree
-  std::vector<TModelPrimitive> primitives;
-  std::vector<TModelMaterial> materials;
-  std::vector<TModelTexture> textures;
+  std::vector<TModelPrimitive> primitives;   // what the nodes draw
+  std::vector<TModelMaterial> materials;     // what the primitives name
+  std::vector<TModelTexture> textures;       // what the materials name
 };
