@@ -229,8 +229,10 @@ void TOGLView::MakeCurrent(bool bind) {
 
 // ---- Frame cycle ------------------------------------------------------------
 
+// A window whose frame would not show now (Wayland: the last one is not on
+// the screen yet, or the window is hidden) is painted when it would.
 void TOGLView::Paint() {
-  if (!ComponentState().Contains(csDesigning) && IsContextValid()) RenderScene();
+  if (!ComponentState().Contains(csDesigning) && IsContextValid() && platform::ReadyToDraw(dc_)) RenderScene();
 }
 
 void TOGLView::RenderScene() {

@@ -235,6 +235,12 @@ void WaitForEvents(int64_t timeoutMicroseconds);
 
 // The window's device context, 0 for a window that is not ours.
 DCHandle GetDC(WindowId window);
+// Whether a frame drawn into dc's window now would be shown. Wayland: false
+// while the window's last frame waits for its frame callback, or while the
+// window cannot be seen (hidden, not yet configured); the window then gets
+// an expose when a frame would show, so a paint skipped now is made then.
+// X11 and Win32: true.
+bool ReadyToDraw(DCHandle dc);
 // Describes format index of the screen that dc draws on (dc 0: the default
 // screen); returns the number of formats, 0 when the index does not exist.
 int DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out);

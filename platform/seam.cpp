@@ -34,6 +34,7 @@ bool NextEvent(Event& event) { return Windows().nextEvent(event); }
 void WaitForEvents(int64_t timeoutMicroseconds) { Windows().waitForEvents(timeoutMicroseconds); }
 
 DCHandle GetDC(WindowId window) { return Windows().getDC(window); }
+bool ReadyToDraw(DCHandle dc) { return Windows().readyToDraw(dc); }
 int DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out) {
   return Contexts().describePixelFormat(dc, index, out);
 }

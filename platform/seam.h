@@ -41,6 +41,7 @@ struct WindowSystemOps {
   void (*waitForEvents)(int64_t timeoutMicroseconds);
 
   DCHandle (*getDC)(WindowId window);
+  bool (*readyToDraw)(DCHandle dc);
 
   PaletteHandle (*createPalette)(const std::vector<PaletteEntry>& entries);
   bool (*deletePalette)(PaletteHandle palette);

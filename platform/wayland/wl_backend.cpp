@@ -12,8 +12,8 @@ constexpr WindowSystemOps kWaylandWindows{
     wl_Open,           wl_Close,          wl_IsOpen,        wl_DisplayName,     wl_Flush,
     wl_CreateWindow,   wl_DestroyWindow,  wl_ShowWindow,    wl_SetWindowBounds, wl_SetWindowTitle,
     wl_GetWindowStyle, wl_SetWindowStyle, wl_ScaleOfWindow, wl_EventsPending,   wl_NextEvent,
-    wl_WaitForEvents,  wl_GetDC,          wl_CreatePalette, wl_DeletePalette,   wl_SelectPalette,
-    wl_RealizePalette,
+    wl_WaitForEvents,  wl_GetDC,          wl_ReadyToDraw,   wl_CreatePalette,   wl_DeletePalette,
+    wl_SelectPalette,  wl_RealizePalette,
 };
 
 constexpr ContextOps kEglContexts{

@@ -7,12 +7,13 @@
 // callbacks.
 //
 // Pacing: Mesa's own throttling is off (swap interval 0), so a swap never
-// blocks the loop. A window shows at most one frame a frame callback: a
-// frame drawn while the last one's callback is still out, or while the
-// window cannot be seen (hidden, or its top-level window not yet
-// configured), is not swapped, and the window gets an expose when the
-// callback comes or it is shown, so that its latest state is drawn then.
-// A window nobody sees gets no callbacks and so shows nothing more.
+// blocks the loop. A window shows at most one frame a frame callback: while
+// the last one's callback is still out, or while the window cannot be seen
+// (hidden, or its top-level window not yet configured), ReadyToDraw says no
+// (the view skips its paint) and a frame drawn all the same is not swapped;
+// the window gets an expose when the callback comes or it is shown, so that
+// its latest state is drawn then. A window nobody sees gets no callbacks and
+// so draws nothing more.
 // Lacks: palettes (RGBA only), the accumulation buffer and stereo.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -277,6 +278,14 @@ void wl_CloseEgl() {
 namespace platform::wl {
 
 DCHandle wl_GetDC(WindowId window) { return wl_FindWindow(window) ? DCHandle(window) : 0; }
+
+bool wl_ReadyToDraw(DCHandle dc) {
+  WindowRecord* record = WindowOf(dc);
+  if (!record) return false;
+  if (wl_CanShow(*record) && !record->frameCallback) return true;
+  record->frameOwed = true;
+  return false;
+}
 
 int egl_DescribePixelFormat(DCHandle, int index, PixelFormatDescriptor* out) {
   if (!Load()) return 0;

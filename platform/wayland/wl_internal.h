@@ -189,6 +189,7 @@ bool wl_EventsPending();
 bool wl_NextEvent(Event& event);
 void wl_WaitForEvents(int64_t timeoutMicroseconds);
 DCHandle wl_GetDC(WindowId window);
+bool wl_ReadyToDraw(DCHandle dc);
 PaletteHandle wl_CreatePalette(const std::vector<PaletteEntry>& entries);
 bool wl_DeletePalette(PaletteHandle palette);
 bool wl_SelectPalette(DCHandle dc, PaletteHandle palette, bool background);

@@ -11,8 +11,8 @@ constexpr WindowSystemOps kWin32Windows{
     win32_Open,          win32_Close,           win32_IsOpen,         win32_DisplayName,   win32_Flush,
     win32_CreateWindow,  win32_DestroyWindow,   win32_ShowWindow,     win32_SetWindowBounds, win32_SetWindowTitle,
     win32_GetWindowStyle, win32_SetWindowStyle, win32_WindowScale,  win32_EventsPending, win32_NextEvent,
-    win32_WaitForEvents,
-    win32_GetDC,         win32_CreatePalette,   win32_DeletePalette,  win32_SelectPalette, win32_RealizePalette,
+    win32_WaitForEvents, win32_GetDC,           win32_ReadyToDraw,  win32_CreatePalette, win32_DeletePalette,
+    win32_SelectPalette, win32_RealizePalette,
 };
 
 constexpr ContextOps kWglContexts{

@@ -70,6 +70,7 @@ void win32_SetWindowTitle(WindowId id, const std::string& title);
 uint32_t win32_GetWindowStyle(WindowId id);
 void win32_SetWindowStyle(WindowId id, uint32_t style);
 double win32_WindowScale(WindowId id);
+bool win32_ReadyToDraw(DCHandle dc);
 bool win32_EventsPending();
 bool win32_NextEvent(Event& event);
 void win32_WaitForEvents(int64_t timeoutMicroseconds);

@@ -132,6 +132,9 @@ void win32_SetWindowStyle(WindowId id, uint32_t style) {
   if (bool(style & wsVisible) != bool(s & WS_VISIBLE)) win32_ShowWindow(id, style & wsVisible);
 }
 
+// The system shows every frame swapped.
+bool win32_ReadyToDraw(DCHandle) { return true; }
+
 // Windows are sized in the screen's pixels (the process is not DPI-aware).
 double win32_WindowScale(WindowId) { return 1; }
 

@@ -12,8 +12,8 @@ constexpr WindowSystemOps kX11Windows{
     x11_Open,          x11_Close,           x11_IsOpen,         x11_DisplayName,   x11_Flush,
     x11_CreateWindow,  x11_DestroyWindow,   x11_ShowWindow,     x11_SetWindowBounds, x11_SetWindowTitle,
     x11_GetWindowStyle, x11_SetWindowStyle, x11_WindowScale,    x11_EventsPending, x11_NextEvent,
-    x11_WaitForEvents,
-    x11_GetDC,         x11_CreatePalette,   x11_DeletePalette,  x11_SelectPalette, x11_RealizePalette,
+    x11_WaitForEvents, x11_GetDC,           x11_ReadyToDraw,    x11_CreatePalette, x11_DeletePalette,
+    x11_SelectPalette, x11_RealizePalette,
 };
 
 constexpr ContextOps kGlxContexts{

@@ -85,6 +85,7 @@ void x11_SetWindowTitle(WindowId id, const std::string& title);
 uint32_t x11_GetWindowStyle(WindowId id);
 void x11_SetWindowStyle(WindowId id, uint32_t style);
 double x11_WindowScale(WindowId id);
+bool x11_ReadyToDraw(DCHandle dc);
 bool x11_EventsPending();
 bool x11_NextEvent(Event& event);
 void x11_WaitForEvents(int64_t timeoutMicroseconds);

@@ -161,6 +161,9 @@ void x11_SetWindowStyle(WindowId id, uint32_t style) {
   if (bool(style & wsVisible) != bool(x11_GetWindowStyle(id) & wsVisible)) x11_ShowWindow(id, style & wsVisible);
 }
 
+// The server shows every frame swapped.
+bool x11_ReadyToDraw(DCHandle) { return true; }
+
 // The display's scale (Xft.dpi / 96), the same for every window.
 double x11_WindowScale(WindowId id) { return x11_FindWindow(Window(id)) ? x11_State().scale : 1; }
 
