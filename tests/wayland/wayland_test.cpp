@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -215,6 +216,21 @@ TEST_F(Wayland, KeysPointerButtonsAndWheelReachTheView) {
   EXPECT_TRUE(WaitForLine("down 65"));
   EXPECT_TRUE(WaitForLine("press a"));
   EXPECT_TRUE(WaitForLine("up 65"));
+  // A held key repeats at the compositor's delay and rate (sway's: 600 ms,
+  // 25 a second): key downs with their text, no key up between them.
+  ASSERT_TRUE(compositor_->Run({"wtype", "-s", "300", "-P", "x", "-s", "900", "-p", "x"}));
+  EXPECT_TRUE(WaitForLine("up 88"));
+  {
+    std::istringstream lines(ReadAll(log_));
+    std::vector<std::string> held;
+    for (std::string line; std::getline(lines, line);) held.push_back(line);
+    int downs = int(std::count(held.begin(), held.end(), "down 88"));
+    int typed = int(std::count(held.begin(), held.end(), "press x"));
+    EXPECT_GE(downs, 3) << "a press and at least two repeats in 900 ms";
+    EXPECT_LE(downs, 12);
+    EXPECT_EQ(typed, downs);
+    EXPECT_EQ(std::count(held.begin(), held.end(), "up 88"), 1);
+  }
   ASSERT_TRUE(compositor_->Run({"wtype", "-s", "300", "Q"}));
   EXPECT_TRUE(WaitForLine("down 81"));
   EXPECT_TRUE(WaitForLine("press Q"));
