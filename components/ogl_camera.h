@@ -25,6 +25,9 @@ extern const TEnumInfo kRotationMatrixInfo;
 // A 4 x 4 matrix of GL's: 16 floats, column-major (element [column * 4 + row]).
 using TOGLMatrix = std::array<float, 16>;
 
+class TOGLWorld;
+class TOGLMesh;
+
 // The camera a TOGLView looks through (see the file's description).
 class TOGLCamera : public TOGLComponent {
   FW_CLASS(TOGLCamera, TOGLComponent)
@@ -74,6 +77,16 @@ class TOGLCamera : public TOGLComponent {
   // (x, y, z) from where it stands; Rotation.Z, the roll, stays. Straight
   // up or down keeps Rotation.Y; a point at the eye changes nothing.
   void LookAt(Single x, Single y, Single z);
+
+  // Places the camera so that the world's bounding sphere (every visible
+  // mesh) fills the view of that aspect (width / height) at the present
+  // ViewAngle, looking along its present direction; ViewFar and ViewNear
+  // widen to hold the sphere. False, changing nothing, for an empty world.
+  bool Frame(const TOGLWorld& world, Single aspect = 1);
+  // The same for one mesh and the meshes it holds.
+  bool Frame(const TOGLMesh& mesh, Single aspect = 1);
+  // The same for a sphere in world coordinates.
+  bool FrameSphere(double x, double y, double z, double radius, Single aspect = 1);
 
   // Copies another camera's settings and announces the change; a source of
   // another class changes nothing.

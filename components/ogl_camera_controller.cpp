@@ -2,7 +2,10 @@
 // camera, the orbit, pan and zoom arithmetic, and the input it listens to.
 #include "components/ogl_camera_controller.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 
@@ -242,8 +245,27 @@ void TOGLCameraController::Home() {
 
 // ---- Input ------------------------------------------------------------------------
 
+bool TOGLCameraController::TargetAt(int x, int y) {
+  if (!camera_ || !view_) return false;
+  TPickResult hit = view_->PickAt(x, y);
+  if (!hit) return false;
+  Put(&target_, {hit.point.x, hit.point.y, hit.point.z});
+  camera_->LookAt(target_.X(), target_.Y(), target_.Z());
+  return true;
+}
+
 void TOGLCameraController::ListenMouseDown(TControl*, TMouseButton button, TShiftState, int x, int y) {
   if (!enabled_ || !camera_ || drag_ != Drag::none) return;
+  if (button == mbLeft) {
+    int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch()).count();
+    bool second = pressTime_ >= 0 && now - pressTime_ <= kDoubleClickMs &&
+                  std::abs(x - pressX_) <= kDoubleClickPixels && std::abs(y - pressY_) <= kDoubleClickPixels;
+    pressTime_ = second ? -1 : now;
+    pressX_ = x;
+    pressY_ = y;
+    if (second && TargetAt(x, y)) return;
+  }
   drag_ = button == mbLeft ? Drag::orbit : Drag::pan;
   dragButton_ = button;
   lastX_ = x;

@@ -3,7 +3,9 @@
 // a right- or middle-button drag pans camera and target together, the wheel
 // zooms (away from the user: closer), the arrow keys orbit, + and - zoom and
 // Home puts camera and target back as they were when the form was loaded
-// (or when the camera was attached outside loading).
+// (or when the camera was attached outside loading). A double-click on a
+// mesh of the view's world makes the point hit the target: the camera stays
+// where it is and turns to face it.
 //
 // It hooks in as an input listener of the view (TControl::AddInputListener):
 // the view's own published handlers keep firing first, and a handler that
@@ -87,6 +89,13 @@ class TOGLCameraController : public TComponent, private TInputListener {
   void Home();
   // Remembers the camera and target as they are now, for Home.
   void StoreHome();
+  // What a double-click at (x, y) on the view does: when a mesh of its world
+  // is under it, the point hit becomes Target and the camera turns to face
+  // it from where it stands. True when a mesh was hit.
+  bool TargetAt(int x, int y);
+
+  // Two left-button presses this close in time (ms) and place (pixels) are a double-click.
+  static constexpr int kDoubleClickMs = 500, kDoubleClickPixels = 4;
 
   // The drag, in pixels, one arrow key stands for.
   static constexpr int kKeyStepPixels = 10;
@@ -126,6 +135,9 @@ class TOGLCameraController : public TComponent, private TInputListener {
   Drag drag_ = Drag::none;
   TMouseButton dragButton_ = mbLeft;
   int lastX_ = 0, lastY_ = 0;
+  // The last left-button press, for double-clicks; its time in ms, -1: none.
+  int64_t pressTime_ = -1;
+  int pressX_ = 0, pressY_ = 0;
 
   struct HomeState {
     bool stored = false;

@@ -30,6 +30,7 @@ TOGLOffscreenView::TOGLOffscreenView(TComponent* owner)
 TOGLOffscreenView::~TOGLOffscreenView() {
   Destroying();
   DetachCamera();
+  DetachWorld();
   DropSurface();
 }
 

@@ -9,6 +9,8 @@
 #include <new>
 
 #include "components/scene/modern_objects.h"
+#include "components/world/ogl_mesh.h"
+#include "components/world/ogl_world.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/exception_report.h"
 #include "framework/streams/png_image.h"
@@ -64,6 +66,7 @@ void TOGLScene::AssignScene(const TOGLScene& source) {
   SetShadeModel(source.shadeModel_);
   SetOnPaint(source.onPaint_);
   SetCamera(source.camera_);
+  SetWorld(source.world_);
 }
 
 // ---- Camera -------------------------------------------------------------------
@@ -109,9 +112,33 @@ void TOGLScene::SetCamera(TOGLCamera* camera) {
 }
 
 bool TOGLScene::CameraRemoved(TComponent* component, TOperation operation) {
-  if (operation != opRemove || !component || component != camera_) return false;
+  if (operation != opRemove || !component) return false;
+  if (component == world_) {
+    world_ = nullptr;
+    return true;
+  }
+  if (component != camera_) return false;
   camera_ = nullptr;
   return true;
+}
+
+// ---- World ----------------------------------------------------------------------
+
+void TOGLScene::DetachWorld() {
+  if (!world_) return;
+  world_->RemoveChangeListener(changed_);
+  self_.RemoveFreeNotification(world_);
+  world_ = nullptr;
+}
+
+void TOGLScene::SetWorld(TOGLWorld* world) {
+  if (world != world_) DetachWorld();
+  world_ = world;
+  if (world) {
+    world->AddChangeListener(changed_);
+    self_.FreeNotification(world);
+  }
+  changed_(&self_);
 }
 
 // ---- Frame cycle ----------------------------------------------------------------

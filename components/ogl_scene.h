@@ -30,6 +30,8 @@ struct TModernObjects;
 #include "components/ogl_settings.h"
 #include "components/scene/mesh_program.h"
 #include "components/scene/scene_block.h"
+#include "components/world/ogl_world.h"
+#include "components/world/world_pick.h"
 #include "framework/core/bitmap_data.h"
 #include "framework/core/props.h"
 
@@ -53,6 +55,9 @@ class TOGLScene {
   TOGLCoordinates* Coordinates() const { return &coordinates_; }
   // The camera the scene pass looks through; nullptr: none, the frame is the clear.
   TOGLCamera* Camera() const { return camera_; }
+  // The world whose meshes the scene pass draws before OnPaint, lit by its
+  // own lights whatever Lighting says; nullptr: none.
+  TOGLWorld* World() const { return world_; }
   // Which faces are culled, cfNone for none.
   TCullFace CullFace() const { return cullFace_; }
   // True (the default): GL dithers colours.
@@ -80,6 +85,9 @@ class TOGLScene {
   // Uses camera (nil detaches): wires its change handler to this view and
   // asks for a repaint in every case.
   void SetCamera(TOGLCamera* camera);
+  // Shows world (nil: none), a reference like Camera: it asks for a repaint
+  // in every case, and each change of the world asks for one.
+  void SetWorld(TOGLWorld* world);
   void SetCullFace(TCullFace value);  // see CullFace
   void SetDithering(bool value);      // see Dithering
   // Copies value into the owned Fog (value stays the caller's).
@@ -91,7 +99,14 @@ class TOGLScene {
   // Takes effect from the next frame; asks for no repaint.
   void SetOnPaint(TNotifyEvent value) { onPaint_ = value; }
 
-  // Takes every render setting, the camera and OnPaint of another view, so
+  // The nearest visible mesh of World under the pixel (x, y) (from the
+  // target's top left), with the point hit, its normal and its distance from
+  // the eye; an empty result without a world or a camera, or off every mesh.
+  TPickResult PickAt(int x, int y) const;
+  // PickAt, and the mesh hit fires its OnClick; returns what PickAt gave.
+  TPickResult ClickAt(int x, int y);
+
+  // Takes every render setting, the camera, the world and OnPaint of another view, so
   // that this one draws the same frame at its own size.
   void AssignScene(const TOGLScene& source);
 
@@ -192,8 +207,10 @@ class TOGLScene {
   // it before it is presented. False when the target could not be bound.
   bool DrawFrame(TBitmapData* capture = nullptr);
   // To be called from the component's Notification: true when the camera
-  // went away (the reference is cleared).
+  // or the world went away (the reference is cleared).
   bool CameraRemoved(TComponent* component, TOperation operation);
+  // Stops showing the current world.
+  void DetachWorld();
   // Stops using the current camera: its handler no longer points here and
   // its destruction no longer concerns this view.
   void DetachCamera();
@@ -250,6 +267,7 @@ class TOGLScene {
   TColor backgroundColor_ = clBlack;
   mutable TOGLCoordinates coordinates_;
   TOGLCamera* camera_ = nullptr;
+  TOGLWorld* world_ = nullptr;
   TCullFace cullFace_ = cfNone;
   bool dithering_ = true;
   mutable TOGLFog fog_;
@@ -272,6 +290,7 @@ auto TOGLScene::SceneProps() {
       props::Color<V, &V::BackgroundColor, &V::SetBackgroundColor>("BackgroundColor"),
       props::Object<V, &V::Coordinates>("Coordinates"),
       props::Component<V, &V::Camera, &V::SetCamera>("Camera"),
+      props::Component<V, &V::World, &V::SetWorld>("World"),
       props::Enum<V, &V::CullFace, &V::SetCullFace>("CullFace", kCullFaceInfo, cfNone),
       props::Bool<V, &V::Dithering, &V::SetDithering>("Dithering", true),
       props::Object<V, &V::Fog>("Fog"),

@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 
 #include "components/ogl_scene.h"
+#include "components/world/world_draw.h"
 
 namespace {
 // GL values of the enumerations; 0 for a stored value outside its range,
@@ -100,6 +101,7 @@ void TOGLScene::ScenePass() {
   SetDefaultColor();
   EnableIf(GL_LIGHTING, lighting_);
 
+  if (world_) DrawWorldLegacy(*world_);
   onPaint_(&self_);
 }
 

@@ -57,9 +57,9 @@ void TOGLProperty::Changed() { onChange_(this); }
 
 TPublished<TOGLVector> TOGLVector::Published() {
   static const TPropInfo props[] = {
-      props::Float<TOGLVector, &TOGLVector::X, &TOGLVector::SetX>("X"),
-      props::Float<TOGLVector, &TOGLVector::Y, &TOGLVector::SetY>("Y"),
-      props::Float<TOGLVector, &TOGLVector::Z, &TOGLVector::SetZ>("Z"),
+      props::Float<TOGLVector, &TOGLVector::X, &TOGLVector::SetX, &TOGLVector::XStored>("X"),
+      props::Float<TOGLVector, &TOGLVector::Y, &TOGLVector::SetY, &TOGLVector::YStored>("Y"),
+      props::Float<TOGLVector, &TOGLVector::Z, &TOGLVector::SetZ, &TOGLVector::ZStored>("Z"),
   };
   return {{props}};
 }
@@ -77,8 +77,23 @@ void TOGLVector::Assign(TPersistent* source) {
   Changed();
 }
 
+void TOGLVector::SetStoredDefault(Single x, Single y, Single z) {
+  x_ = defaultX_ = x;
+  y_ = defaultY_ = y;
+  z_ = defaultZ_ = z;
+  sparse_ = true;
+}
+
+// Without a stored default, a published coordinate is left out when 0 (the
+// rule of every float entry), and the custom entries write it in any case.
+bool TOGLVector::XStored() const { return sparse_ ? Differs(x_, defaultX_) : x_ != 0; }
+bool TOGLVector::YStored() const { return sparse_ ? Differs(y_, defaultY_) : y_ != 0; }
+bool TOGLVector::ZStored() const { return sparse_ ? Differs(z_, defaultZ_) : z_ != 0; }
+
 // The ancestor registers no entries, so the inherited call is left out.
+// With a stored default the published entries are the only ones.
 void TOGLVector::DefineProperties(TFiler& filer) {
+  if (sparse_) return;
   DefineFloat(filer, "X", x_);
   DefineFloat(filer, "Y", y_);
   DefineFloat(filer, "Z", z_);

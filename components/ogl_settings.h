@@ -68,11 +68,22 @@ class TOGLVector : public TOGLProperty {
   // Copies another vector's coordinates and announces the change; a
   // source of another class changes nothing.
   void Assign(TPersistent* source) override;
-  // Stores X, Y and Z as custom float entries.
+  // Stores X, Y and Z as custom float entries (see SetStoredDefault).
   void DefineProperties(TFiler& filer) override;
+  // Makes (x, y, z) the value and the default that is not written, without
+  // announcing: each coordinate is then stored once, where it differs from
+  // it. Without it (the camera's vectors) the stored form keeps every
+  // coordinate as a custom entry and the non-zero ones as published ones.
+  void SetStoredDefault(Single x, Single y, Single z);
 
  private:
+  bool XStored() const;
+  bool YStored() const;
+  bool ZStored() const;
+
   Single x_ = 0, y_ = 0, z_ = 0;
+  Single defaultX_ = 0, defaultY_ = 0, defaultZ_ = 0;
+  bool sparse_ = false;  // SetStoredDefault was called
 };
 
 // A point: a camera's eye or a controller's target.

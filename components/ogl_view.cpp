@@ -54,7 +54,24 @@ TOGLView::TOGLView(TComponent* owner)
   SetHeight(250);
 }
 
-TOGLView::~TOGLView() { DetachCamera(); }
+TOGLView::~TOGLView() {
+  DetachCamera();
+  DetachWorld();
+}
+
+// ---- Clicks ---------------------------------------------------------------------
+
+void TOGLView::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  clickX_ = x;
+  clickY_ = y;
+  TCustomControl::MouseUp(button, shift, x, y);
+}
+
+void TOGLView::Click() {
+  auto alive = AliveToken();
+  TCustomControl::Click();
+  if (*alive) ClickAt(clickX_, clickY_);
+}
 
 // ---- Changes ------------------------------------------------------------------
 

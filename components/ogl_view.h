@@ -126,9 +126,13 @@ class TOGLView : public TCustomControl, public TOGLScene, public TOGLContextOpti
   void WMDestroy() override;
   // Draws one frame when the view has a context.
   void Paint() override;
-  // Forgets a camera, ShareWith view or sharing view being freed;
-  // repaints when the camera went.
+  // Forgets a camera, world, ShareWith view or sharing view being freed;
+  // repaints when the camera or the world went.
   void Notification(TComponent* component, TOperation operation) override;
+  // Keeps where the button went up, for Click.
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  // Runs OnClick, then the OnClick of the world's mesh under the pointer.
+  void Click() override;
 
   // Sets the pixel format and makes the context; false with ContextError
   // set when the view could not get one. Window-system faults (platform::Error)
@@ -189,6 +193,7 @@ class TOGLView : public TCustomControl, public TOGLScene, public TOGLContextOpti
   // (through ShareWith, either way), 0 when none has one.
   platform::RCHandle GroupContext() const;
 
+  int clickX_ = 0, clickY_ = 0;  // where the last button went up
   platform::DCHandle dc_ = 0;
   platform::RCHandle rc_ = 0;
   platform::PaletteHandle palette_ = 0;

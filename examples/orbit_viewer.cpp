@@ -2,14 +2,21 @@
 // still; the user steers the camera with a TOGLCameraController. The form,
 // with its view, camera and controller, is the stored text definition
 // orbit_viewer.txt; the program's only code is the view's OnPaint.
-// Runs with no arguments until its window is closed, then exits 0; an error
-// (no display, a bad definition) is one line on stderr and exit 1.
+//   orbit-viewer [MODEL]
+// Given a model file (.gltf, .glb, .obj), it shows that instead, in a world
+// with one directional light from the upper left front, the camera framed
+// on it and orbiting its centre; Home frames it again.
+// Runs until its window is closed, then exits 0; an error (no display, a
+// bad definition, a model that cannot be loaded) is one line on stderr and
+// exit 1, bad arguments exit 2.
 //
 // Needs: the oglview components and an X display with GLX.
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
 #include "components/ogl_camera_controller.h"
+#include "components/world/model_view.h"
 #include "cube_scene.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/fpu.h"
@@ -47,7 +54,41 @@ TPublished<TOrbitForm> TOrbitForm::Published() {
   return {{{}, fields, methods}};
 }
 
-int main() {
+namespace {
+
+// Shows the model in a world of its own on the form's view, framed, with
+// the controller orbiting its centre and Home framing it again.
+void ShowModel(TOrbitForm& form, const std::string& path) {
+  auto* world = new TOGLWorld(&form);
+  ShowModelFile(&form, *world, path);
+  TOGLView* view = form.View1;
+  view->SetOnPaint({});
+  view->Coordinates()->SetVisible(false);
+  view->SetWorld(world);
+  TWorldVector center;
+  double radius = 0;
+  if (!world->BoundingSphere(center, radius)) throw EModelError(path + ": the model has no geometry to draw");
+  TOGLCamera* camera = form.Camera1;
+  int w = std::max(1, view->ClientWidth()), h = std::max(1, view->ClientHeight());
+  camera->Frame(*world, Single(w) / Single(h));
+  TOGLCameraController* controller = form.Controller1;
+  controller->Target()->SetX(Single(center.x));
+  controller->Target()->SetY(Single(center.y));
+  controller->Target()->SetZ(Single(center.z));
+  double distance = Length(Subtract(center, {camera->Position()->X(), camera->Position()->Y(),
+                                             camera->Position()->Z()}));
+  controller->SetMinDistance(Single(std::max(distance * 0.01, 1e-6)));
+  controller->SetMaxDistance(Single(distance * 100));
+  controller->StoreHome();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    std::fprintf(stderr, "usage: orbit-viewer [MODEL.gltf|.glb|.obj]\n");
+    return 2;
+  }
   try {
     TApplication application;
     Set8087CW(kDefault8087CW);
@@ -57,6 +98,7 @@ int main() {
     RegisterResource("TORBITFORM", {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     TOrbitForm* form = nullptr;
     application.CreateForm(form);
+    if (argc == 2) ShowModel(*form, argv[1]);
     application.Run();
     return 0;
   } catch (const Exception& e) {

@@ -74,7 +74,8 @@ else()
 endif()
 set(SUITE_PROPERTIES RUN_SERIAL TRUE FIXTURES_REQUIRED x11_frames)
 windows_suite(e2e_tests e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows/*.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/e2e/demo_frame_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/e2e/formshot_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/e2e/demo_frame_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/e2e/formshot_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/e2e/world_tools_test.cpp)
 # Under Wine the build and source folders are on drive Z:, which maps to /.
 if(CMAKE_CROSSCOMPILING)
   set(DEMO_DRIVE "Z:")
@@ -82,6 +83,7 @@ endif()
 target_compile_definitions(e2e_tests PRIVATE CUBE_DEMO_PATH="${DEMO_DRIVE}$<TARGET_FILE:cube-demo>"
   FORMSHOT_PATH="${DEMO_DRIVE}$<TARGET_FILE:formshot>"
   DEMO_FORM_PATH="${DEMO_DRIVE}${PROJECT_SOURCE_DIR}/demo/main_form.txt"
+  CUBE_WORLD_PATH="${DEMO_DRIVE}${PROJECT_SOURCE_DIR}/examples/cube_world.txt"
   X11_FRAMES_DIR="${DEMO_DRIVE}${X11_FRAMES_DIR}" X11_FRAME_ANGLES=${X11_FRAME_ANGLES})
 add_dependencies(e2e_tests cube-demo formshot)
 # e2e_windows/programs/: a program that never starts, its DLL failing to
@@ -97,5 +99,6 @@ target_compile_definitions(e2e_tests PRIVATE NEEDS_REFUSING_DLL_PATH="${DEMO_DRI
   CRASHES_ON_A_THREAD_PATH="${DEMO_DRIVE}$<TARGET_FILE:crashes-on-a-thread>")
 add_dependencies(e2e_tests needs-refusing-dll crashes-on-a-thread)
 # gl/frame_capture_test.cpp compares the window's frame with cube-demo --frame.
-target_compile_definitions(gl_tests PRIVATE CUBE_DEMO_PATH="${DEMO_DRIVE}$<TARGET_FILE:cube-demo>")
+target_compile_definitions(gl_tests PRIVATE CUBE_DEMO_PATH="${DEMO_DRIVE}$<TARGET_FILE:cube-demo>"
+  CUBE_WORLD_PATH="${DEMO_DRIVE}${PROJECT_SOURCE_DIR}/examples/cube_world.txt")
 add_dependencies(gl_tests cube-demo)

@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
+#include "components/world/ogl_mesh.h"
 #include "framework/core/object.h"
 #include "framework/streams/binary_reader.h"
 #include "framework/streams/text_form.h"
@@ -65,7 +67,17 @@ std::vector<uint8_t> ReadFormFileBytes(const std::string& path) {
   return bytes;
 }
 
-TFormFile ReadForm(std::span<const uint8_t> bytes) {
+std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+
+std::vector<std::string> ModelFilesOf(const TComponent& root) {
+  std::vector<std::string> files;
+  for (int i = 0; i < root.ComponentCount(); ++i)
+    if (auto* mesh = dynamic_cast<TOGLMesh*>(root.Components(i)); mesh && !mesh->ModelPath().empty())
+      if (std::find(files.begin(), files.end(), mesh->ModelPath()) == files.end()) files.push_back(mesh->ModelPath());
+  return files;
+}
+
+TFormFile ReadForm(std::span<const uint8_t> bytes, const std::string& folder) {
   bool text = !HasFormSignature(bytes);
   std::string_view source(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   auto fail = [](const EStreamReadError& e) { return TFormFileError(e.Place() + ": " + Describe(e)); };
@@ -91,7 +103,9 @@ TFormFile ReadForm(std::span<const uint8_t> bytes) {
   form.root.reset(standIn ? new TForm(nullptr) : info->create(nullptr));
   try {
     TToolReader reader(stream, standIn, form.missingHandlers);
+    reader.SetBaseDirectory(folder);
     reader.ReadRootComponent(form.root.get());
+    form.problems = reader.Problems();
   } catch (const EStreamReadError& e) {
     throw fail(text ? ErrorInText(e, source, map.TextOffset(e.Offset())) : e);
   } catch (const Exception& e) {

@@ -31,6 +31,9 @@ struct TFormFile {
   std::unique_ptr<TComponent> root;
   // Handler names the file gives that no one provides, each once, in order.
   std::vector<std::string> missingHandlers;
+  // Faults that did not stop the read (a model file a mesh names that cannot
+  // be loaded: the mesh is empty), in order.
+  std::vector<std::string> problems;
 
   // The view named name (any name: the first view the form holds), or null.
   TComponent* FindView(const std::string& name) const;
@@ -41,7 +44,12 @@ constexpr size_t kMaxFormFileSize = 16u << 20;
 
 // The bytes of the file at path; raises TFormFileError naming the reason.
 std::vector<uint8_t> ReadFormFileBytes(const std::string& path);
-// The form those bytes hold.
-TFormFile ReadForm(std::span<const uint8_t> bytes);
+// The form those bytes hold; relative file names in it (a mesh's model file)
+// are found from folder (empty: the working directory).
+TFormFile ReadForm(std::span<const uint8_t> bytes, const std::string& folder = {});
+// The folder that the files a form file names are found from: its own.
+std::string FolderOf(const std::string& path);
+// The model files the form's meshes name, resolved, each once, in order.
+std::vector<std::string> ModelFilesOf(const TComponent& root);
 // The scene of a view component (TOGLView or TOGLOffscreenView), or null.
 TOGLScene* SceneOf(TComponent* view);

@@ -8,8 +8,10 @@
 // the error (line and column, and what was expected) on stderr and in the
 // window's title; the next good save recovers. Any content is handled:
 // empty, cut off mid-write, binary, deleted and re-created (editors save by
-// rename), or too large (over 16 MiB is refused unread). Closing the window
-// ends the program with 0; bad arguments exit 2.
+// rename), or too large (over 16 MiB is refused unread). The model files the
+// form's meshes name are followed as the form is: a change of one reads the
+// form again, and one that cannot be loaded is such an error. Closing the
+// window ends the program with 0; bad arguments exit 2.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "framework/core/fpu.h"
 #include "framework/windowing/forms.h"
@@ -60,13 +63,22 @@ class TViewer : public TObject {
   bool Closed() const { return shown_ && (!current_ || !current_->Visible()); }
 
   void Load() {
-    stamp_ = StampOf(path_);
+    stamp_ = Stamps();
     TFormFile next;
     try {
-      next = ReadForm(ReadFormFileBytes(path_));
+      next = ReadForm(ReadFormFileBytes(path_), FolderOf(path_));
       if (!dynamic_cast<TForm*>(next.root.get())) throw TFormFileError("the root is not a form");
     } catch (const Exception& e) {
       ShowError(e.Message());
+      return;
+    }
+    // The model files this version names are followed from now on, good or not.
+    Stamp read = stamp_.front();  // the form as it was before the read
+    models_ = ModelFilesOf(*next.root);
+    stamp_ = Stamps();
+    stamp_.front() = read;
+    if (!next.problems.empty()) {
+      ShowError(next.problems.front());
       return;
     }
     for (const std::string& name : next.missingHandlers)
@@ -88,7 +100,7 @@ class TViewer : public TObject {
 
   // Timer: a change that has held still for one look is read.
   void Poll(TObject*) {
-    Stamp now = StampOf(path_);
+    std::vector<Stamp> now = Stamps();
     if (now == stamp_) {
       pending_ = false;
       return;
@@ -103,6 +115,13 @@ class TViewer : public TObject {
   }
 
  private:
+  // The form file's stamp, then each model file's.
+  std::vector<Stamp> Stamps() const {
+    std::vector<Stamp> stamps{StampOf(path_)};
+    for (const std::string& m : models_) stamps.push_back(StampOf(m));
+    return stamps;
+  }
+
   void ShowError(const std::string& message) {
     failed_ = true;
     std::fprintf(stderr, "formview: %s: %s\n", path_.c_str(), message.c_str());
@@ -120,7 +139,8 @@ class TViewer : public TObject {
 
   std::string path_;
   std::unique_ptr<TForm> current_;
-  Stamp stamp_, seen_;
+  std::vector<std::string> models_;  // the model files the last form read names
+  std::vector<Stamp> stamp_, seen_;
   bool pending_ = false;
   bool failed_ = false;
   bool shown_ = false;

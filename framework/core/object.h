@@ -64,6 +64,9 @@ struct TPropInfo {
   void (*setComponent)(TObject*, TComponent*) = nullptr;        // Component: sets the reference.
   TMethod (*getMethod)(const TObject*) = nullptr;               // Event: the bound handler.
   void (*setMethod)(TObject*, TMethod) = nullptr;               // Event: binds a handler.
+  // When set, whether the writer stores the value (a default that differs
+  // from one instance to another), instead of the kind's own rule.
+  bool (*isStored)(const TObject*) = nullptr;
 
   // Whether the kind is Integer, Boolean, Enum, Color or Set (getOrd/setOrd).
   bool IsOrdinal() const {

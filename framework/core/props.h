@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "framework/core/object.h"
@@ -70,21 +72,27 @@ TPropInfo SetOf(const char* name, const TEnumInfo& elements, std::optional<uint3
   return Ordinal<T, Get, Set>(name, TPropKind::Set, def ? std::optional<int64_t>(*def) : std::nullopt, &elements);
 }
 
-// A single-precision float entry; left out when 0.
-template <class T, auto Get, auto Set>
+// A single-precision float entry; left out when 0, or with Stored (a
+// member bool T::F() const) when Stored says so.
+template <class T, auto Get, auto Set, auto Stored = nullptr>
 TPropInfo Float(const char* name) {
   TPropInfo p{name, TPropKind::Single, std::nullopt};
   p.getFloat = [](const TObject* o) -> float { return (static_cast<const T*>(o)->*Get)(); };
   p.setFloat = [](TObject* o, float v) { (static_cast<T*>(o)->*Set)(v); };
+  if constexpr (!std::is_same_v<decltype(Stored), std::nullptr_t>)
+    p.isStored = [](const TObject* o) -> bool { return (static_cast<const T*>(o)->*Stored)(); };
   return p;
 }
 
-// A string entry; always written.
-template <class T, auto Get, auto Set>
+// A string entry; always written, or with Stored (a member bool T::F()
+// const) when Stored says so.
+template <class T, auto Get, auto Set, auto Stored = nullptr>
 TPropInfo String(const char* name) {
   TPropInfo p{name, TPropKind::String, std::nullopt};
   p.getStr = [](const TObject* o) -> std::string { return (static_cast<const T*>(o)->*Get)(); };
   p.setStr = [](TObject* o, const std::string& v) { (static_cast<T*>(o)->*Set)(v); };
+  if constexpr (!std::is_same_v<decltype(Stored), std::nullptr_t>)
+    p.isStored = [](const TObject* o) -> bool { return (static_cast<const T*>(o)->*Stored)(); };
   return p;
 }
 

@@ -29,7 +29,18 @@ void TBinaryReader::ReadError(const std::string& what) { Fail(valueOffset_, what
 
 // ---- The root and its children -----------------------------------------------
 
+namespace {
+thread_local TBinaryReader* currentReader = nullptr;
+}  // namespace
+
+TBinaryReader* TBinaryReader::Current() { return currentReader; }
+
 void TBinaryReader::ReadRootComponent(TComponent* root) {
+  struct TCurrent {
+    TBinaryReader* outer;
+    explicit TCurrent(TBinaryReader* r) : outer(currentReader) { currentReader = r; }
+    ~TCurrent() { currentReader = outer; }
+  } current(this);
   try {
     ReadRoot(root);
   } catch (...) {

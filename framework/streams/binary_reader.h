@@ -52,6 +52,19 @@ class TBinaryReader : public TReader {
   void DefineProperty(const std::string& name, TReaderProc read, TWriterProc write,
                       bool hasData) override;
 
+  // The folder that relative file names in the form (a mesh's model file)
+  // are found from: the form file's own; empty for the working directory.
+  const std::string& BaseDirectory() const { return baseDirectory_; }
+  void SetBaseDirectory(const std::string& folder) { baseDirectory_ = folder; }  // see BaseDirectory
+  // A fault that does not stop the read (a model file that cannot be
+  // loaded), reported by a component while the form is read, its Loaded
+  // included. The default keeps it in Problems().
+  virtual void ReportProblem(const std::string& message) { problems_.push_back(message); }
+  // What ReportProblem kept, in order.
+  const std::vector<std::string>& Problems() const { return problems_; }
+  // The reader whose ReadRootComponent runs on this thread now, or null.
+  static TBinaryReader* Current();
+
  protected:
   // Called for each component the reader creates, once it is named and
   // placed, before its entries are read.
@@ -100,6 +113,8 @@ class TBinaryReader : public TReader {
   size_t valueOffset_ = 0;  // where the value being read starts
   std::string_view wantedEntry_;
   bool entryFound_ = false;
+  std::string baseDirectory_;
+  std::vector<std::string> problems_;
 };
 
 // Reads data into root with a TBinaryReader.

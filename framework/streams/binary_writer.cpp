@@ -54,6 +54,7 @@ void TBinaryWriter::WriteProperties(TPersistent* object, const TPersistent* fres
 void TBinaryWriter::WriteProperty(TPersistent* object, const TPersistent* fresh, const TPropInfo& p,
                                   const std::string& prefix) {
   std::string path = prefix + p.name;
+  if (p.isStored && !p.isStored(object)) return;
   switch (p.kind) {
     case TPropKind::Integer:
     case TPropKind::Boolean:
@@ -91,7 +92,7 @@ void TBinaryWriter::WriteProperty(TPersistent* object, const TPersistent* fresh,
     }
     case TPropKind::Single: {
       float v = p.getFloat(object);
-      if (v == 0) return;
+      if (v == 0 && !p.isStored) return;
       out_.WriteShortString(path);
       out_.WriteExtended(TExtended80::FromSingle(v));
       return;

@@ -29,6 +29,7 @@ DemoUnderX::DemoUnderX(DemoSetup setup) : server_(std::move(setup.xvfbArgs)), ti
     return;
   }
   setup.prefix.push_back(setup.program.path);
+  setup.prefix.insert(setup.prefix.end(), setup.program.args.begin(), setup.program.args.end());
   setup.env["DISPLAY"] = server_.Display();
   process_ = std::make_unique<ChildProcess>(setup.prefix, setup.env);
 }

@@ -36,6 +36,7 @@ constexpr int kEndMs = 10000;
 struct ProgramUnderTest {
   std::string path = CUBE_DEMO_PATH;
   std::string title = "Form1";  // its window's title
+  std::vector<std::string> args = {};  // its arguments
 };
 
 // How DemoUnderX runs the program.

@@ -183,6 +183,24 @@ void __real_glPushClientAttrib(GLbitfield);
 void __real_glPopClientAttrib();
 void __real_glPixelStorei(GLenum, GLint);
 void __real_glReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+void __real_glPushAttrib(GLbitfield);
+void __real_glPopAttrib();
+void __real_glEnableClientState(GLenum);
+void __real_glDisableClientState(GLenum);
+void __real_glVertexPointer(GLint, GLenum, GLsizei, const void*);
+void __real_glNormalPointer(GLenum, GLsizei, const void*);
+void __real_glDrawElements(GLenum, GLsizei, GLenum, const void*);
+void __real_glLightf(GLenum, GLenum, GLfloat);
+void __real_glMaterialf(GLenum, GLenum, GLfloat);
+void __real_glMultMatrixf(const GLfloat*);
+void __real_glScalef(GLfloat, GLfloat, GLfloat);
+void __real_glGenTextures(GLsizei, GLuint*);
+void __real_glDeleteTextures(GLsizei, const GLuint*);
+void __real_glBindTexture(GLenum, GLuint);
+void __real_glTexParameteri(GLenum, GLenum, GLint);
+void __real_glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
+void __real_glTexEnvi(GLenum, GLenum, GLint);
+void __real_glTexCoordPointer(GLint, GLenum, GLsizei, const void*);
 Bool __real_glXMakeCurrent(Display*, GLXDrawable, GLXContext);
 void __real_glXSwapBuffers(Display*, GLXDrawable);
 
@@ -349,6 +367,83 @@ void __wrap_glPushClientAttrib(GLbitfield mask) {
 void __wrap_glPopClientAttrib() {
   Record("glPopClientAttrib", {});
   __real_glPopClientAttrib();
+}
+// A world's drawing: attributes, vertex arrays (recorded without their
+// addresses), lights, materials and transforms.
+void __wrap_glPushAttrib(GLbitfield mask) {
+  Record("glPushAttrib", {I(mask)});
+  __real_glPushAttrib(mask);
+}
+void __wrap_glPopAttrib() {
+  Record("glPopAttrib", {});
+  __real_glPopAttrib();
+}
+void __wrap_glEnableClientState(GLenum array) {
+  Record("glEnableClientState", {E(array)});
+  __real_glEnableClientState(array);
+}
+void __wrap_glDisableClientState(GLenum array) {
+  Record("glDisableClientState", {E(array)});
+  __real_glDisableClientState(array);
+}
+void __wrap_glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+  Record("glVertexPointer", {I(size), E(type), I(stride)});
+  __real_glVertexPointer(size, type, stride, pointer);
+}
+void __wrap_glNormalPointer(GLenum type, GLsizei stride, const void* pointer) {
+  Record("glNormalPointer", {E(type), I(stride)});
+  __real_glNormalPointer(type, stride, pointer);
+}
+void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  Record("glDrawElements", {E(mode), I(count), E(type)});
+  __real_glDrawElements(mode, count, type, indices);
+}
+void __wrap_glLightf(GLenum light, GLenum pname, GLfloat param) {
+  Record("glLightf", {E(light), E(pname), F(param)});
+  __real_glLightf(light, pname, param);
+}
+void __wrap_glMaterialf(GLenum face, GLenum pname, GLfloat param) {
+  Record("glMaterialf", {E(face), E(pname), F(param)});
+  __real_glMaterialf(face, pname, param);
+}
+void __wrap_glMultMatrixf(const GLfloat* m) {
+  std::vector<glrec::Arg> args;
+  glrec::Append(args, m, 16);
+  Record("glMultMatrixf", std::move(args));
+  __real_glMultMatrixf(m);
+}
+void __wrap_glScalef(GLfloat x, GLfloat y, GLfloat z) {
+  Record("glScalef", {F(x), F(y), F(z)});
+  __real_glScalef(x, y, z);
+}
+void __wrap_glGenTextures(GLsizei n, GLuint* names) {
+  Record("glGenTextures", {I(n)});
+  __real_glGenTextures(n, names);
+}
+void __wrap_glDeleteTextures(GLsizei n, const GLuint* names) {
+  Record("glDeleteTextures", {I(n)});
+  __real_glDeleteTextures(n, names);
+}
+void __wrap_glBindTexture(GLenum target, GLuint name) {
+  Record("glBindTexture", {E(target)});
+  __real_glBindTexture(target, name);
+}
+void __wrap_glTexParameteri(GLenum target, GLenum pname, GLint param) {
+  Record("glTexParameteri", {E(target), E(pname), I(param)});
+  __real_glTexParameteri(target, pname, param);
+}
+void __wrap_glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border,
+                         GLenum format, GLenum type, const void* pixels) {
+  Record("glTexImage2D", {E(target), I(level), I(internal), I(w), I(h), I(border), E(format), E(type)});
+  __real_glTexImage2D(target, level, internal, w, h, border, format, type, pixels);
+}
+void __wrap_glTexEnvi(GLenum target, GLenum pname, GLint param) {
+  Record("glTexEnvi", {E(target), E(pname), I(param)});
+  __real_glTexEnvi(target, pname, param);
+}
+void __wrap_glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+  Record("glTexCoordPointer", {I(size), E(type), I(stride)});
+  __real_glTexCoordPointer(size, type, stride, pointer);
 }
 void __wrap_glPixelStorei(GLenum pname, GLint param) {
   Record("glPixelStorei", {E(pname), I(param)});

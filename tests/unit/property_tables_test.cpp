@@ -91,6 +91,7 @@ TEST(PropertyTables, ViewPublishesItsSettingsThenTheFrameworkOnes) {
                   {"BackgroundColor", K::Color},
                   {"Coordinates", K::Object, {}, "TOGLCoordinates"},
                   {"Camera", K::Component, {}, "TOGLCamera"},
+                  {"World", K::Component, {}, "TOGLWorld"},
                   {"CullFace", K::Enum, cfNone, "TCullFace"},
                   {"Dithering", K::Boolean, 1},
                   {"Fog", K::Object, {}, "TOGLFog"},

@@ -1,0 +1,15 @@
+// Drawing a world's meshes with its lights into the current GL context, as
+// the scene pass does before OnPaint.
+//
+// Legacy contexts: vertex arrays from the meshes' CPU models, GL's lights
+// and materials. The caller's state is kept: everything the drawing changes
+// is pushed before and popped after (attributes, client arrays, the
+// model-view matrix), so OnPaint sees the view's own Lighting and lights.
+// Needs the camera applied (the model-view matrix is the view's).
+#pragma once
+
+class TOGLWorld;
+
+// Draws every visible mesh of world lit by its enabled lights and Ambient,
+// in a legacy (compatibility) context.
+void DrawWorldLegacy(const TOGLWorld& world);
