@@ -191,6 +191,11 @@ LRESULT CALLBACK win32_WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_LBUTTONDOWN: PushButton(window, EventType::buttonDown, 0, wParam, lParam); return 0;
     case WM_RBUTTONDOWN: PushButton(window, EventType::buttonDown, 1, wParam, lParam); return 0;
     case WM_MBUTTONDOWN: PushButton(window, EventType::buttonDown, 2, wParam, lParam); return 0;
+    // The class has CS_DBLCLKS: the second press of a double-click comes as
+    // these instead, and is a press like the first, as X11 reports it.
+    case WM_LBUTTONDBLCLK: PushButton(window, EventType::buttonDown, 0, wParam, lParam); return 0;
+    case WM_RBUTTONDBLCLK: PushButton(window, EventType::buttonDown, 1, wParam, lParam); return 0;
+    case WM_MBUTTONDBLCLK: PushButton(window, EventType::buttonDown, 2, wParam, lParam); return 0;
     case WM_LBUTTONUP: PushButton(window, EventType::buttonUp, 0, wParam, lParam); return 0;
     case WM_RBUTTONUP: PushButton(window, EventType::buttonUp, 1, wParam, lParam); return 0;
     case WM_MBUTTONUP: PushButton(window, EventType::buttonUp, 2, wParam, lParam); return 0;
