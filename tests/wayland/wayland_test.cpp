@@ -241,6 +241,38 @@ TEST_F(Wayland, KeysPointerButtonsAndWheelReachTheView) {
   EXPECT_TRUE(WaitForLine("mouse-out"));
 }
 
+// cube-demo asks for a frame every 10 ms; the compositor's output shows 60
+// a second and answers one frame callback each: the demo swaps at most once
+// a callback (about 60 a second, never its timer's 100), and goes on turning.
+TEST_F(Wayland, FramesFollowTheCompositorsFrameCallbacks) {
+  compositor_ = std::make_unique<Compositor>(Compositor::Options{});
+  ASSERT_TRUE(compositor_->Ok()) << compositor_->Error();
+  std::filesystem::path stamps = dir_ / "stamps";
+  auto env = compositor_->ClientEnv();
+  env["LD_PRELOAD"] = SWAP_STAMP_PATH;
+  env["FRAMERATE_STAMPS"] = stamps.string();
+  ChildProcess demo({CUBE_DEMO_PATH}, env);
+  auto read = [&] {
+    std::vector<long long> t;
+    std::istringstream in(ReadAll(stamps));
+    for (long long v; in >> v;) t.push_back(v);
+    return t;
+  };
+  auto limit = Clock::now() + std::chrono::seconds(20);
+  while (read().empty() && demo.Running() && Clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_FALSE(read().empty()) << "no frame: " << Describe(demo.Wait(1000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::vector<long long> t = read();
+  demo.Signal(SIGTERM);
+  demo.Wait(5000);
+  // The swaps of the last second.
+  long long end = t.back(), second = 1'000'000'000LL;
+  long long inLast = std::count_if(t.begin(), t.end(), [&](long long v) { return v > end - second; });
+  EXPECT_LE(inLast, 66) << "more swaps a second than the output's 60 frames";
+  EXPECT_GE(inLast, 5) << "the demo stopped turning";
+}
+
 TEST_F(Wayland, TheCompositorsCloseEndsTheProgram) {
   Start({});
   Box box;
