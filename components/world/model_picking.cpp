@@ -117,19 +117,19 @@ TModelPicker::TModelPicker(const TModel& model) {
   if (triangles_.empty()) return;
 
   // The sphere: centred on the box, as far out as the farthest vertex.
-  TModelVector c{(bounds_.min[0] + bounds_.max[0]) / 2, (bounds_.min[1] + bounds_.max[1]) / 2,
-                 (bounds_.min[2] + bounds_.max[2]) / 2};
-  float r2 = 0;
+  TModelVector c{bounds_.min[0] / 2 + bounds_.max[0] / 2, bounds_.min[1] / 2 + bounds_.max[1] / 2,
+                 bounds_.min[2] / 2 + bounds_.max[2] / 2};
+  double r2 = 0;  // in double: squares of far-apart float coordinates overflow
   for (const TTriangle& t : triangles_) {
     TModelVector v1{t.v0[0] + t.e1[0], t.v0[1] + t.e1[1], t.v0[2] + t.e1[2]};
     TModelVector v2{t.v0[0] + t.e2[0], t.v0[1] + t.e2[1], t.v0[2] + t.e2[2]};
     for (const TModelVector& v : {t.v0, v1, v2}) {
-      TModelVector d = Sub(v, c);
-      r2 = std::max(r2, Dot(d, d));
+      double dx = double(v[0]) - c[0], dy = double(v[1]) - c[1], dz = double(v[2]) - c[2];
+      r2 = std::max(r2, dx * dx + dy * dy + dz * dz);
     }
   }
   sphere_.center = c;
-  sphere_.radius = std::sqrt(r2);
+  sphere_.radius = float(std::min(std::sqrt(r2), double(std::numeric_limits<float>::max())));
   Build();
 }
 
@@ -149,7 +149,8 @@ void TModelPicker::Build() {
     Grow(item.box, t.v0);
     Grow(item.box, TModelVector{t.v0[0] + t.e1[0], t.v0[1] + t.e1[1], t.v0[2] + t.e1[2]});
     Grow(item.box, TModelVector{t.v0[0] + t.e2[0], t.v0[1] + t.e2[1], t.v0[2] + t.e2[2]});
-    for (int k = 0; k < 3; ++k) item.centre[size_t(k)] = (item.box.min[size_t(k)] + item.box.max[size_t(k)]) / 2;
+    // Halves first: min + max may overflow.
+    for (int k = 0; k < 3; ++k) item.centre[size_t(k)] = item.box.min[size_t(k)] / 2 + item.box.max[size_t(k)] / 2;
     item.index = i;
   }
 
@@ -210,9 +211,11 @@ void TModelPicker::Build() {
       TModelBox bin_box[kBins], bin_centres[kBins];
       uint32_t bin_count[kBins] = {};
       const float scale = kBins / width;
+      // Far-apart finite coordinates can overflow to an infinite width (a
+      // scale of 0) and infinity times 0 is NaN: such a bin is the first.
       auto bin_of = [&](const TItem& item) {
-        int b = int((item.centre[size_t(axis)] - lo) * scale);
-        return std::min(std::max(b, 0), kBins - 1);
+        const float f = (item.centre[size_t(axis)] - lo) * scale;
+        return f >= 0 ? (f < kBins ? int(f) : kBins - 1) : 0;
       };
       for (uint32_t i = task.begin; i < task.end; ++i) {
         int b = bin_of(items[i]);
@@ -335,7 +338,7 @@ std::optional<TModelHit> TModelPicker::Pick(const TModelRay& ray, float max_t) c
         float v = Dot(d, q) * inv_det;
         if (v < 0 || u + v > 1) continue;
         float t = Dot(tri.e2, q) * inv_det;
-        if (t > 0 && t <= best) best = t, best_index = int(i);
+        if (t > 0 && t <= best && t < std::numeric_limits<float>::infinity()) best = t, best_index = int(i);
       }
       continue;
     }

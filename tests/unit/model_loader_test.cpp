@@ -159,6 +159,18 @@ TEST_F(ModelLoader, ObjWithMtlAndTexture) {
   EXPECT_EQ(model.textures[0].width, 2);
 }
 
+// Paths are UTF-8 on every system (on Windows not the ANSI code page), and
+// the files a model names are found beside it.
+TEST_F(ModelLoader, NonAsciiPathsAndTheFilesBesideThem) {
+  const std::filesystem::path sub = dir_ / std::filesystem::path(u8"mod\u00e8les");
+  std::filesystem::create_directories(sub);
+  WriteFile(sub / std::filesystem::path(u8"cub\u00e9.obj"), QuadObj("cube.mtl"));
+  WriteFile(sub / "cube.mtl", QuadMtl());
+  TModel model = LoadModel(U8(sub / std::filesystem::path(u8"cub\u00e9.obj")));
+  ASSERT_EQ(model.materials.size(), 1u);
+  EXPECT_FLOAT_EQ(model.materials[0].shininess, 20);
+}
+
 TEST_F(ModelLoader, ObjFacesWithoutMaterialKeepTheMeshColour) {
   WriteFile(dir_ / "bare.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
   TModel model = LoadModel(U8(dir_ / "bare.obj"));
