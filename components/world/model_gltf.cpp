@@ -30,11 +30,12 @@ constexpr int kJsonDepthLimit = 64;
 
 // ---- Files through the source ------------------------------------------------
 
-// What tinygltf's callbacks reach: the source, and the first error of ours
-// (tinygltf's own message for it would be vaguer).
+// What tinygltf's callbacks reach: the source, and our errors for the files
+// that could not be read, in order (tinygltf's own messages are vaguer). A
+// buffer's fails the load; an image's only when the image is used.
 struct TCallbackState {
   TModelSource* source;
-  std::string error;
+  std::vector<std::string> errors;
 };
 
 bool FileExists(const std::string&, void*) {
@@ -49,7 +50,7 @@ bool ReadWholeFile(std::vector<unsigned char>* out, std::string* err, const std:
     *out = state->source->ReadFile(path);
     return true;
   } catch (const EModelError& e) {
-    if (state->error.empty()) state->error = e.what();
+    state->errors.push_back(e.what());
     if (err) *err = e.what();
     return false;
   }
@@ -187,7 +188,9 @@ std::string TypeName(int type) {
 
 class TGltfReader {
  public:
-  TGltfReader(const tinygltf::Model& gltf, TModelSource& source) : gltf_(gltf), source_(source) {
+  // file_errors: why files the model names could not be read.
+  TGltfReader(const tinygltf::Model& gltf, TModelSource& source, const std::vector<std::string>& file_errors)
+      : gltf_(gltf), source_(source), file_errors_(file_errors) {
     for (const std::string& e : gltf.extensionsUsed)
       if (e == "KHR_mesh_quantization") quantized_ = true;
   }
@@ -208,6 +211,7 @@ class TGltfReader {
 
   const tinygltf::Model& gltf_;
   TModelSource& source_;
+  const std::vector<std::string>& file_errors_;
   TModel model_;
   bool quantized_ = false;                 // KHR_mesh_quantization: integer positions and normals
   std::map<int, int> texture_of_image_;    // glTF image -> TModel texture
@@ -380,6 +384,12 @@ std::vector<uint32_t> TrianglesOf(std::vector<uint32_t> in, int mode) {
   return out;
 }
 
+// The last part of a URI or path.
+std::string GetFileName(const std::string& uri) {
+  size_t slash = uri.find_last_of("/\\");
+  return slash == std::string::npos ? uri : uri.substr(slash + 1);
+}
+
 bool IsTriangles(int mode) {
   return mode == TINYGLTF_MODE_TRIANGLES || mode == TINYGLTF_MODE_TRIANGLE_STRIP || mode == TINYGLTF_MODE_TRIANGLE_FAN;
 }
@@ -494,6 +504,11 @@ int TGltfReader::Texture(int texture_index, const std::string& what) {
     if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
       Fail(name + ": buffer view " + std::to_string(img.bufferView) + " lies outside its buffer");
     bytes = std::span<const uint8_t>(data.data() + view.byteOffset, view.byteLength);
+  } else if (bytes.empty()) {
+    // Its file could not be read: say why, when the file system did.
+    for (const std::string& e : file_errors_)
+      if (!img.uri.empty() && e.find(GetFileName(img.uri)) != std::string::npos) throw EModelError(e);
+    Fail(name + (img.uri.empty() ? std::string(": no data") : ": " + img.uri + ": could not be read"));
   }
   const int index = int(model_.textures.size());
   model_.textures.push_back(DecodeModelTexture(bytes, source_, name));
@@ -691,7 +706,7 @@ TModel LoadGltf(std::span<const uint8_t> data, bool binary, TModelSource& source
     source.Fail(std::string("cannot read the file: ") + e.what());
   }
   if (owned) std::vector<uint8_t>().swap(*owned);
-  if (!state.error.empty()) throw EModelError(state.error);
+  if (!ok && !state.errors.empty()) throw EModelError(state.errors.front());
   if (!ok) {
     // tinygltf's message: one or more lines; the first says most.
     std::string first = err.substr(0, err.find('\n'));
@@ -700,5 +715,5 @@ TModel LoadGltf(std::span<const uint8_t> data, bool binary, TModelSource& source
   }
   for (const std::string& e : gltf.extensionsRequired)
     if (!Supported(e)) source.Fail("requires the extension " + e + ", which this loader does not support");
-  return TGltfReader(gltf, source).Read();
+  return TGltfReader(gltf, source, state.errors).Read();
 }

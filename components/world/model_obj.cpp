@@ -63,6 +63,25 @@ struct TCornerHash {
   }
 };
 
+// The OBJ text tinyobjloader is given: its own extension's vertex-weight
+// lines ("vw") turned into comments. The loader has no use for them, and
+// tinyobjloader converts their joint ids from floating point to int
+// without a range check (undefined behaviour for a huge id).
+std::string ObjText(std::span<const uint8_t> data) {
+  std::string text(data.begin(), data.end());
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t first = text.find_first_not_of(" \t", at);
+    if (first != std::string::npos && first + 2 < text.size() && text[first] == 'v' && text[first + 1] == 'w' &&
+        (text[first + 2] == ' ' || text[first + 2] == '\t'))
+      text[first] = '#';
+    size_t end = text.find_first_of("\r\n", at);  // tinyobjloader ends a line at either
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return text;
+}
+
 }  // namespace
 
 TModel LoadObj(std::span<const uint8_t> data, TModelSource& source) {
@@ -73,7 +92,7 @@ TModel LoadObj(std::span<const uint8_t> data, TModelSource& source) {
   TMaterialReader mtl(source);
   bool ok = false;
   try {
-    std::istringstream in(std::string(data.begin(), data.end()));
+    std::istringstream in(ObjText(data));
     ok = tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &in, &mtl, true, false);
   } catch (const EModelError&) {
     throw;

@@ -200,6 +200,16 @@ std::vector<uint8_t> BinWith(size_t at, const void* value, size_t size) {
   return bin;
 }
 
+// The quad with a texture of the image file gone.png, as the material's
+// base colour or its normal map (slot).
+std::string WithImage(const std::string& json, const std::string& slot) {
+  std::string with = Replace(json, R"("accessors")", R"("textures":[{"source":0}],"images":[{"uri":"gone.png"}],"accessors")");
+  if (slot == "baseColorTexture")
+    return Replace(with, R"("baseColorFactor":[0.8,0.6,0.1,1])",
+                   R"("baseColorFactor":[0.8,0.6,0.1,1],"baseColorTexture":{"index":0})");
+  return Replace(with, R"("emissiveFactor")", "\"" + slot + R"(":{"index":0},"emissiveFactor")");
+}
+
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 const uint16_t kIndex7 = 7;
@@ -259,6 +269,9 @@ const TBroken kBroken[] = {
      },
      "JSON nested more than 64 levels deep"},
     {"NotJson", "m.gltf", [](const TempDir& d) { WriteFile(d / "m.gltf", std::string("solid cube\n")); }, "m.gltf: "},
+    {"BaseColourImageMissing", "m.gltf",
+     [](const TempDir& d) { WriteGltf(d, WithImage(QuadJson(), "baseColorTexture")); },
+     "gone.png: cannot open"},
     {"TruncatedGlb", "m.glb",
      [](const TempDir& d) {
        std::vector<uint8_t> glb = Glb(QuadJson(""), QuadBin());
@@ -337,6 +350,16 @@ TEST_P(BrokenModel, IsRefusedNamingTheFileAndTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenModel, ::testing::ValuesIn(kBroken),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The loader reads only base-colour textures: an image only a normal map
+// uses may be missing.
+TEST_F(ModelLoader, AMissingImageNothingDrawsWithIsNoError) {
+  WriteGltf(dir_, WithImage(QuadJson(), "normalTexture"));
+  TModel model = LoadModel(U8(dir_ / "m.gltf"));
+  ASSERT_EQ(model.materials.size(), 1u);
+  EXPECT_EQ(model.materials[0].texture, -1);
+  EXPECT_TRUE(model.textures.empty());
+}
 
 // Files count against one budget: a model naming the same big buffer many
 // times is refused before it has read them all.
