@@ -1,6 +1,10 @@
 // Helpers the backends share: extension-string words, context descriptions.
 #include "platform/backend_shared.h"
 
+#include <cstdio>
+
+#include "platform/handle_table.h"
+
 namespace platform {
 
 bool ListHasWord(std::string_view list, std::string_view word) {
@@ -11,6 +15,12 @@ bool ListHasWord(std::string_view list, std::string_view word) {
     at = end + 1;
   }
   return false;
+}
+
+std::string DescribeHandle(uintptr_t id) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(id));
+  return text;
 }
 
 std::string DescribeContextRequest(const ContextRequest& r) {

@@ -13,9 +13,13 @@
 //   pixel format   X11: a visual of the screen, fixed when the window is
 //                  created   Win32: the driver's format number, set once on
 //                  the window's DC; either way chosen once per window
-//   RCHandle       X11: a GLXContext           Win32: an HGLRC
+//   RCHandle       an id for a GLXContext (X11) or an HGLRC (Win32)
 //   PaletteHandle  X11: a colormap of the default visual  Win32: an HPALETTE
-// Handles are plain integers, 0 meaning "none". Errors that the caller must
+// Handles are plain integers, 0 meaning "none". Contexts and offscreen
+// surfaces are generation-checked ids (platform/handle_table.h), never
+// pointers: a stale or foreign one is refused (false, nothing, or an Error
+// naming it) and never reaches the driver. Close releases every context of
+// the display. Errors that the caller must
 // see (no display, a window the system refused) raise platform::Error
 // (platform/error.h: a member of the component set's one exception family)
 // with a message that starts with the subsystem ("X11: ...", "GLX: ...",
@@ -113,8 +117,11 @@ struct PixelFormatOptions {
 // the ignored signal, as with any ignored signal). Win32: registers the window class;
 // raises Error naming the call and the system's message when that fails.
 void Open();
-// Ends the connection (Win32: destroys our windows, unregisters the class);
-// nothing when it is not open. Open may follow again.
+// Ends the connection: unbinds and destroys every context made with
+// CreateContext (their ids are stale from then on), destroys what is left
+// of our windows (Win32; X11's go with the connection) and unregisters the
+// class (Win32); nothing when it is not open. Open may follow again; the
+// offscreen surfaces, which need no Open, stay.
 void Close();
 // True between Open and Close.
 bool IsOpen();
@@ -292,11 +299,17 @@ RCHandle CreateContext(DCHandle dc, const ContextRequest& request);
 // ("GLX: no 4.6 core context: ..."); empty after a success.
 std::string LastContextError();
 // Destroys rc, unbinding it first when it is current; false when rc is not
-// a context of ours.
+// a live context of ours (stale, foreign, or released by Close).
 bool DeleteContext(RCHandle rc);
-// Binds rc to dc's window; MakeCurrent(0, 0) unbinds.
+// Binds rc to dc's window; MakeCurrent(0, 0) unbinds. False, and nothing
+// changed, for a context id that is stale (deleted, or of a display since
+// closed) or foreign.
 bool MakeCurrent(DCHandle dc, RCHandle rc);
-// The context bound to the calling thread, 0 for none.
+// What GetCurrentContext gives while a context is bound that CreateContext
+// did not make (an offscreen surface's, another library's).
+constexpr RCHandle kOtherContext = ~RCHandle(0);
+// The context bound to the calling thread: its id, kOtherContext for one
+// not made by CreateContext, 0 for none.
 RCHandle GetCurrentContext();
 // Shows the back buffer of dc's double-buffered window; false when dc's
 // window is not ours or the swap failed.
@@ -315,7 +328,8 @@ std::optional<int> GetSwapInterval(DCHandle dc);
 
 // ---- Offscreen drawing ----------------------------------------------------------
 
-// A drawing surface with a GL context of its own and no window: RGBA with 8
+// A drawing surface with a GL context of its own and no window (an id, as
+// contexts are): RGBA with 8
 // bits a channel and a depth buffer, usable with no display connection (see
 // Open). The context draws with the same GL 1.1 calls as a window's.
 using OffscreenHandle = uintptr_t;
@@ -349,12 +363,14 @@ std::string LastOffscreenError();
 // samples, stencil and alpha bits and its colour buffer's encoding; all 0 /
 // false for surface 0.
 OffscreenOptions DescribeOffscreen(OffscreenHandle surface);
-// A new size for the surface, keeping its context and the GL objects in it.
+// A new size for the surface, keeping its context and the GL objects in it;
+// raises Error naming the id for a surface that is gone (or never was).
 void ResizeOffscreen(OffscreenHandle surface, int width, int height);
 // Frees the surface and its context, unbinding them first when current;
-// nothing for 0 or a surface that is gone.
+// nothing for 0 or a surface that is gone (freeing twice is harmless).
 void DestroyOffscreen(OffscreenHandle surface);
-// Binds surface and its context to the calling thread; 0 unbinds.
+// Binds surface and its context to the calling thread; 0 unbinds. False,
+// and nothing changed, for a surface that is gone.
 bool MakeOffscreenCurrent(OffscreenHandle surface);
 // True when surface and its context are bound to the calling thread.
 bool IsOffscreenCurrent(OffscreenHandle surface);

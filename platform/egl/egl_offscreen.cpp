@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/backend_shared.h"
+#include "platform/handle_table.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -41,6 +42,8 @@ struct Offscreen {
 
 EGLDisplay g_display = EGL_NO_DISPLAY;
 std::string g_lastError;
+// The surfaces by id: a stale or foreign id finds none.
+HandleTable<Offscreen, OffscreenHandle> g_surfaces;
 
 std::string ErrorName(EGLint error) {
   switch (error) {
@@ -135,7 +138,7 @@ EGLSurface CreatePbuffer(EGLConfig config, int width, int height, bool srgb) {
   return surface;
 }
 
-Offscreen* Get(OffscreenHandle handle) { return reinterpret_cast<Offscreen*>(handle); }
+Offscreen* Get(OffscreenHandle handle) { return g_surfaces.Find(handle); }
 
 EGLint ConfigAttrib(EGLConfig config, EGLint attribute) {
   EGLint value = 0;
@@ -259,55 +262,51 @@ OffscreenHandle CreateOffscreen(int width, int height, const OffscreenOptions& o
   if (width <= 0 || height <= 0)
     throw Error("EGL: cannot create a " + std::to_string(width) + "x" + std::to_string(height) + " surface");
   if (g_display == EGL_NO_DISPLAY) g_display = OpenDisplay();
-  auto* s = new Offscreen;
+  Offscreen s;
   try {
     if (request.api == ContextAPI::openGLES) {
-      s->api = EGL_OPENGL_ES_API;
+      s.api = EGL_OPENGL_ES_API;
       if (!eglBindAPI(EGL_OPENGL_ES_API)) {
         g_lastError = "EGL: no " + DescribeContextRequest(request) + ": the driver has no OpenGL ES (" +
                       ErrorName(eglGetError()) + ")";
-        delete s;
         return 0;
       }
       EGLint renderable = request.major >= 3   ? EGL_OPENGL_ES3_BIT_KHR
                           : request.major == 2 ? EGL_OPENGL_ES2_BIT
                                                : EGL_OPENGL_ES_BIT;
       try {
-        s->config = ChooseConfig(options, renderable);
+        s.config = ChooseConfig(options, renderable);
       } catch (const Error& e) {  // a driver without ES configurations refuses the request
         g_lastError = "EGL: no " + DescribeContextRequest(request) + ": " + e.Message().substr(5);
-        delete s;
         return 0;
       }
     } else {
-      s->config = ChooseConfig(options, EGL_OPENGL_BIT);
+      s.config = ChooseConfig(options, EGL_OPENGL_BIT);
       if (!eglBindAPI(EGL_OPENGL_API))
         throw Error("EGL: desktop OpenGL is not available: " + ErrorName(eglGetError()));
     }
-    s->context = CreateContext(s->config, request);
-    if (s->context == EGL_NO_CONTEXT) {
-      delete s;
-      return 0;
+    s.context = CreateContext(s.config, request);
+    if (s.context == EGL_NO_CONTEXT) return 0;
+    s.srgb = options.srgb && SupportsColorspace();
+    s.surface = CreatePbuffer(s.config, width, height, s.srgb);
+    if (s.surface == EGL_NO_SURFACE) {  // no sRGB pbuffer of this configuration
+      s.srgb = false;
+      s.surface = CreatePbuffer(s.config, width, height, false);
     }
-    s->srgb = options.srgb && SupportsColorspace();
-    s->surface = CreatePbuffer(s->config, width, height, s->srgb);
-    if (s->surface == EGL_NO_SURFACE) {  // no sRGB pbuffer of this configuration
-      s->srgb = false;
-      s->surface = CreatePbuffer(s->config, width, height, false);
-    }
-    s->width = width;
-    s->height = height;
+    s.width = width;
+    s.height = height;
+    return g_surfaces.Add(s);
   } catch (...) {
-    if (s->context != EGL_NO_CONTEXT) eglDestroyContext(g_display, s->context);
-    delete s;
+    if (s.surface != EGL_NO_SURFACE) eglDestroySurface(g_display, s.surface);
+    if (s.context != EGL_NO_CONTEXT) eglDestroyContext(g_display, s.context);
     throw;
   }
-  return reinterpret_cast<OffscreenHandle>(s);
 }
 
 void ResizeOffscreen(OffscreenHandle handle, int width, int height) {
   Offscreen* s = Get(handle);
-  if (!s || (s->width == width && s->height == height)) return;
+  if (!s) throw Error("EGL: cannot resize offscreen surface " + DescribeHandle(handle) + ": there is no such surface");
+  if (s->width == width && s->height == height) return;
   if (width <= 0 || height <= 0)
     throw Error("EGL: cannot resize a surface to " + std::to_string(width) + "x" + std::to_string(height));
   EGLSurface surface = CreatePbuffer(s->config, width, height, s->srgb);
@@ -324,21 +323,22 @@ void ResizeOffscreen(OffscreenHandle handle, int width, int height) {
 }
 
 void DestroyOffscreen(OffscreenHandle handle) {
-  Offscreen* s = Get(handle);
+  std::optional<Offscreen> s = g_surfaces.Take(handle);
   if (!s) return;
   eglBindAPI(s->api);
   if (eglGetCurrentContext() == s->context)
     eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroySurface(g_display, s->surface);
   eglDestroyContext(g_display, s->context);
-  delete s;
 }
 
+// 0 unbinds; a stale or foreign id is refused and changes nothing.
 bool MakeOffscreenCurrent(OffscreenHandle handle) {
   if (g_display == EGL_NO_DISPLAY) return handle == 0;
-  Offscreen* s = Get(handle);
   // EGL keeps a current context per client API, released under that API.
-  if (!s) return ReleaseCurrent(EGL_OPENGL_ES_API) && ReleaseCurrent(EGL_OPENGL_API);
+  if (!handle) return ReleaseCurrent(EGL_OPENGL_ES_API) && ReleaseCurrent(EGL_OPENGL_API);
+  Offscreen* s = Get(handle);
+  if (!s) return false;
   eglBindAPI(s->api);
   return eglMakeCurrent(g_display, s->surface, s->surface, s->context);
 }

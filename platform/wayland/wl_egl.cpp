@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/backend_shared.h"
+#include "platform/handle_table.h"
 #include "platform/wayland/wl_internal.h"
 
 namespace platform::wl {
@@ -41,8 +42,8 @@ struct Egl {
   bool tried = false;
   int version = 0;  // 15 for 1.5
   std::vector<EGLConfig> formats;  // formats[0] is format 1
-  std::set<Context*> contexts;
-  Context* current = nullptr;
+  HandleTable<Context, RCHandle> contexts;  // by id: a stale or foreign one finds none
+  RCHandle current = 0;
   std::string lastError;
   struct Choice {
     PixelFormatDescriptor request;
@@ -189,10 +190,7 @@ int Choose(const PixelFormatDescriptor& want, const PixelFormatOptions* options)
   return format;
 }
 
-Context* ContextOf(RCHandle rc) {
-  auto* c = reinterpret_cast<Context*>(rc);
-  return g_egl.contexts.count(c) ? c : nullptr;
-}
+Context* ContextOf(RCHandle rc) { return g_egl.contexts.Find(rc); }
 
 WindowRecord* WindowOf(DCHandle dc) { return wl_FindWindow(WindowId(dc)); }
 
@@ -242,7 +240,7 @@ void wl_DestroyEglSurface(WindowRecord& record) {
   if (record.eglSurface) {
     if (g_egl.current && eglGetCurrentSurface(EGL_DRAW) == record.eglSurface) {
       eglMakeCurrent(g_egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-      g_egl.current = nullptr;
+      g_egl.current = 0;
     }
     eglDestroySurface(g_egl.display, record.eglSurface);
   }
@@ -263,10 +261,8 @@ void wl_ResizeEglWindow(WindowRecord& record) {
 void wl_CloseEgl() {
   if (g_egl.display != EGL_NO_DISPLAY) {
     eglMakeCurrent(g_egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    for (Context* c : g_egl.contexts) {
-      eglDestroyContext(g_egl.display, c->context);
-      delete c;
-    }
+    for (RCHandle id : g_egl.contexts.Ids())
+      if (std::optional<Context> c = g_egl.contexts.Take(id)) eglDestroyContext(g_egl.display, c->context);
     // Mesa's Wayland display holds proxies of the connection: it goes first.
     eglTerminate(g_egl.display);
   }
@@ -365,31 +361,32 @@ RCHandle egl_CreateContext(DCHandle dc, const ContextRequest& request) {
                       ErrorName(eglGetError()) + ")";
     return 0;
   }
-  auto* c = new Context{context, record->pixelFormat};
-  g_egl.contexts.insert(c);
-  return RCHandle(c);
+  try {
+    return g_egl.contexts.Add({context, record->pixelFormat});
+  } catch (...) {
+    eglDestroyContext(g_egl.display, context);
+    throw;
+  }
 }
 
 std::string egl_LastContextError() { return g_egl.lastError; }
 
 bool egl_DeleteContext(RCHandle rc) {
-  Context* c = ContextOf(rc);
+  std::optional<Context> c = g_egl.contexts.Take(rc);
   if (!c) return false;
-  if (g_egl.current == c) {
+  if (g_egl.current == rc) {
     eglMakeCurrent(g_egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    g_egl.current = nullptr;
+    g_egl.current = 0;
   }
   eglDestroyContext(g_egl.display, c->context);
-  g_egl.contexts.erase(c);
-  delete c;
   return true;
 }
 
 bool egl_MakeCurrent(DCHandle dc, RCHandle rc) {
   if (!dc && !rc) {
-    if (g_egl.current && eglGetCurrentContext() == g_egl.current->context)
+    if (Context* current = ContextOf(g_egl.current); current && eglGetCurrentContext() == current->context)
       eglMakeCurrent(g_egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    g_egl.current = nullptr;
+    g_egl.current = 0;
     return true;
   }
   WindowRecord* record = WindowOf(dc);
@@ -399,13 +396,15 @@ bool egl_MakeCurrent(DCHandle dc, RCHandle rc) {
   if (!eglMakeCurrent(g_egl.display, surface, surface, c->context)) return false;
   // The frame callbacks pace the swaps (see above), never the driver.
   eglSwapInterval(g_egl.display, 0);
-  g_egl.current = c;
+  g_egl.current = rc;
   return true;
 }
 
 RCHandle egl_GetCurrentContext() {
-  if (!g_egl.current || eglGetCurrentContext() != g_egl.current->context) return 0;
-  return RCHandle(g_egl.current);
+  EGLContext bound = eglGetCurrentContext();
+  if (bound == EGL_NO_CONTEXT) return 0;
+  Context* current = ContextOf(g_egl.current);
+  return current && bound == current->context ? g_egl.current : kOtherContext;
 }
 
 bool egl_SwapBuffers(DCHandle dc) {

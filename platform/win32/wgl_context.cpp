@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend_shared.h"
+#include "platform/handle_table.h"
 #include "platform/win32/win32_internal.h"
 
 #include <GL/gl.h>
@@ -18,9 +19,16 @@
 
 namespace platform::win32 {
 namespace {
-std::set<HGLRC> g_contexts;
+// The contexts by id: a stale or foreign id finds none.
+HandleTable<HGLRC, RCHandle> g_contexts;
 std::string g_lastError;
 }  // namespace
+
+void wgl_ReleaseContexts() {
+  if (wglGetCurrentContext()) wglMakeCurrent(nullptr, nullptr);
+  for (RCHandle id : g_contexts.Ids())
+    if (std::optional<HGLRC> rc = g_contexts.Take(id)) wglDeleteContext(*rc);
+}
 
 HGLRC wgl_CreateVersionedContext(HDC dc, HGLRC share, const ContextRequest& r, const WglExtensions& ext,
                                  std::string& why) {
@@ -73,14 +81,15 @@ RCHandle wgl_CreateContext(DCHandle dc, const ContextRequest& request) {
   std::string why;
   HGLRC rc = nullptr;
   HDC hdc = reinterpret_cast<HDC>(dc);
-  HGLRC share = reinterpret_cast<HGLRC>(request.shareWith);
+  HGLRC* shared = request.shareWith ? g_contexts.Find(request.shareWith) : nullptr;
+  HGLRC share = shared ? *shared : nullptr;
   HWND window = hdc ? WindowFromDC(hdc) : nullptr;
   if (!window || !win32_FindWindow(window)) {
     why = "the window does not exist";
   } else if (!::GetPixelFormat(hdc)) {
     why = "the window has no GL pixel format";
-  } else if (share && !g_contexts.count(share)) {
-    why = "the context to share with does not exist";
+  } else if (request.shareWith && !share) {
+    why = "the context to share with (" + DescribeHandle(request.shareWith) + ") does not exist";
   } else if (request.major == 0 && request.minor == 0 && request.profile == ContextProfile::compatibility &&
              request.api == ContextAPI::openGL && !request.debug) {
     rc = wglCreateContext(hdc);
@@ -99,26 +108,35 @@ RCHandle wgl_CreateContext(DCHandle dc, const ContextRequest& request) {
     return 0;
   }
   g_lastError.clear();
-  g_contexts.insert(rc);
-  return RCHandle(reinterpret_cast<uintptr_t>(rc));
+  try {
+    return g_contexts.Add(rc);
+  } catch (...) {
+    wglDeleteContext(rc);
+    throw;
+  }
 }
 
 std::string wgl_LastContextError() { return g_lastError; }
 
 bool wgl_DeleteContext(RCHandle rc) {
-  HGLRC context = reinterpret_cast<HGLRC>(rc);
-  if (!g_contexts.erase(context)) return false;
-  if (wglGetCurrentContext() == context) wglMakeCurrent(nullptr, nullptr);
-  return wglDeleteContext(context);
+  std::optional<HGLRC> context = g_contexts.Take(rc);
+  if (!context) return false;
+  if (wglGetCurrentContext() == *context) wglMakeCurrent(nullptr, nullptr);
+  return wglDeleteContext(*context);
 }
 
 bool wgl_MakeCurrent(DCHandle dc, RCHandle rc) {
   if (!dc && !rc) return !wglGetCurrentContext() || wglMakeCurrent(nullptr, nullptr);
-  if (!g_contexts.count(reinterpret_cast<HGLRC>(rc))) return false;
-  return wglMakeCurrent(reinterpret_cast<HDC>(dc), reinterpret_cast<HGLRC>(rc));
+  HGLRC* context = g_contexts.Find(rc);
+  return context && wglMakeCurrent(reinterpret_cast<HDC>(dc), *context);
 }
 
-RCHandle wgl_GetCurrentContext() { return RCHandle(reinterpret_cast<uintptr_t>(wglGetCurrentContext())); }
+RCHandle wgl_GetCurrentContext() {
+  HGLRC current = wglGetCurrentContext();
+  if (!current) return 0;
+  RCHandle id = g_contexts.FindId([&](HGLRC rc) { return rc == current; });
+  return id ? id : kOtherContext;
+}
 
 bool wgl_SwapBuffers(DCHandle dc) { return dc && ::SwapBuffers(reinterpret_cast<HDC>(dc)); }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/backend_shared.h"
+#include "platform/handle_table.h"
 #include "platform/win32/win32_internal.h"
 
 #include <GL/gl.h>
@@ -55,6 +56,8 @@ struct Offscreen {
 };
 
 std::string g_lastError;
+// The surfaces by id: a stale or foreign id finds none.
+HandleTable<Offscreen, OffscreenHandle> g_surfaces;
 
 std::string Size(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -238,7 +241,7 @@ void Release(Offscreen& s) {
   if (s.window) ::DestroyWindow(s.window);  // CS_OWNDC: its DC goes with it
 }
 
-Offscreen* Get(OffscreenHandle handle) { return reinterpret_cast<Offscreen*>(handle); }
+Offscreen* Get(OffscreenHandle handle) { return g_surfaces.Find(handle); }
 
 }  // namespace
 
@@ -255,34 +258,38 @@ OffscreenHandle CreateOffscreen(int width, int height, const OffscreenOptions& o
   g_lastError.clear();
   if (width <= 0 || height <= 0) throw Error("WGL: cannot create a " + Size(width, height) + " surface");
   KeepCurrent keep;
-  auto* s = new Offscreen;
+  Offscreen s;
   try {
-    WindowContext lookup(*s);
-    WglExtensions ext = wgl_ReadExtensions(s->windowDC);
-    s->calls = FindPbufferCalls(s->windowDC, ext);
-    s->format = ChooseFormat(s->windowDC, ext, options);
-    s->got = DescribeFormat(s->windowDC, ext, s->format);
-    s->got.srgb = s->got.srgb && options.srgb;
-    MakePbuffer(*s, width, height, s->pbuffer, s->dc);
-    s->width = width;
-    s->height = height;
-    s->context = MakeContext(*s, request, ext);
+    WindowContext lookup(s);
+    WglExtensions ext = wgl_ReadExtensions(s.windowDC);
+    s.calls = FindPbufferCalls(s.windowDC, ext);
+    s.format = ChooseFormat(s.windowDC, ext, options);
+    s.got = DescribeFormat(s.windowDC, ext, s.format);
+    s.got.srgb = s.got.srgb && options.srgb;
+    MakePbuffer(s, width, height, s.pbuffer, s.dc);
+    s.width = width;
+    s.height = height;
+    s.context = MakeContext(s, request, ext);
   } catch (...) {
-    Release(*s);
-    delete s;
+    Release(s);
     throw;
   }
-  if (!s->context) {
-    Release(*s);
-    delete s;
+  if (!s.context) {
+    Release(s);
     return 0;
   }
-  return reinterpret_cast<OffscreenHandle>(s);
+  try {
+    return g_surfaces.Add(s);
+  } catch (...) {
+    Release(s);
+    throw;
+  }
 }
 
 void ResizeOffscreen(OffscreenHandle handle, int width, int height) {
   Offscreen* s = Get(handle);
-  if (!s || (s->width == width && s->height == height)) return;
+  if (!s) throw Error("WGL: cannot resize offscreen surface " + DescribeHandle(handle) + ": there is no such surface");
+  if (s->width == width && s->height == height) return;
   if (width <= 0 || height <= 0) throw Error("WGL: cannot resize a surface to " + Size(width, height));
   // The new pbuffer is made with the surface's context current, as the
   // extension's entry points may need; the surface ends unbound, another
@@ -313,20 +320,20 @@ void ResizeOffscreen(OffscreenHandle handle, int width, int height) {
 }
 
 void DestroyOffscreen(OffscreenHandle handle) {
-  Offscreen* s = Get(handle);
+  std::optional<Offscreen> s = g_surfaces.Take(handle);
   if (!s) return;
   // Another context current before stays current.
   HDC dc = wglGetCurrentDC();
   HGLRC rc = wglGetCurrentContext();
   Release(*s);
   if (rc && rc != s->context) wglMakeCurrent(dc, rc);
-  delete s;
 }
 
+// 0 unbinds; a stale or foreign id is refused and changes nothing.
 bool MakeOffscreenCurrent(OffscreenHandle handle) {
+  if (!handle) return !wglGetCurrentContext() || wglMakeCurrent(nullptr, nullptr);
   Offscreen* s = Get(handle);
-  if (!s) return !wglGetCurrentContext() || wglMakeCurrent(nullptr, nullptr);
-  return wglMakeCurrent(s->dc, s->context);
+  return s && wglMakeCurrent(s->dc, s->context);
 }
 
 bool IsOffscreenCurrent(OffscreenHandle handle) {

@@ -45,8 +45,11 @@ void win32_Open() {
   g_state.open = true;
 }
 
+// Every context goes first (their ids are stale from then on, also after
+// another Open), then the windows.
 void win32_Close() {
   if (!g_state.open) return;
+  wgl_ReleaseContexts();
   while (!g_state.windows.empty()) win32_DestroyWindow(WindowId(g_state.windows.begin()->first));
   g_state.events.clear();
   if (g_state.finePeriod) {

@@ -126,6 +126,7 @@ struct WglExtensions {
 };
 const WglExtensions& wgl_Extensions();
 void wgl_Reset();  // forget them when the platform closes
+void wgl_ReleaseContexts();  // unbind and delete every context, before the windows go
 // The extensions of the driver behind dc, read with a context current on it
 // (wgl_Extensions reads them so once per Open; the offscreen surfaces, which
 // need no Open, on their own window).

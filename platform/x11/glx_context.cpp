@@ -15,13 +15,18 @@
 #include <vector>
 
 #include "platform/backend_shared.h"
+#include "platform/handle_table.h"
 #include "platform/x11/x11_internal.h"
 
 namespace platform::x11 {
 namespace {
-// Contexts remember the visual they were made for, to refuse binding them to
-// a window of another visual (which GLX answers with BadMatch).
-std::map<GLXContext, VisualID> g_contexts;
+// Contexts by id, each with the visual it was made for, to refuse binding it
+// to a window of another visual (which GLX answers with BadMatch).
+struct ContextRecord {
+  GLXContext context = nullptr;
+  VisualID visual = 0;
+};
+HandleTable<ContextRecord, RCHandle> g_contexts;
 std::string g_lastError;
 
 // Runs create, which makes a context, under an X error trap: a context made
@@ -94,6 +99,15 @@ GLXContext CreateVersioned(Display* display, const XVisualInfo& vi, GLXContext s
   return Trapped(display, [&] { return create(display, config, share, True, attribs.data()); }, why);
 }
 }  // namespace
+
+// Unbinds and destroys every context of the display, before it closes: their
+// ids are stale from then on, also after another Open.
+void glx_ReleaseContexts() {
+  Display* display = x11_State().display;
+  if (glXGetCurrentContext()) glXMakeCurrent(display, None, nullptr);
+  for (RCHandle id : g_contexts.Ids())
+    if (std::optional<ContextRecord> r = g_contexts.Take(id)) glXDestroyContext(display, r->context);
+}
 }  // namespace platform::x11
 
 namespace platform::x11 {
@@ -109,18 +123,18 @@ RCHandle glx_CreateContext(DCHandle dc, const ContextRequest& request) {
   WindowRecord* record = x11_FindWindow(Window(dc));
   const XVisualInfo* vi = record && record->pixelFormat && glx_Available() ? glx_VisualForFormat(record->pixelFormat)
                                                                           : nullptr;
-  auto share = g_contexts.find(GLXContext(request.shareWith));
+  const ContextRecord* share = request.shareWith ? g_contexts.Find(request.shareWith) : nullptr;
   if (!x11_State().display || !record) {
     why = "the window does not exist";
   } else if (!glx_Available()) {
     why = "the server has no GLX extension";
   } else if (!vi) {
     why = "the window has no GL pixel format";
-  } else if (request.shareWith && share == g_contexts.end()) {
-    why = "the context to share with does not exist";
+  } else if (request.shareWith && !share) {
+    why = "the context to share with (" + DescribeHandle(request.shareWith) + ") does not exist";
   } else {
     Display* display = x11_Display();
-    GLXContext shareWith = request.shareWith ? share->first : nullptr;
+    GLXContext shareWith = share ? share->context : nullptr;
     if (request.major == 0 && request.minor == 0 && request.profile == ContextProfile::compatibility &&
         request.api == ContextAPI::openGL && !request.debug) {
       XVisualInfo copy = *vi;
@@ -134,19 +148,23 @@ RCHandle glx_CreateContext(DCHandle dc, const ContextRequest& request) {
     return 0;
   }
   g_lastError.clear();
-  g_contexts[rc] = vi->visualid;
-  return RCHandle(rc);
+  try {
+    return g_contexts.Add({rc, vi->visualid});
+  } catch (...) {
+    glXDestroyContext(x11_Display(), rc);
+    throw;
+  }
 }
 
 std::string glx_LastContextError() { return g_lastError; }
 
+// Close releases every context, so one found here has its display open.
 bool glx_DeleteContext(RCHandle rc) {
-  auto it = g_contexts.find(GLXContext(rc));
-  if (it == g_contexts.end()) return false;
-  Display* display = x11_Display();
-  if (glXGetCurrentContext() == it->first) glXMakeCurrent(display, None, nullptr);
-  glXDestroyContext(display, it->first);
-  g_contexts.erase(it);
+  std::optional<ContextRecord> r = g_contexts.Take(rc);
+  if (!r) return false;
+  Display* display = x11_State().display;
+  if (glXGetCurrentContext() == r->context) glXMakeCurrent(display, None, nullptr);
+  glXDestroyContext(display, r->context);
   return true;
 }
 
@@ -158,14 +176,19 @@ bool glx_MakeCurrent(DCHandle dc, RCHandle rc) {
     return glXMakeCurrent(display, None, nullptr);
   }
   WindowRecord* record = x11_FindWindow(Window(dc));
-  auto it = g_contexts.find(GLXContext(rc));
+  const ContextRecord* r = g_contexts.Find(rc);
   // Checked here rather than trapped: a visual mismatch is the one error a
   // bind can meet, and a trap would cost two round trips every frame.
-  if (!record || it == g_contexts.end() || it->second != record->visual) return false;
-  return glXMakeCurrent(display, record->window, it->first);
+  if (!record || !r || r->visual != record->visual) return false;
+  return glXMakeCurrent(display, record->window, r->context);
 }
 
-RCHandle glx_GetCurrentContext() { return RCHandle(glXGetCurrentContext()); }
+RCHandle glx_GetCurrentContext() {
+  GLXContext current = glXGetCurrentContext();
+  if (!current) return 0;
+  RCHandle id = g_contexts.FindId([&](const ContextRecord& r) { return r.context == current; });
+  return id ? id : kOtherContext;
+}
 
 bool glx_SwapBuffers(DCHandle dc) {
   WindowRecord* record = x11_FindWindow(Window(dc));

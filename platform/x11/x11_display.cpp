@@ -16,6 +16,10 @@
 
 #include "platform/x11/x11_internal.h"
 
+// The connection's resource-id range (resource_base, resource_mask), which
+// only the library's own header names.
+#include <X11/Xlibint.h>
+
 namespace platform::x11 {
 
 namespace {
@@ -26,6 +30,11 @@ std::optional<XErrorEvent> g_trapped;
 // other connections in the process go on to them.
 XErrorHandler g_previousErrorHandler = nullptr;
 XIOErrorHandler g_previousIOErrorHandler = nullptr;
+// The next resource id the last connection would have given out: a server
+// gives a new connection of the same client slot the same id range, so
+// without care its first windows would take the ids of the closed
+// connection's, which a form freed after the new Open still holds.
+XID g_nextIdOfClosed = 0;
 // Extension names by major opcode, learnt when a trapped error needs one
 // (a handler may not make requests, so untrapped ones use what is known).
 std::map<int, std::string> g_extensions;
@@ -178,12 +187,24 @@ void x11_Open() {
   g_state.name = name;
   g_state.wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
   g_state.wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  // Ids the closed connection gave out are never given out again: a stale
+  // window id finds no record instead of a new window.
+  // Xlib keeps one id ready and fetches the next after a request, so each
+  // one taken is followed by a no-op request.
+  if (g_nextIdOfClosed && (g_nextIdOfClosed & ~display->resource_mask) == display->resource_base) {
+    for (XID id = XAllocID(display); id < g_nextIdOfClosed; id = XAllocID(display)) XNoOp(display);
+    XNoOp(display);
+  }
   x11_OpenKeyboard();
   g_state.scale = ResourceScale(display);
 }
 
+// Every context of the display goes first: a context pointer of a closed
+// display must never reach the driver, and its id is stale from then on.
 void x11_Close() {
   if (!g_state.display) return;
+  glx_ReleaseContexts();
+  x11_ForgetPalettes();  // the colormaps go with the connection
   glx_Reset();
   for (auto& [window, record] : g_state.windows) {
     if (record.inputContext) XDestroyIC(record.inputContext);
@@ -191,6 +212,7 @@ void x11_Close() {
   }
   g_state.windows.clear();
   x11_CloseInputMethod();
+  g_nextIdOfClosed = XAllocID(g_state.display);
   XCloseDisplay(g_state.display);
   g_state.display = nullptr;
   g_extensions.clear();

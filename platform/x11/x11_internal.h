@@ -115,6 +115,8 @@ std::optional<int> glx_GetSwapInterval(DCHandle dc);
 const XVisualInfo* glx_VisualForFormat(int format);
 bool glx_Available();
 void glx_Reset();  // forget cached visuals when the display closes
+void x11_ForgetPalettes();  // the palettes made on the connection, when it closes
+void glx_ReleaseContexts();  // unbind and destroy every context, before the display closes
 // True when the server's GLX extension string for the screen names extension.
 bool glx_HasExtension(const char* extension);
 

@@ -46,6 +46,9 @@ PaletteHandle x11_CreatePalette(const std::vector<PaletteEntry>& entries) {
   return PaletteHandle(cmap);
 }
 
+// The colormaps go with the connection: their ids must not reach the next one.
+void x11_ForgetPalettes() { g_palettes.clear(); }
+
 bool x11_DeletePalette(PaletteHandle palette) {
   auto it = g_palettes.find(Colormap(palette));
   if (it == g_palettes.end() || !x11_State().display) return false;

@@ -3,11 +3,13 @@
 // reads back at the new size; sizes under 1 are refused naming the
 // subsystem; binding and unbinding are seen by IsOffscreenCurrent; what a
 // surface is asked for, DescribeOffscreen reads back (Mesa offers stencil,
-// alpha and sRGB on both backends).
+// alpha and sRGB on both backends); a stale or foreign handle is refused and
+// never reaches the driver.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 
+#include <string>
 #include <vector>
 
 #include "framework/core/fpu.h"
@@ -92,6 +94,46 @@ TEST(OffscreenSurface, SizesUnderOneAreRefusedNamingTheSubsystem) {
   platform::OffscreenHandle surface = platform::CreateOffscreen(4, 4);
   EXPECT_THROW(platform::ResizeOffscreen(surface, 0, 4), platform::Error);
   platform::DestroyOffscreen(surface);
+}
+
+
+// Handles are checked ids: a surface freed (twice, under AddressSanitizer
+// too), a slot reused, an id that was never handed out, none of them binds,
+// resizes or frees anything, and the live surface goes on drawing.
+TEST(OffscreenSurface, StaleAndForeignHandlesAreRefused) {
+  Set8087CW(kDefault8087CW);
+  platform::OffscreenHandle gone = platform::CreateOffscreen(8, 8);
+  ASSERT_NE(gone, 0u);
+  platform::DestroyOffscreen(gone);
+  platform::DestroyOffscreen(gone);  // freeing twice is harmless
+  platform::OffscreenHandle live = platform::CreateOffscreen(8, 8);
+  ASSERT_NE(live, 0u);
+  EXPECT_NE(live, gone) << "a new surface took the id of one that went";
+  ASSERT_TRUE(platform::MakeOffscreenCurrent(live));
+
+  const platform::OffscreenHandle foreign[] = {gone, live + 1, live ^ (platform::OffscreenHandle(1) << 20),
+                                               platform::OffscreenHandle(0x1000), ~platform::OffscreenHandle(0)};
+  for (platform::OffscreenHandle id : foreign) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(platform::MakeOffscreenCurrent(id));
+    EXPECT_FALSE(platform::IsOffscreenCurrent(id));
+    EXPECT_EQ(platform::DescribeOffscreen(id), platform::OffscreenOptions{});
+    platform::FinishOffscreen(id);
+    platform::DestroyOffscreen(id);
+    try {
+      platform::ResizeOffscreen(id, 4, 4);
+      ADD_FAILURE() << "a resize of a surface that is not there went through";
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(kSubsystem, 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find("surface 0x"), std::string::npos) << e.what();
+    }
+  }
+  // None of that touched the live surface: still bound, still drawing.
+  EXPECT_TRUE(platform::IsOffscreenCurrent(live));
+  EXPECT_TRUE(AllRed(ClearAndRead(8, 8)));
+  platform::MakeOffscreenCurrent(0);
+  platform::DestroyOffscreen(live);
+  EXPECT_FALSE(platform::MakeOffscreenCurrent(live));
 }
 
 }  // namespace

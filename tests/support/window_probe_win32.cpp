@@ -127,8 +127,16 @@ void WindowProbe::SetBoundsFromOutside(platform::WindowId window, const Bounds& 
   SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The platform hands out ids, not HGLRCs: the context is bound for a moment
+// to read which HGLRC it is, and what was bound before comes back.
 ContextMark WindowProbe::Mark(platform::RCHandle rc, platform::DCHandle dc) {
-  return ContextMark{uint64_t(rc), dc ? GetPixelFormat(reinterpret_cast<HDC>(dc)) : 0};
+  if (!rc || !dc) return {};
+  HGLRC previous = wglGetCurrentContext();
+  HDC previousDc = wglGetCurrentDC();
+  uint64_t id = 0;
+  if (platform::MakeCurrent(dc, rc)) id = uint64_t(reinterpret_cast<uintptr_t>(wglGetCurrentContext()));
+  wglMakeCurrent(previousDc, previous);
+  return ContextMark{id, GetPixelFormat(reinterpret_cast<HDC>(dc))};
 }
 
 bool WindowProbe::ContextExists(const ContextMark& mark) {

@@ -83,10 +83,20 @@ void WindowProbe::SetBoundsFromOutside(platform::WindowId window, const Bounds& 
   XSync(impl_->x.Dpy(), False);
 }
 
-ContextMark WindowProbe::Mark(platform::RCHandle rc, platform::DCHandle) {
+// The platform hands out ids, not GLXContexts: the context is bound for a
+// moment to read which GLXContext it is, and what was bound before comes back.
+ContextMark WindowProbe::Mark(platform::RCHandle rc, platform::DCHandle dc) {
   using Fn = GLXContextID (*)(const GLXContext);
   static Fn fn = reinterpret_cast<Fn>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXGetContextIDEXT")));
-  return ContextMark{fn && rc ? uint64_t(fn(reinterpret_cast<GLXContext>(rc))) : 0, 0};
+  if (!fn || !rc) return {};
+  Display* display = glXGetCurrentDisplay();
+  GLXDrawable drawable = glXGetCurrentDrawable();
+  GLXContext previous = glXGetCurrentContext();
+  uint64_t id = 0;
+  if (platform::MakeCurrent(dc, rc)) id = uint64_t(fn(glXGetCurrentContext()));
+  if (previous) glXMakeCurrent(display, drawable, previous);
+  else platform::MakeCurrent(0, 0);
+  return ContextMark{id, 0};
 }
 
 bool WindowProbe::ContextExists(const ContextMark& mark) {
