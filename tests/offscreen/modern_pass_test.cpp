@@ -130,7 +130,7 @@ class BoxPainter : public TObject {
 };
 
 // The form of every case: a camera 20 out, turned a little, the axes on.
-std::string FormText(const std::string& settings) {
+std::string FormText(const std::string& settings, const std::string& camera) {
   return "object Root: TForm\n"
          "  object Shot: TOGLOffscreenView\n"
          "    Width = 160\n"
@@ -152,7 +152,8 @@ std::string FormText(const std::string& settings) {
          "    Rotation.Y = -15.0\n"
          "    ViewNear = 1.0\n"
          "    ViewFar = 60.0\n"
-         "    ViewAngle = 50.0\n"
+         "    ViewAngle = 50.0\n" +
+         camera +
          "  end\n"
          "end\n";
 }
@@ -165,9 +166,9 @@ struct Drawn {
 enum class Api { legacy, core, es };
 
 // The form's frame on a legacy context, core 3.3 or ES 3.0.
-Drawn Draw(const std::string& settings, Api api, BoxPainter& painter) {
+Drawn Draw(const std::string& settings, Api api, BoxPainter& painter, const std::string& camera = "") {
   TForm root(nullptr);
-  ReadComponentStream(FormTextToBinary(FormText(settings)), &root);
+  ReadComponentStream(FormTextToBinary(FormText(settings, camera)), &root);
   auto* view = dynamic_cast<TOGLOffscreenView*>(root.FindComponent("Shot"));
   if (!view) return {};
   if (api == Api::core) {
@@ -234,6 +235,7 @@ struct SceneCase {
   const char* what;
   const char* settings;
   bool onES = true;  // false: a setting ES does not have
+  const char* camera = "";  // more of the camera's settings
 };
 const SceneCase kScenes[] = {
     {"defaults: axes, unlit box", ""},
@@ -248,6 +250,11 @@ const SceneCase kScenes[] = {
     {"back faces culled", "    Lighting = True\n    CullFace = cfBack\n"},
     {"polygons as lines", "    Lighting = True\n    PolygonMode = pmLine\n", false},
     {"flat shading, no dithering", "    Lighting = True\n    ShadeModel = smFlat\n    Dithering = False\n"},
+    // The turn on the model-view matrix: fog and light in true eye space.
+    {"the turn on the model-view matrix, fogged and lit",
+     "    Lighting = True\n    Fog.Enabled = True\n    Fog.Mode = fmLinear\n"
+     "    Fog.StartDepth = 12.0\n    Fog.EndDepth = 30.0\n    Fog.Color.Color = clSilver\n",
+     true, "    RotationMatrix = rmModelView\n"},
 };
 
 TEST_F(NoDisplay, ModernPassDrawsWhatTheLegacyPassDraws) {
@@ -256,14 +263,14 @@ TEST_F(NoDisplay, ModernPassDrawsWhatTheLegacyPassDraws) {
   for (const SceneCase& c : kScenes) {
     SCOPED_TRACE(c.what);
     BoxPainter legacyPainter;
-    Drawn legacy = Draw(c.settings, Api::legacy, legacyPainter);
+    Drawn legacy = Draw(c.settings, Api::legacy, legacyPainter, c.camera);
     ASSERT_EQ(legacy.frame.Width, kWidth);
     EXPECT_GT(CountDrawn(legacy.frame), kWidth * kHeight / 50);
     for (Api api : {Api::core, Api::es}) {
       if (api == Api::es && (!c.onES || !haveES)) continue;
       SCOPED_TRACE(api == Api::core ? "core 3.3" : "ES 3.0");
       BoxPainter painter;
-      Drawn modern = Draw(c.settings, api, painter);
+      Drawn modern = Draw(c.settings, api, painter, c.camera);
       ASSERT_EQ(modern.error, "");
       ASSERT_EQ(modern.frame.Width, kWidth);
       Difference d = Compare(legacy.frame, modern.frame, 2);
