@@ -15,7 +15,14 @@
 # run keeps the shader cache off (MESA_SHADER_CACHE_DISABLE) and llvmpipe to
 # one rasterizer thread (LP_NUM_THREADS=1); without them ViewRepaint's
 # CameraSetToNil test crashed the tracer in six runs of six, the sRGB and
-# multisample tests in five of six.
+# multisample tests in five of six. Since GL calls past 1.1 go through
+# libepoxy the tracer also crashed, in about one run of four of the core-
+# profile tests (no thread involved: with LP_NUM_THREADS=0 too), reading a
+# stale entry among the main thread's dynamic TLS blocks (those of the GL
+# libraries the vendor library loads at run time); it no longer reads them
+# when ASan does not intercept __tls_get_addr (intercept_tls_get_addr=0):
+# 0 crashes in 10 runs, against 1 to 3 in 10, and the suite's leak checks
+# find what they found before (the tree before libepoxy ran clean as it is).
 NPROC := $(shell nproc)
 # WERROR=ON makes compiler warnings errors (.ci/run sets it in CI; users do
 # not get it). Given, it reconfigures a tree that was configured without it.
@@ -71,7 +78,7 @@ asan: deps
 	$(call configure,build-asan,-DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON)
 	cmake --build build-asan -j$(NPROC)
 	LD_PRELOAD=$(CURDIR)/build-asan/lib/libkeep_gl_driver.so MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=1 \
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0:intercept_tls_get_addr=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	scripts/with-display ctest --test-dir build-asan --no-tests=error --output-on-failure -j$(NPROC)

@@ -7,7 +7,8 @@
 //                      the same shader math (bench/raw_core_frame.h)
 //   BM_ModernPassFixed the modern pass alone: the demo's settings, no OnPaint
 //   BM_LegacyPassFixed the legacy pass alone, the same way
-// then the ratios of their median real times. Run it interleaved:
+// then the ratios of their median real and CPU times (the process's, the
+// driver's rasterizer threads included). Run it interleaved:
 //   modern_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 // With --frames N core|raw|modern|legacy it draws N frames of one kind and
 // exits, for counting instructions under callgrind (bench/modern_frame_count).
@@ -75,22 +76,22 @@ RawCore* g_raw = nullptr;
 void BM_CoreDemoFrame(benchmark::State& state) {
   for (auto _ : state) g_views->core->RenderScene();
 }
-BENCHMARK(BM_CoreDemoFrame)->UseRealTime();
+BENCHMARK(BM_CoreDemoFrame)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_RawCoreFrame(benchmark::State& state) {
   for (auto _ : state) g_raw->Frame();
 }
-BENCHMARK(BM_RawCoreFrame)->UseRealTime();
+BENCHMARK(BM_RawCoreFrame)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ModernPassFixed(benchmark::State& state) {
   for (auto _ : state) g_views->modern->RenderScene();
 }
-BENCHMARK(BM_ModernPassFixed)->UseRealTime();
+BENCHMARK(BM_ModernPassFixed)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_LegacyPassFixed(benchmark::State& state) {
   for (auto _ : state) g_views->legacy->RenderScene();
 }
-BENCHMARK(BM_LegacyPassFixed)->UseRealTime();
+BENCHMARK(BM_LegacyPassFixed)->MeasureProcessCPUTime()->UseRealTime();
 
 class TimesReporter : public benchmark::ConsoleReporter {
  public:
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
   TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto ratio = [&](const char* a, const char* b) {
-    std::string sa = std::string(a) + "/real_time", sb = std::string(b) + "/real_time";
+    std::string sa = std::string(a) + "/process_time/real_time", sb = std::string(b) + "/process_time/real_time";
     if (reporter.times.count(sa) && reporter.times.count(sb))
       std::printf("%s / %s: real %.3f, CPU %.3f\n", a, b, reporter.times[sa] / reporter.times[sb],
                   reporter.cpu[sa] / reporter.cpu[sb]);
