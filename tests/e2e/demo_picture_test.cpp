@@ -92,3 +92,27 @@ TEST_F(DemoPicture, CubeTurnsBetweenCaptures) {
     EXPECT_TRUE(IsCube(c->At(145, 145)));
   }
 }
+
+// The window of cube-demo --profile core (and es): the same golden cube,
+// drawn through the shader prelude, turning.
+TEST(DemoPictureProfiles, CoreAndESWindowsShowTheTurningCube) {
+  for (const char* profile : {"core", "es"}) {
+    SCOPED_TRACE(profile);
+    DemoSetup setup;
+    setup.program.args = {"--profile", profile};
+    DemoUnderX demo(setup);
+    ASSERT_TRUE(demo.WaitForWindows(20000)) << demo.Process().Wait(0).stderrText;
+    ASSERT_TRUE(demo.WaitForFrame(20000)) << "the view never showed green corners";
+    std::optional<Capture> first = demo.CaptureWindow(demo.View());
+    ASSERT_TRUE(first);
+    std::vector<Rgb> cube;
+    std::copy_if(first->pixels.begin(), first->pixels.end(), std::back_inserter(cube), IsCube);
+    EXPECT_GT(cube.size(), first->pixels.size() * 15 / 100) << "the cube fills a good part of the view";
+    size_t badOrder = 0;
+    for (Rgb p : cube) badOrder += !(p.r >= p.g && p.g >= p.b && p.r > p.b);
+    EXPECT_EQ(badOrder, 0u) << "golden everywhere";
+    std::optional<Capture> next = demo.WaitForChange(*first, 10000);
+    ASSERT_TRUE(next) << "the picture did not change within 10 s";
+    EXPECT_TRUE(IsCube(next->At(145, 145)));
+  }
+}
