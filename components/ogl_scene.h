@@ -241,6 +241,9 @@ class TOGLScene {
   // Its axes: both halves in one draw of the built-in axes program, the
   // negative half dotted as the legacy pass's stipple dots it.
   void DrawModernAxes(TModernObjects& objects);
+  // The world's visible meshes through the lit-mesh program, lit by the
+  // world's lights and Ambient (the block as the pass left it afterwards).
+  void DrawWorldModern();
   // The objects of the current context, made when missing.
   TModernObjects& ModernObjects();
   // Keeps message as ProgramError and writes it on stderr unless it was the

@@ -6,8 +6,12 @@
 // build is not tried again in that context. Includes no GL header.
 #pragma once
 
+#include <memory>
+
 #include "components/scene/mesh_program.h"
 #include "components/scene/scene_block.h"
+
+struct TWorldBuffers;
 
 // The modern pass's objects in one context (see the file's description).
 struct TModernObjects {
@@ -21,4 +25,5 @@ struct TModernObjects {
   bool axesFailed = false;       // the axes' program did not build
   TOGLMeshProgram mesh[2];       // the lit-mesh program: [0] smooth, [1] flat
   bool meshFailed[2] = {false, false};  // as axesFailed, for mesh
+  std::shared_ptr<TWorldBuffers> world;  // the world's models' buffers (components/world/world_buffers.h)
 };

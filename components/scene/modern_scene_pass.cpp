@@ -236,6 +236,7 @@ void TOGLScene::ModernScenePass() {
     bool& flag;
     ~FrameEnd() { flag = false; }
   } end{modernFrame_};
+  if (world_) DrawWorldModern();
   onPaint_(&self_);
 }
 

@@ -148,6 +148,11 @@ const TModel& TOGLMesh::Model() const {
   return model_ ? *model_ : kEmptyModel;
 }
 
+std::shared_ptr<const TModel> TOGLMesh::SharedModel() const {
+  Model();
+  return modelFile_.empty() ? model_ : loaded_;
+}
+
 TWorldMatrix TOGLMesh::LocalMatrix() const {
   TWorldMatrix m = TranslationMatrix(position_.X(), position_.Y(), position_.Z());
   m = MultiplyMatrix(m, TurnMatrix(rotation_.Z(), 0, 0, 1));

@@ -83,6 +83,9 @@ class TOGLMesh : public TOGLWorldItem {
   // The geometry it draws: Shape's or ModelFile's, empty for neither or a
   // file that failed.
   const TModel& Model() const;
+  // The same, shared: the copy drawn now (null for none), which stays whole
+  // while held, whatever the mesh changes to.
+  std::shared_ptr<const TModel> SharedModel() const;
   // Why ModelFile could not be loaded; empty when it was (or there is none).
   const std::string& ModelError() const { return modelError_; }
   // The file ModelFile names, resolved; empty when there is none.

@@ -1,8 +1,9 @@
-// Worlds drawn offscreen by the legacy pass: the demo's scene as a form
-// without code draws the demo's frame; the world is lit by its own lights
+// Worlds drawn offscreen: the demo's scene as a form without code draws the
+// demo's frame on a legacy context, and within a few levels on core 3.3 and
+// ES 3.0 through the modern pass; the world is lit by its own lights
 // whatever the view's Lighting, and OnPaint finds the view's state as
 // before; every pixel's mesh is the one a pick there finds (transforms,
-// nesting, scale and turns agree between GL and the CPU copy).
+// nesting, scale and turns agree between GL and the CPU copy), on every API.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -42,6 +43,37 @@ int PixelsApart(const TBitmapData& a, const TBitmapData& b, int levels) {
   return apart;
 }
 
+enum class Api { legacy, core, es };
+const char* Name(Api api) { return api == Api::legacy ? "legacy" : api == Api::core ? "core 3.3" : "ES 3.0"; }
+
+void UseApi(TOGLOffscreenView& view, Api api) {
+  if (api == Api::core) {
+    view.SetContextVersion(3, 3);
+    view.SetContextProfile(cpCore);
+  } else if (api == Api::es) {
+    view.SetContextAPI(caOpenGLES);
+    view.SetContextVersion(3, 0);
+  }
+}
+
+// The APIs this machine draws offscreen: ES 3.0 where the driver gives it
+// (EGL on Mesa always does; WGL under Wine only with its ES profile).
+std::vector<Api> Apis() {
+  std::vector<Api> apis{Api::legacy, Api::core};
+  TOGLOffscreenView probe(nullptr);
+  UseApi(probe, Api::es);
+  probe.SetSize(4, 4);
+  try {
+    probe.CaptureFrame();
+    apis.push_back(Api::es);
+  } catch (const Exception& e) {
+#ifndef _WIN32
+    ADD_FAILURE() << e.what();
+#endif
+  }
+  return apis;
+}
+
 TEST_F(NoDisplay, TheCubeWorldFormDrawsTheDemosFrame) {
   TApplication app;
   app.CreateForm(Form1);  // the demo at its first angle, 45 degrees
@@ -56,12 +88,22 @@ TEST_F(NoDisplay, TheCubeWorldFormDrawsTheDemosFrame) {
   ReadComponentText(text, &form);
   auto* gl = dynamic_cast<TOGLView*>(form.FindComponent("GL1"));
   ASSERT_NE(gl, nullptr);
-  TOGLOffscreenView view(nullptr);
-  view.AssignScene(*gl);
-  view.SetSize(290, 290);
-  TBitmapData frame = view.CaptureFrame();
-  ASSERT_EQ(frame.Pixels.size(), expected.Pixels.size());
-  EXPECT_LE(PixelsApart(frame, expected, 2), 290 * 290 / 200);  // at most 0.5 %
+  for (Api api : Apis()) {
+    SCOPED_TRACE(Name(api));
+    TOGLOffscreenView view(nullptr);
+    view.AssignScene(*gl);
+    UseApi(view, api);
+    view.SetSize(290, 290);
+    TBitmapData frame = view.CaptureFrame();
+    EXPECT_EQ(view.ProgramError(), "");
+    ASSERT_EQ(frame.Pixels.size(), expected.Pixels.size());
+    // At most 0.5 % of the pixels more than 2 levels apart on legacy; 1 % and 3 levels through the modern pass.
+    if (api == Api::legacy) EXPECT_LE(PixelsApart(frame, expected, 2), 290 * 290 / 200);
+    else EXPECT_LE(PixelsApart(frame, expected, 3), 290 * 290 / 100);
+    // The cube is there: its middle is gold.
+    const uint8_t* mid = frame.Pixel(145, 160);
+    EXPECT_TRUE(mid[0] > 150 && mid[1] > 100 && mid[2] + 60 < mid[1]);
+  }
   Form1 = nullptr;
 }
 
@@ -172,6 +214,9 @@ TEST_F(NoDisplay, EachPixelShowsTheMeshThatAPickThereFinds) {
   cone->Emission()->SetRGBA(0, 1, 1, 1);
   cone->Color()->SetRGBA(0, 0, 0, 1);
 
+  for (Api api : Apis()) {
+  SCOPED_TRACE(Name(api));
+  UseApi(*s.view, api);
   TBitmapData frame = s.view->CaptureFrame();
   int samples = 0, wrong = 0;
   for (int y = 1; y < frame.Height; y += 3)
@@ -190,6 +235,7 @@ TEST_F(NoDisplay, EachPixelShowsTheMeshThatAPickThereFinds) {
     }
   // Only pixels on an edge may go either way.
   EXPECT_LE(wrong, samples / 50) << wrong << " of " << samples;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,162 @@
+// The world on core-profile and ES 3.0 contexts: TOGLScene::DrawWorldModern,
+// through the modern pass's lit-mesh program and scene block.
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "components/ogl_scene.h"
+#include "components/scene/modern_objects.h"
+#include "components/world/ogl_light.h"
+#include "components/world/ogl_mesh.h"
+#include "components/world/world_buffers.h"
+
+namespace {
+
+TOGLVec4 Vec4(const Single* c) { return {c[0], c[1], c[2], c[3]}; }
+
+// A light as GL 1.x would hold it after glLightfv with the view matrix loaded.
+TOGLSceneLight SceneLight(const TOGLLight& light, const std::array<float, 16>& view) {
+  TOGLSceneLight s;
+  const TOGLPosition* p = light.Position();
+  s.position = TransformVec4(view, {p->X(), p->Y(), p->Z(), light.Kind() == lkDirectional ? 0.0f : 1.0f});
+  s.ambient = Vec4(light.Ambient()->GL());
+  s.diffuse = Vec4(light.Diffuse()->GL());
+  s.specular = Vec4(light.Specular()->GL());
+  const TOGLVector* d = light.Direction();
+  TOGLVec4 axis = TransformVec4(view, {d->X(), d->Y(), d->Z(), 0});
+  float cutoff = light.Kind() == lkSpot ? light.SpotCutoff() : 180.0f;
+  axis[3] = cutoff == 180.0f ? TOGLSceneLight::kNoSpot : float(std::cos(cutoff * std::numbers::pi / 180.0));
+  s.spotDirection = axis;
+  s.attenuation = {light.ConstantAttenuation(), light.LinearAttenuation(), light.QuadraticAttenuation(),
+                   light.SpotExponent()};
+  return s;
+}
+
+// The model's buffers in this context, made on first use.
+TWorldModelBuffers& BuffersOf(TWorldBuffers& cache, const std::shared_ptr<const TModel>& model) {
+  TWorldModelBuffers& b = cache.models[model.get()];
+  b.used = true;
+  if (b.model) return b;
+  b.model = model;
+  b.primitives.resize(model->primitives.size());
+  for (size_t i = 0; i < model->primitives.size(); ++i) {
+    const TModelPrimitive& p = model->primitives[i];
+    TWorldModelBuffers::Primitive& g = b.primitives[i];
+    if (p.indices.empty() || p.positions.empty()) continue;
+    glGenVertexArrays(1, &g.array);
+    glBindVertexArray(g.array);
+    glGenBuffers(1, &g.positions);
+    glBindBuffer(GL_ARRAY_BUFFER, g.positions);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(p.positions.size() * sizeof(float)), p.positions.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(TOGLMeshProgram::kPosition, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(TOGLMeshProgram::kPosition);
+    if (p.normals.size() == p.positions.size()) {
+      glGenBuffers(1, &g.normals);
+      glBindBuffer(GL_ARRAY_BUFFER, g.normals);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(p.normals.size() * sizeof(float)), p.normals.data(), GL_STATIC_DRAW);
+      glVertexAttribPointer(TOGLMeshProgram::kNormal, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+      glEnableVertexAttribArray(TOGLMeshProgram::kNormal);
+    }
+    glGenBuffers(1, &g.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(p.indices.size() * sizeof(uint32_t)), p.indices.data(),
+                 GL_STATIC_DRAW);
+    g.count = int(p.indices.size());
+  }
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return b;
+}
+
+void Delete(TWorldModelBuffers& b) {
+  for (TWorldModelBuffers::Primitive& g : b.primitives) {
+    GLuint buffers[3] = {g.positions, g.normals, g.indices};
+    glDeleteBuffers(3, buffers);
+    if (g.array) glDeleteVertexArrays(1, &g.array);
+  }
+}
+
+void SetMaterial(const TOGLMeshProgram& program, const float* ambient, const float* diffuse, const float* specular,
+                 const float* emission, float shininess) {
+  glUniform4fv(program.ambient, 1, ambient);
+  glUniform4fv(program.diffuse, 1, diffuse);
+  glUniform4fv(program.specular, 1, specular);
+  glUniform4fv(program.emission, 1, emission);
+  glUniform1f(program.shininess, shininess);
+}
+
+// The model's node tree from its roots, as the legacy pass walks it.
+void DrawNode(const TOGLMeshProgram& program, const TOGLMesh& mesh, const TModel& model,
+              const TWorldModelBuffers& buffers, int node, const TWorldMatrix& parent, int depth) {
+  if (node < 0 || size_t(node) >= model.nodes.size() || depth > 256) return;
+  const TModelNode& n = model.nodes[size_t(node)];
+  TWorldMatrix matrix = MultiplyMatrix(parent, n.matrix);
+  if (!n.primitives.empty()) glUniformMatrix4fv(program.model, 1, GL_FALSE, matrix.data());
+  for (int pi : n.primitives) {
+    if (pi < 0 || size_t(pi) >= model.primitives.size()) continue;
+    const TModelPrimitive& p = model.primitives[size_t(pi)];
+    const TWorldModelBuffers::Primitive& g = buffers.primitives[size_t(pi)];
+    if (!g.array) continue;
+    if (p.material >= 0 && size_t(p.material) < model.materials.size()) {
+      const TModelMaterial& m = model.materials[size_t(p.material)];
+      SetMaterial(program, m.ambient.data(), m.diffuse.data(), m.specular.data(), m.emission.data(), m.shininess);
+    } else {
+      SetMaterial(program, mesh.Color()->GL(), mesh.Color()->GL(), mesh.Specular()->GL(), mesh.Emission()->GL(),
+                  mesh.Shininess());
+    }
+    glBindVertexArray(g.array);
+    if (!g.normals) glVertexAttrib3f(TOGLMeshProgram::kNormal, 0, 0, 1);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+  }
+  for (int c : n.children) DrawNode(program, mesh, model, buffers, c, matrix, depth + 1);
+}
+
+void DrawNodes(const TOGLMeshProgram& program, const TOGLMesh& mesh, const TModel& model,
+               const TWorldModelBuffers& buffers, const TWorldMatrix& matrix) {
+  for (int root : model.roots) DrawNode(program, mesh, model, buffers, root, matrix, 0);
+}
+
+}  // namespace
+
+void TOGLScene::DrawWorldModern() {
+  TModernObjects& m = ModernObjects();
+  const TOGLMeshProgram* program = MeshProgram();
+  if (!program) return;
+  if (!m.world) m.world = std::make_shared<TWorldBuffers>();
+  TWorldBuffers& cache = *m.world;
+
+  // The world's light for its meshes; the block as the pass left it after.
+  TOGLSceneBlock saved = m.block;
+  TOGLSceneBlock& b = m.block;
+  b.state[0] = 1;
+  b.ambient = Vec4(world_->Ambient()->GL());
+  std::vector<TOGLLight*> lights = world_->EnabledLights();
+  b.state[3] = int32_t(lights.size());
+  for (size_t i = 0; i < b.lights.size(); ++i) b.lights[i] = i < lights.size() ? SceneLight(*lights[i], b.view) : TOGLSceneLight{};
+  UploadSceneBlock();
+
+  glUseProgram(program->program);
+  glUniform1i(program->colorMaterial, 0);
+  glVertexAttrib4f(TOGLMeshProgram::kColor, 1, 1, 1, 1);
+  for (auto& [key, entry] : cache.models) entry.used = false;
+  for (const TWorldMeshInstance& instance : world_->VisibleMeshes()) {
+    std::shared_ptr<const TModel> model = instance.mesh->SharedModel();
+    if (!model || model->primitives.empty()) continue;
+    TWorldModelBuffers& buffers = BuffersOf(cache, model);
+    DrawNodes(*program, *instance.mesh, *model, buffers, instance.matrix);
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  // Models no longer drawn give their buffers back.
+  for (auto it = cache.models.begin(); it != cache.models.end();) {
+    if (it->second.used) {
+      ++it;
+    } else {
+      Delete(it->second);
+      it = cache.models.erase(it);
+    }
+  }
+  b = saved;
+  UploadSceneBlock();
+}
