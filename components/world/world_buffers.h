@@ -16,6 +16,7 @@
 // The buffers of one model's primitives (see the file's description).
 struct TWorldModelBuffers {
   std::shared_ptr<const TModel> model;  // kept: the key stays this model's
+  // One primitive's vertex array and buffers.
   struct Primitive {
     unsigned array = 0, positions = 0, normals = 0, indices = 0;  // GL names
     int count = 0;  // indices drawn
