@@ -9,17 +9,21 @@
 #include <string_view>
 
 #include "framework/core/exceptions.h"
+#include "framework/core/exception_report.h"
 #include "platform/platform.h"
 
 namespace {
 const char* const kContextProfileNames[] = {"cpCompatibility", "cpCore"};
 const char* const kContextAPINames[] = {"caOpenGL", "caOpenGLES"};
 
+// Called by the driver, through its C frames: nothing may raise out of it.
 void APIENTRY ForwardDebugMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                                   const GLchar* message, const void* receiver) {
-  std::string text = length >= 0 ? std::string(message, size_t(length)) : std::string(message);
-  static_cast<ogl_options::DebugReceiver*>(const_cast<void*>(receiver))->DebugMessage(source, type, id, severity,
-                                                                                      text);
+  RunReporting(nullptr, [&] {
+    std::string text = length >= 0 ? std::string(message, size_t(length)) : std::string(message);
+    static_cast<ogl_options::DebugReceiver*>(const_cast<void*>(receiver))->DebugMessage(source, type, id, severity,
+                                                                                        text);
+  });
 }
 }  // namespace
 
@@ -161,7 +165,9 @@ bool TOGLContextOptions::CoreProfileAsked() const {
   return contextAPI_ == caOpenGLES || (contextProfile_ == cpCore && contextMajor_ * 10 + contextMinor_ >= 32);
 }
 
+// What the handler raises goes to the application's hook, as for any other
+// handler: it must not unwind through the driver that called.
 void TOGLContextOptions::DeliverDebugMessage(uint32_t source, uint32_t type, uint32_t id, uint32_t severity,
                                              const std::string& message) const {
-  onDebugMessage_(&self_, source, type, id, severity, message);
+  RunReporting(&self_, [&] { onDebugMessage_(&self_, source, type, id, severity, message); });
 }

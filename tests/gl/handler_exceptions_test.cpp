@@ -30,6 +30,12 @@ class TRaiser : public TObject {
   void Key(TObject*, TKey&, TShiftState) { Raise(); }
   void Wheel(TObject*, TShiftState, int, TPoint, bool&) { Raise(); }
   void Close(TObject*, TCloseAction&) { Raise(); }
+  void Debug(TObject*, uint32_t, uint32_t, uint32_t, uint32_t, const std::string&) { Raise(); }
+  // An OnPaint that makes the driver report an error to the debug output.
+  void Provoke(TObject*) {
+    glEnable(GLenum(0x7FFF));  // no such capability: GL_INVALID_ENUM
+    glGetError();
+  }
 };
 
 // OnException: what it was given, in order.
@@ -139,6 +145,19 @@ const Case kCases[] = {
        EXPECT_TRUE(r.a->IsContextValid());
      },
      true},
+    {"DebugMessage",
+     [](input::Rig& r, TRaiser& x) {
+       r.a->SetDebugContext(true);
+       r.a->SetOnDebugMessage(TDebugMessageEvent::Bind<&TRaiser::Debug>(&x));
+       r.a->SetCamera(r.scene.NewCamera());
+       r.a->SetOnPaint(TNotifyEvent::Bind<&TRaiser::Provoke>(&x));
+       return r.a;
+     },
+     [](input::Rig& r, TRaiser& x) {
+       // The driver calls the handler inside glEnable, through its own frames.
+       r.a->InvalidateView();
+       PumpUntilCalled(r, x, 1);
+     }},
     {"Close",
      [](input::Rig& r, TRaiser& x) {
        r.form->SetOnClose(TCloseEvent::Bind<&TRaiser::Close>(&x));
