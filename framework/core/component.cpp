@@ -90,6 +90,13 @@ void TComponent::CloseHoles() const {
   holes_ = 0;
 }
 
+namespace {
+
+// A component as messages name it: its name, or its class when unnamed.
+std::string DisplayName(const TComponent* c) { return c->Name().empty() ? std::string(c->ClassName()) : c->Name(); }
+
+}  // namespace
+
 void TComponent::SetName(const std::string& name) {
   if (name == name_) return;
   if (!name.empty() && !IsValidIdent(name))
@@ -98,16 +105,14 @@ void TComponent::SetName(const std::string& name) {
     if (owner_ && SameText(owner_->name_, name))
       throw EComponentError("A component named " + name + " would shadow its owner of that name");
     if (TComponent* owned = FindComponent(name); owned && owned != this)
-      throw EComponentError("The name " + name + " is taken by a component that " +
-                            (name_.empty() ? std::string(ClassName()) : name_) + " owns");
+      throw EComponentError("The name " + name + " is taken by a component that " + DisplayName(this) + " owns");
   }
   if (owner_) {
     // One look-up: the entry is claimed, or found taken.
     if (!name.empty()) {
       TComponent* holder = owner_->names_.Insert(name, this);
       if (holder && holder != this)
-        throw EComponentError("A component named " + name + " already exists in " +
-                              (owner_->name_.empty() ? owner_->ClassName() : owner_->name_));
+        throw EComponentError("A component named " + name + " already exists in " + DisplayName(owner_));
     }
     if (!name_.empty() && !SameText(name_, name)) owner_->names_.Erase(name_, this);
   }
@@ -135,13 +140,26 @@ void TComponent::SetDesigning(bool value, bool setChildren) {
 }
 
 void TComponent::InsertComponent(TComponent* component) {
-  if (component->owner_ == this) return;
-  if (!component->name_.empty() && FindComponent(component->name_))
-    throw EComponentError("A component named " + component->name_ + " already exists");
+  if (!component || component->owner_ == this) return;
+  // An owner never ends up owned by what it owns: the owner walk
+  // (ComponentState, freeing) would never end.
+  for (const TComponent* o = this; o; o = o->owner_)
+    if (o == component)
+      throw EComponentError(component == this ? DisplayName(this) + " cannot own itself"
+                                              : DisplayName(this) + " cannot own " + DisplayName(component) +
+                                                    ", which owns it");
+  // The rules of SetName, against the new owner.
+  const std::string& name = component->name_;
+  if (!name.empty()) {
+    if (SameText(name_, name))
+      throw EComponentError("A component named " + name + " would shadow its owner of that name");
+    if (FindComponent(name))
+      throw EComponentError("A component named " + name + " already exists in " + DisplayName(this));
+  }
   if (component->owner_) component->owner_->RemoveComponent(component);
   component->ownerSlot_ = components_.size();
   components_.push_back(component);
-  if (!component->name_.empty()) names_.Insert(component->name_, component);
+  if (!name.empty()) names_.Insert(name, component);
   component->owner_ = this;
   Notification(component, opInsert);
 }

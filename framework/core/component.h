@@ -81,8 +81,11 @@ class TComponent : public TPersistent {
   // Drops the link FreeNotification made, both ways.
   void RemoveFreeNotification(TComponent* component);
 
-  // Takes component from its owner, if any, and owns it; raises
-  // EComponentError when an owned component already has its name.
+  // Takes component from its owner, if any, and owns it. Raises
+  // EComponentError, changing nothing, when the name check of SetName fails
+  // against this owner (an owned component already has the name, or this
+  // owner has it) or when component is this one or owns it, directly or
+  // further up (an ownership cycle).
   void InsertComponent(TComponent* component);
   // Gives up component, which then has no owner; nothing when not owned.
   // The component is given up even when the notification raises.

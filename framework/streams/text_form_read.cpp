@@ -276,7 +276,8 @@ class TextToBinary {
 
   // "object Name: Class" or "object Class", after the word object.
   void Record(int depth) {
-    if (depth > TStreamIn::kMaxNesting) Fail(lex_.Peek(), "objects nested too deeply");
+    if (depth > TStreamIn::kMaxNesting)
+      Fail(lex_.Peek(), "child records nested more than " + std::to_string(TStreamIn::kMaxNesting) + " deep");
     Token first = PlainIdent("a class or component name after 'object'");
     Token className = first;
     std::string name;
@@ -304,7 +305,8 @@ class TextToBinary {
         break;
       } else if (t.kind == Tok::Ident) {
         if (children) Fail(t, "entries come before the child objects");
-        Entry(t, depth);
+        // Values nest from 0 in every record, as the binary stream counts them.
+        Entry(t, 0);
       } else {
         Fail(t, "expected an entry, 'object' or 'end'");
       }
@@ -325,7 +327,8 @@ class TextToBinary {
 
   void Value(int depth) {
     Token t = lex_.Next();
-    if (depth > TStreamIn::kMaxNesting) Fail(t, "values nested too deeply");
+    if (depth > TStreamIn::kMaxNesting)
+      Fail(t, "values nested more than " + std::to_string(TStreamIn::kMaxNesting) + " deep");
     Mark(t);
     switch (t.kind) {
       case Tok::Integer: out_.WriteInteger(t.integer); return;

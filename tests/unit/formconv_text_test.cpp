@@ -258,3 +258,63 @@ TEST(FormText, BinaryThatTextCannotShowIsAnErrorAtItsByte) {
   EXPECT_THROW(FormBinaryToText(deep), EStreamReadError);
   EXPECT_THROW(FormTextToBinary("object X: T A = " + std::string(100000, '(')), EStreamReadError);
 }
+
+// Both directions count the same nesting: child records from the root, values
+// from 0 in every record. A form as deep as allowed whose deepest record holds
+// a list as deep as allowed converts both ways; one level more of either is
+// refused both ways with the same words.
+TEST(FormText, BothDirectionsNestAsDeepAsEachOther) {
+  auto form = [](int records, int lists) {
+    std::string text, close;
+    for (int r = 0; r <= records; ++r) text += "object R" + std::to_string(r) + ": T\n";
+    text += "A = " + std::string(size_t(lists), '(') + "1" + std::string(size_t(lists), ')') + "\n";
+    for (int r = 0; r <= records; ++r) text += "end\n";
+    return text;
+  };
+  constexpr int kMax = TStreamIn::kMaxNesting;
+  Bytes binary = FormTextToBinary(form(kMax, kMax));
+  std::string text = FormBinaryToText(binary);
+  EXPECT_EQ(FormTextToBinary(text), binary);
+  EXPECT_EQ(FormBinaryToText(FormTextToBinary(text)), text);
+
+  struct Case {
+    int records, lists;
+    const char* message;
+  } cases[] = {
+      {kMax + 1, 1, "child records nested more than 64 deep"},
+      {kMax, kMax + 1, "values nested more than 64 deep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_THROW(
+        {
+          try {
+            FormTextToBinary(form(c.records, c.lists));
+          } catch (const EStreamReadError& e) {
+            EXPECT_NE(e.What().find(c.message), std::string::npos) << e.what();
+            throw;
+          }
+        },
+        EStreamReadError);
+    // The same form built as binary by hand: the binary side refuses it too.
+    Bytes b;
+    TStreamOut o(b);
+    o.WriteSignature();
+    for (int r = 0; r <= c.records; ++r) {
+      if (r > 0) o.WriteByte(0);  // the end of the previous record's entries
+      o.WriteShortString("T"), o.WriteShortString("R" + std::to_string(r));
+    }
+    o.WriteShortString("A");
+    for (int i = 0; i < c.lists; ++i) o.WriteKind(TValueKind::List);
+    o.WriteInteger(1);
+    for (int i = 0; i < c.lists; ++i) o.WriteKind(TValueKind::Null);
+    o.WriteByte(0), o.WriteByte(0);  // the deepest record's entries and children
+    for (int r = 0; r < c.records; ++r) o.WriteByte(0);
+    try {
+      FormBinaryToText(b);
+      ADD_FAILURE() << "converted";
+    } catch (const EStreamReadError& e) {
+      EXPECT_NE(e.What().find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
