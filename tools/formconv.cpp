@@ -6,7 +6,9 @@
 // line "formconv: FILE: byte N: what is wrong", for a text "formconv: FILE:
 // line L, column C (byte N): what is wrong"), 2 on wrong usage. An output
 // file is written beside its target and renamed over it: a failed write
-// leaves the old file as it was.
+// leaves the old file as it was; a device, FIFO or terminal is written
+// directly; a directory, other special files and a file without write
+// permission are refused.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,18 +51,15 @@ bool ReadAll(const std::string& path, std::vector<uint8_t>& out, std::string& er
   return ok;
 }
 
-// Standard output as it comes; a file through ReplaceFile, so that a failed
-// write (a full disk, a file-size limit) leaves the file that was there.
+// Standard output as it comes; a path through ReplaceFile: a regular file is
+// replaced, so that a failed write (a full disk, a file-size limit) leaves
+// the file that was there; a device or FIFO is written directly; anything
+// else is refused.
 bool WriteAll(const std::string& path, const void* data, size_t size, std::string& error) {
   if (path == "-") {
     bool ok = std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
     if (!ok) error = std::string("cannot write: ") + std::strerror(errno);
     return ok;
-  }
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = std::string("cannot create: ") + std::strerror(EISDIR);
-    return false;
   }
   try {
     ReplaceFile(path, {static_cast<const uint8_t*>(data), size});

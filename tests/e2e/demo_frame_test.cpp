@@ -4,8 +4,17 @@
 // one clear message and no file.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -83,6 +92,34 @@ TEST_F(DemoFrame, CoreAndESProfilesDrawTheLegacyFrame) {
     EXPECT_LE(apart, picture.Width * picture.Height / 100);
     EXPECT_FALSE(IsGreen(picture.Pixel(picture.Width / 2, picture.Height * 11 / 20))) << "no cube in the middle";
   }
+}
+
+// A directory is refused in one line; a FIFO (on Windows the NUL device) is
+// written directly and stays what it is.
+TEST_F(DemoFrame, AnOutputThatIsNoRegularFile) {
+  fs::create_directory(Out("d.png"));
+  ProcessResult refused = Run({"--frame", "45", "-o", Out("d.png")});
+  EXPECT_EQ(refused.exitCode, 1) << Describe(refused);
+  EXPECT_EQ(refused.stderrText, "cube-demo: cannot write '" + Out("d.png") + "': a directory, not a file\n");
+  EXPECT_TRUE(fs::is_directory(Out("d.png")));
+#ifdef _WIN32
+  ProcessResult null = Run({"--frame", "45", "-o", "NUL"});
+  EXPECT_EQ(null.exitCode, 0) << Describe(null);
+#else
+  ASSERT_EQ(Run({"--frame", "45", "-o", Out("f.png")}).exitCode, 0);
+  ASSERT_EQ(mkfifo(Out("pipe.png").c_str(), 0600), 0);
+  auto read = std::async(std::launch::async, [&] {
+    std::ifstream in(Out("pipe.png"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  });
+  ProcessResult piped = Run({"--frame", "45", "-o", Out("pipe.png")});
+  EXPECT_EQ(piped.exitCode, 0) << Describe(piped);
+  // Should the demo never have opened it, the reader still gets its end.
+  if (int fd = open(Out("pipe.png").c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
+  std::ifstream file(Out("f.png"), std::ios::binary);
+  EXPECT_EQ(read.get(), std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+  EXPECT_TRUE(fs::is_fifo(Out("pipe.png")));
+#endif
 }
 
 TEST_F(DemoFrame, BadArgumentsPrintTheUsageAndExit2) {

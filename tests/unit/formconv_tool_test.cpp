@@ -2,6 +2,8 @@
 // direction from the signature or from --to, standard input and output,
 // exit codes 0, 1 and 2, and the one-line error.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -112,10 +114,43 @@ TEST_F(FormconvTool, BadInputIsOneLineWithFileAndPlace) {
   ProcessResult missing = Run({Path("nowhere.bin")});
   ExpectExit(missing, 1);
   EXPECT_EQ(missing.stderrText, "formconv: " + Path("nowhere.bin") + ": cannot open: No such file or directory\n");
-  ProcessResult unwritable = Run({Path("demo.bin"), dir_.string()});
-  ExpectExit(unwritable, 1);
-  EXPECT_TRUE(std::regex_match(unwritable.stderrText, std::regex("formconv: .*: cannot create: .*\n")))
-      << unwritable.stderrText;
+}
+
+// What the output path is decides: a device node, a FIFO or /dev/stdout is
+// written and stays what it is; a directory or a file without write
+// permission is refused in one line, untouched.
+TEST_F(FormconvTool, OutputsThatAreNotRegularFiles) {
+  std::string text = FormBinaryToText(DemoDefinition());
+  ExpectExit(Shell("demo.bin /dev/stdout | cat > piped.txt"), 0);
+  EXPECT_EQ(Read("piped.txt"), text);
+  ExpectExit(Shell("demo.bin /dev/stdout > redirected.txt"), 0);
+  EXPECT_EQ(Read("redirected.txt"), text);
+
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  ChildProcess throughFifo({"/bin/sh", "-c", "cd '" + dir_.string() + "' && { '" + tool_.string() +
+                                                 "' demo.bin fifo & cat fifo > from_fifo.txt; wait $!; }"});
+  ExpectExit(throughFifo.Wait(60000), 0);
+  EXPECT_EQ(Read("from_fifo.txt"), text);
+  EXPECT_TRUE(fs::is_fifo(Path("fifo")));
+
+  // A null device of the test's own (the machine's /dev/null stays out of it).
+  if (mknod(Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    ProcessResult r = Run({Path("demo.bin"), Path("null")});
+    ExpectExit(r, 0);
+    EXPECT_TRUE(fs::is_character_file(Path("null")));
+  }
+
+  struct Refused {
+    std::string path, reason;
+  };
+  Write("locked.txt", "old");
+  fs::permissions(Path("locked.txt"), fs::perms::owner_read);
+  for (const Refused& c : {Refused{dir_.string(), "a directory, not a file"}, Refused{Path("locked.txt"), "not writable"}}) {
+    ProcessResult r = Run({Path("demo.bin"), c.path});
+    ExpectExit(r, 1);
+    EXPECT_EQ(r.stderrText, "formconv: " + c.path + ": cannot write: " + c.reason + "\n");
+  }
+  EXPECT_EQ(Read("locked.txt"), "old");
 }
 
 TEST_F(FormconvTool, AFailedWriteKeepsTheOldFileAndSaysWhy) {
