@@ -47,6 +47,19 @@ void TOGLOffscreenView::RenderingOptionChanged() {
   contextError_.clear();
 }
 
+void TOGLOffscreenView::AssignContextOptions(const TObject& source) {
+  // From the legacy request, so that the version pair is valid at each step
+  // as when a stream sets the rows in this order.
+  SetContextVersion(0, 0);
+  for (const TPropInfo& row : ContextOptionProps<TOGLOffscreenView>()) {
+    const TPropInfo* from = source.ClassType().FindProp(row.name);
+    if (!from || from->kind != row.kind) continue;
+    if (row.IsOrdinal()) row.setOrd(this, from->getOrd(&source));
+    else if (row.kind == TPropKind::Single) row.setFloat(this, from->getFloat(&source));
+    else if (row.kind == TPropKind::String) row.setStr(this, from->getStr(&source));
+  }
+}
+
 void TOGLOffscreenView::SetWidth(int value) { SetSize(value, height_); }
 void TOGLOffscreenView::SetHeight(int value) { SetSize(width_, value); }
 

@@ -73,6 +73,12 @@ class TOGLOffscreenView : public TComponent, public TOGLScene, public TOGLContex
   // driver refused it, starting with the subsystem ("EGL: ...").
   std::string ContextError() const { return contextError_; }
 
+  // Takes every rendering option source publishes under the names this
+  // view's options have (Samples, SRGB, ContextMajorVersion, ...), through
+  // the published tables, so an option added to both views follows; source
+  // is a TOGLView or another offscreen view. Other entries are not touched.
+  void AssignContextOptions(const TObject& source);
+
   // Draws one frame (making the surface first when needed).
   void RenderScene();
   // True once a frame has made the surface and its context.

@@ -6,6 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "components/world/ogl_mesh.h"
 #include "framework/core/object.h"
@@ -15,24 +21,36 @@
 
 namespace {
 
+// Entry names compare without regard to case, as the reader finds them.
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
 // Reads into a stand-in root of any class, and leaves unknown handlers empty.
 class TToolReader : public TBinaryReader {
  public:
-  TToolReader(std::span<const uint8_t> data, bool standIn, std::vector<std::string>& missing)
-      : TBinaryReader(data), standIn_(standIn), missing_(missing) {}
+  TToolReader(std::span<const uint8_t> data, bool standIn, TFormFile& form)
+      : TBinaryReader(data), standIn_(standIn), form_(form) {}
 
  protected:
   bool AcceptsRootClass(const std::string& className, const TComponent& root) const override {
     return standIn_ || TBinaryReader::AcceptsRootClass(className, root);
   }
   bool MethodMissing(const std::string& name) override {
-    if (std::find(missing_.begin(), missing_.end(), name) == missing_.end()) missing_.push_back(name);
+    std::vector<std::string>& missing = form_.missingHandlers;
+    if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
     return true;
+  }
+  void EntryFound(TPersistent* object, std::string_view name, size_t nameOffset) override {
+    if (auto* c = dynamic_cast<TComponent*>(object)) form_.entryOffsets[{c, Lower(name)}] = nameOffset;
   }
 
  private:
   bool standIn_;
-  std::vector<std::string>& missing_;
+  TFormFile& form_;
 };
 
 // The root class a binary stream names: the short string after "TPF0".
@@ -47,7 +65,76 @@ std::string Describe(const EStreamReadError& e) { return e.Where().empty() ? e.W
 
 }  // namespace
 
+#ifndef _WIN32
+namespace {
+
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a file";
+}
+
+[[noreturn]] void Refuse(const char* what, int error) { throw TFormFileError(what + std::string(std::strerror(error))); }
+
+[[noreturn]] void TooLarge(uintmax_t size) {
+  throw TFormFileError(std::to_string(size) + " bytes, larger than " + std::to_string(kMaxFormFileSize >> 20) +
+                       " MiB: not a form (refused unread)");
+}
+
+}  // namespace
+
 std::vector<uint8_t> ReadFormFileBytes(const std::string& path) {
+  // Looked at first: opening a FIFO to read waits for a writer.
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) Refuse("cannot open: ", errno);
+  if (!S_ISREG(st.st_mode)) throw TFormFileError(std::string("not a regular file (") + KindOf(st.st_mode) + ")");
+  // Without waiting all the same, should a FIFO take the file's place
+  // between the look and the open; what was opened is looked at again.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) Refuse("cannot open: ", errno);
+  std::vector<uint8_t> bytes;
+  try {
+    if (fstat(fd, &st) != 0) Refuse("cannot open: ", errno);
+    if (!S_ISREG(st.st_mode)) throw TFormFileError(std::string("not a regular file (") + KindOf(st.st_mode) + ")");
+    if (uintmax_t(st.st_size) > kMaxFormFileSize) TooLarge(uintmax_t(st.st_size));
+    // The size it has now, and one byte more to see it grow past the limit.
+    bytes.resize(size_t(st.st_size) + 1);
+    size_t got = 0;
+    for (;;) {
+      if (got == bytes.size()) {
+        if (bytes.size() > kMaxFormFileSize) TooLarge(bytes.size());
+        bytes.resize(std::min(bytes.size() * 2, kMaxFormFileSize + 1));
+      }
+      ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Refuse("cannot read: ", errno);
+      if (n == 0) break;
+      got += size_t(n);
+    }
+    bytes.resize(got);
+  } catch (...) {
+    close(fd);
+    throw;
+  }
+  close(fd);
+  return bytes;
+}
+#else
+std::vector<uint8_t> ReadFormFileBytes(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) throw TFormFileError(std::string("cannot open: ") + std::strerror(ENOENT));
+  if (ec) throw TFormFileError("cannot open: " + ec.message());
+  if (status.type() == fs::file_type::directory) throw TFormFileError("not a regular file (a directory)");
+  if (status.type() != fs::file_type::regular) throw TFormFileError("not a regular file");
+  uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > kMaxFormFileSize)
+    throw TFormFileError(std::to_string(size) + " bytes, larger than " + std::to_string(kMaxFormFileSize >> 20) +
+                         " MiB: not a form (refused unread)");
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) throw TFormFileError(std::string("cannot open: ") + std::strerror(errno));
   std::vector<uint8_t> bytes;
@@ -56,7 +143,7 @@ std::vector<uint8_t> ReadFormFileBytes(const std::string& path) {
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
     if (bytes.size() + n > kMaxFormFileSize) {
       std::fclose(f);
-      throw TFormFileError("larger than " + std::to_string(kMaxFormFileSize >> 20) + " MiB, not a form");
+      throw TFormFileError("larger than " + std::to_string(kMaxFormFileSize >> 20) + " MiB: not a form");
     }
     bytes.insert(bytes.end(), buffer, buffer + n);
   }
@@ -66,6 +153,7 @@ std::vector<uint8_t> ReadFormFileBytes(const std::string& path) {
   if (failed) throw TFormFileError(std::string("cannot read: ") + std::strerror(error));
   return bytes;
 }
+#endif
 
 std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
@@ -102,7 +190,7 @@ TFormFile ReadForm(std::span<const uint8_t> bytes, const std::string& folder) {
   bool standIn = !info || !info->create || !info->InheritsFrom(TComponent::StaticClass());
   form.root.reset(standIn ? new TForm(nullptr) : info->create(nullptr));
   try {
-    TToolReader reader(stream, standIn, form.missingHandlers);
+    TToolReader reader(stream, standIn, form);
     reader.SetBaseDirectory(folder);
     reader.ReadRootComponent(form.root.get());
     form.problems = reader.Problems();
@@ -111,7 +199,26 @@ TFormFile ReadForm(std::span<const uint8_t> bytes, const std::string& folder) {
   } catch (const Exception& e) {
     throw TFormFileError(e.Message());
   }
+  if (text) {
+    form.text = std::string(source);
+    form.textMap = std::move(map);
+  }
   return form;
+}
+
+std::string TFormFile::PathOf(const TComponent* component) const {
+  if (!component) return {};
+  std::string name = component->Name().empty() ? "<" + std::string(component->ClassName()) + ">" : component->Name();
+  if (component == root.get() || !root) return name;
+  return (root->Name().empty() ? std::string(root->ClassName()) : root->Name()) + "." + name;
+}
+
+std::string TFormFile::PlaceOf(const TComponent* component, std::string_view entry) const {
+  auto it = entryOffsets.find({component, Lower(entry)});
+  if (it == entryOffsets.end()) return {};
+  EStreamReadError at(it->second, "", "");
+  if (text.empty()) return at.Place();
+  return ErrorInText(at, text, textMap.TextOffset(it->second)).Place();
 }
 
 TOGLScene* SceneOf(TComponent* view) { return dynamic_cast<TOGLScene*>(view); }

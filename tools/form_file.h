@@ -10,17 +10,23 @@
 // does not know, below the root, is an error naming the class and where it
 // stands. Nothing of a failed read is left: it raises TFormFileError with
 // the place ("byte N" in a binary form, "line L, column C" in a text form).
+// A read form remembers where each of its components' entries stands, so
+// that a tool refusing a value later can say where it is.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "components/ogl_scene.h"
 #include "framework/core/component.h"
 #include "framework/core/exceptions.h"
+#include "framework/streams/text_form.h"
 
 class TFormFileError : public Exception {
  public:
@@ -30,6 +36,7 @@ class TFormFileError : public Exception {
 struct TFormFile {
   std::unique_ptr<TComponent> root;
   // Handler names the file gives that no one provides, each once, in order.
+  // Each is an identifier: a name that is not one is a read error.
   std::vector<std::string> missingHandlers;
   // Faults that did not stop the read (a model file a mesh names that cannot
   // be loaded: the mesh is empty), in order.
@@ -37,12 +44,28 @@ struct TFormFile {
 
   // The view named name (any name: the first view the form holds), or null.
   TComponent* FindView(const std::string& name) const;
+  // "Form1.GL1": the root's name and the component's, as messages name it.
+  std::string PathOf(const TComponent* component) const;
+  // Where the file sets entry (a property name) of component: "line L,
+  // column C (byte N)" in a text, "byte N" in a binary form; empty when the
+  // file does not set it.
+  std::string PlaceOf(const TComponent* component, std::string_view entry) const;
+
+  // For PlaceOf: where each entry of each component stands in the binary
+  // stream, and for a text form the text and where the binary came from.
+  std::map<std::pair<const TComponent*, std::string>, size_t> entryOffsets;
+  std::string text;
+  TTextFormMap textMap;
 };
 
 // Files larger than this are refused before they are read.
 constexpr size_t kMaxFormFileSize = 16u << 20;
 
-// The bytes of the file at path; raises TFormFileError naming the reason.
+// The bytes of the regular file at path; raises TFormFileError naming the
+// reason. What the path is is looked at before it is opened, and it is
+// opened without waiting: a FIFO, a device or a directory is refused ("not a
+// regular file (a FIFO)") and never opened to read; a file over
+// kMaxFormFileSize is refused by its size, unread.
 std::vector<uint8_t> ReadFormFileBytes(const std::string& path);
 // The form those bytes hold; relative file names in it (a mesh's model file)
 // are found from folder (empty: the working directory).

@@ -9,10 +9,14 @@
 // degrees about its vertical axis (default 0), lit from the upper left
 // front, seen from above right and framed, 400x300 unless --size says.
 // OUT defaults to the input's name with ".png". Handlers the form names cannot
-// be had here: each is reported once on stderr and left empty. Exit 0 on
-// success, 1 on a form error (with its byte, or its line and column), a
-// model file that cannot be loaded (the model itself, or one a form names),
-// or when the picture cannot be drawn or written, 2 on bad arguments.
+// be had here: each is reported once on stderr and left empty. The view is
+// drawn with its rendering options (samples, sRGB, context version and
+// profile, ...). Exit 0 on success, 1 on a form error (with its byte, or its
+// line and column; also a view too large for a picture), a model file that
+// cannot be loaded (the model itself, or one a form names), when the view's
+// context is refused (the view's ContextError()) or the picture cannot be
+// drawn ("FORM: Form1.GL1: ...") or written ("OUT.png: cannot write: ..."),
+// 2 on bad arguments.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +28,9 @@
 #include "components/ogl_view.h"
 #include "components/world/model_view.h"
 #include "framework/core/fpu.h"
+#include "framework/streams/file_replace.h"
+#include "framework/streams/png_image.h"
+#include "framework/streams/stream_values.h"
 #include "tools/form_file.h"
 
 namespace {
@@ -42,9 +49,22 @@ int Failure(const std::string& file, const std::string& what) {
   return 1;
 }
 
+// Writes the picture; an error names the output.
+int WriteOutput(const TBitmapData& picture, const std::string& output) {
+  try {
+    WritePng(picture, output);
+  } catch (const EFileWriteError& e) {
+    return Failure(output, "cannot write: " + e.Reason());
+  } catch (const Exception& e) {
+    return Failure(output, e.Message());
+  }
+  return 0;
+}
+
 // A model file's thumbnail.
 int ShootModel(const std::string& input, const std::string& output, std::optional<std::pair<int, int>> size,
                float angle) {
+  TBitmapData picture;
   try {
     TComponent owner(nullptr);
     auto* world = new TOGLWorld(&owner);
@@ -61,13 +81,14 @@ int ShootModel(const std::string& input, const std::string& output, std::optiona
     view->SetWorld(world);
     if (!camera->Frame(*world, Single(view->Width()) / Single(view->Height())))
       return Failure(input, "the model has no geometry to draw");
-    view->SaveFrame(output);
+    picture = view->CaptureFrame();
   } catch (const EModelError& e) {
     return Failure(input, e.Message());
   } catch (const Exception& e) {
-    return Failure(output, e.Message());
+    // Drawing failed (no EGL, a refused context): the input's picture.
+    return Failure(input, "cannot draw: " + e.Message());
   }
-  return 0;
+  return WriteOutput(picture, output);
 }
 
 }  // namespace
@@ -128,7 +149,7 @@ int main(int argc, char** argv) {
   }
   for (const std::string& name : form.missingHandlers)
     std::fprintf(stderr, "formshot: %s: warning: handler %s is not available here; its events stay empty\n",
-                 input.c_str(), name.c_str());
+                 input.c_str(), EscapeForMessage(name).c_str());
   if (!form.problems.empty()) {
     for (const std::string& problem : form.problems) std::fprintf(stderr, "formshot: %s: %s\n", input.c_str(), problem.c_str());
     return 1;
@@ -136,17 +157,41 @@ int main(int argc, char** argv) {
 
   TComponent* found = form.FindView(viewName);
   if (!found)
-    return Failure(input, viewName.empty() ? "the form holds no view" : "the form holds no view named " + viewName);
+    return Failure(input, viewName.empty() ? "the form holds no view"
+                                           : "the form holds no view named " + QuoteForMessage(viewName));
+  TOGLScene* scene = SceneOf(found);
+  std::string where = form.PathOf(found);
+  // The view's own size, unless --size gives one: a size no picture can
+  // have is the form's fault, reported where the form sets it.
+  int frame[2] = {size ? size->first : std::max(1, scene->FrameWidth()),
+                  size ? size->second : std::max(1, scene->FrameHeight())};
+  const char* entries[2] = {"Width", "Height"};
+  for (int i = 0; i < 2; ++i)
+    if (frame[i] > TOGLOffscreenView::kMaxSize) {
+      std::string place = form.PlaceOf(found, entries[i]);
+      return Failure(input, (place.empty() ? "" : place + ": ") + where + "." + entries[i] + ": " +
+                                std::to_string(frame[i]) + " is larger than a picture can be (1.." +
+                                std::to_string(TOGLOffscreenView::kMaxSize) + "; --size draws another size)");
+    }
+
+  TBitmapData picture;
   try {
-    TOGLScene* scene = SceneOf(found);
     TOGLOffscreenView view(nullptr);
     view.SetName(found->Name());
     view.AssignScene(*scene);
-    if (size) view.SetSize(size->first, size->second);
-    else view.SetSize(std::max(1, scene->FrameWidth()), std::max(1, scene->FrameHeight()));
-    view.SaveFrame(output);
+    // The view's rendering options too: samples, sRGB, the context's
+    // version and profile and every other option both views publish.
+    view.AssignContextOptions(*found);
+    view.SetSize(frame[0], frame[1]);
+    try {
+      picture = view.CaptureFrame();
+    } catch (const Exception&) {
+      // A context the driver refused: the view says why.
+      if (!view.ContextError().empty()) return Failure(input, where + ": " + view.ContextError());
+      throw;
+    }
   } catch (const Exception& e) {
-    return Failure(output, e.Message());
+    return Failure(input, where + ": cannot draw: " + WithoutPlace(where, e.Message()));
   }
-  return 0;
+  return WriteOutput(picture, output);
 }

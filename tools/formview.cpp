@@ -8,10 +8,12 @@
 // the error (line and column, and what was expected) on stderr and in the
 // window's title; the next good save recovers. Any content is handled:
 // empty, cut off mid-write, binary, deleted and re-created (editors save by
-// rename), or too large (over 16 MiB is refused unread). The model files the
-// form's meshes name are followed as the form is: a change of one reads the
-// form again, and one that cannot be loaded is such an error. Closing the
-// window ends the program with 0; bad arguments exit 2.
+// rename), too large (over 16 MiB is refused by its size, unread), or not a
+// file at all (a FIFO or a directory in its place is an error in the title,
+// looked at before any open, which never waits). The model files the form's
+// meshes name are followed as the form is: a change of one reads the form
+// again, and one that cannot be loaded is such an error. Closing the window
+// ends the program with 0; bad arguments exit 2.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +26,7 @@
 #include "framework/core/fpu.h"
 #include "framework/windowing/forms.h"
 #include "framework/windowing/message_loop.h"
+#include "framework/streams/stream_values.h"
 #include "framework/windowing/timer.h"
 #include "tools/form_file.h"
 
@@ -36,6 +39,7 @@ constexpr int kPollMs = 50;
 
 // What the file looks like from outside; a change of any part is a save.
 struct Stamp {
+  fs::file_type type = fs::file_type::not_found;  // a FIFO in the file's place is a change too
   bool exists = false;
   fs::file_time_type time{};
   uintmax_t size = 0;
@@ -46,11 +50,12 @@ Stamp StampOf(const fs::path& path) {
   std::error_code ec;
   Stamp s;
   auto status = fs::status(path, ec);
+  s.type = ec ? fs::file_type::not_found : status.type();
   if (ec || !fs::is_regular_file(status)) return s;
   s.time = fs::last_write_time(path, ec);
-  if (ec) return {};
+  if (ec) return {fs::file_type::not_found};
   s.size = fs::file_size(path, ec);
-  if (ec) return {};
+  if (ec) return {fs::file_type::not_found};
   s.exists = true;
   return s;
 }
@@ -84,7 +89,7 @@ class TViewer : public TObject {
     for (const std::string& name : next.missingHandlers)
       if (warned_.insert(name).second)
         std::fprintf(stderr, "formview: %s: warning: handler %s is not available here; its events stay empty\n",
-                     path_.c_str(), name.c_str());
+                     path_.c_str(), EscapeForMessage(name).c_str());
     auto* form = static_cast<TForm*>(next.root.release());
     std::unique_ptr<TForm> old = std::move(current_);
     current_.reset(form);

@@ -6,6 +6,7 @@
 
 #include "framework/core/component.h"
 #include "framework/core/colors.h"
+#include "framework/core/identifiers.h"
 
 
 TBinaryReader::TBinaryReader(std::span<const uint8_t> data) : in_(data) {}
@@ -53,7 +54,7 @@ void TBinaryReader::ReadRootComponent(TComponent* root) {
       // The window system failed: its own message says where.
     } catch (const Exception& e) {
       // A setter or a constructor refused a value.
-      error = std::make_exception_ptr(EStreamReadError(valueOffset_, Where(), e.what()));
+      error = std::make_exception_ptr(EStreamReadError(valueOffset_, Where(), WithoutPlace(Where(), e.what())));
     } catch (...) {
     }
     Abandon();
@@ -66,7 +67,7 @@ void TBinaryReader::ReadRoot(TComponent* root) {
   size_t classAt = in_.Offset();
   std::string className = in_.ReadShortString("the root's class name");
   if (!AcceptsRootClass(className, *root))
-    Fail(classAt, "the stream holds a " + className + ", not a " + root->ClassName());
+    Fail(classAt, "the stream holds a " + QuoteForMessage(className) + ", not a " + root->ClassName());
   size_t nameAt = in_.Offset();
   std::string name = in_.ReadShortString("the root's name");
   root_ = root;
@@ -102,9 +103,9 @@ void TBinaryReader::ReadChild(TComponent* enclosing, int depth) {
   objectPath_ += "." + (name.empty() ? "<" + className + ">" : name);
 
   const TClassInfo* info = FindComponentClass(className);
-  if (!info) Fail(classAt, "unknown class " + className);
+  if (!info) Fail(classAt, "unknown class " + QuoteForMessage(className));
   if (!info->create || !info->InheritsFrom(TComponent::StaticClass()))
-    Fail(classAt, "class " + className + " cannot be created by name");
+    Fail(classAt, "class " + QuoteForMessage(className) + " cannot be created by name");
   const TFieldInfo* field = name.empty() ? nullptr : root_->ClassType().FindField(name);
   if (field && !info->InheritsFrom(*field->classInfo))
     Fail(classAt, std::string("the field ") + field->name + " of " + root_->ClassName() + " holds a " +
@@ -131,11 +132,11 @@ void TBinaryReader::NameComponent(TComponent* component, const std::string& name
   if (name.empty()) return;
   TComponent* owner = component->Owner();
   if (TComponent* other = owner ? owner->FindComponent(name) : nullptr; other && other != component)
-    Fail(nameOffset, "duplicate component name " + name);
+    Fail(nameOffset, "duplicate component name " + QuoteForMessage(name));
   try {
     component->SetName(name);
   } catch (const EComponentError& e) {
-    Fail(nameOffset, e.what());
+    Fail(nameOffset, WithoutPlace(Where(), e.what()));
   }
 }
 
@@ -157,17 +158,17 @@ TComponent* TBinaryReader::FindComponentByName(std::string_view name) const {
 void TBinaryReader::ResolveFixups() {
   for (const Fixup& f : fixups_) {
     TComponent* c = FindComponentByName(f.name);
-    if (!c) throw EStreamReadError(f.offset, f.where, "unknown component " + f.name);
+    if (!c) throw EStreamReadError(f.offset, f.where, "unknown component " + QuoteForMessage(f.name));
     if (!c->InheritsFrom(*f.prop->classInfo))
       throw EStreamReadError(f.offset, f.where,
-                             f.name + " is a " + c->ClassName() + ", not a " + f.prop->classInfo->name);
+                             QuoteForMessage(f.name) + " is a " + c->ClassName() + ", not a " + f.prop->classInfo->name);
     try {
       f.prop->setComponent(f.object, c);
     } catch (const EStreamReadError&) {
       throw;
     } catch (const Exception& e) {
       // A setter refused the reference: the place is the reference's own.
-      throw EStreamReadError(f.offset, f.where, e.what());
+      throw EStreamReadError(f.offset, f.where, WithoutPlace(f.where, e.what()));
     }
   }
   fixups_.clear();
@@ -203,6 +204,7 @@ void TBinaryReader::ReadEntries(TPersistent* object) {
     std::string name = in_.ReadShortString("a property name");
     if (name.empty()) return;
     entryPath_ = name;
+    EntryFound(object, name, nameAt);
     ReadEntry(object, name, nameAt);
     entryPath_.clear();
   }
@@ -213,7 +215,7 @@ void TBinaryReader::ReadEntry(TPersistent* object, std::string_view path, size_t
   for (size_t dot; (dot = path.find('.')) != std::string_view::npos; path.remove_prefix(dot + 1)) {
     std::string_view part = path.substr(0, dot);
     const TPropInfo* p = part.empty() ? nullptr : target->ClassType().FindProp(part);
-    if (!p) Fail(nameOffset, "unknown property " + std::string(part) + " of " + target->ClassName());
+    if (!p) Fail(nameOffset, "unknown property " + QuoteForMessage(part) + " of " + target->ClassName());
     if (p->kind != TPropKind::Object) Fail(nameOffset, std::string(p->name) + " is not a settings object");
     TPersistent* sub = p->getObject(target);
     if (!sub) Fail(nameOffset, std::string(p->name) + " holds no object");
@@ -240,7 +242,8 @@ void TBinaryReader::ReadPropValue(TObject* object, const TPropInfo& p) {
       if (kind != TValueKind::Ident) WrongKind(kind, "an identifier");
       std::string name = in_.ReadShortString("an identifier");
       int ordinal = p.enumInfo->Ordinal(name);
-      if (ordinal < 0) Fail(valueOffset_, "unknown " + std::string(p.enumInfo->typeName) + " value " + name);
+      if (ordinal < 0)
+        Fail(valueOffset_, "unknown " + std::string(p.enumInfo->typeName) + " value " + QuoteForMessage(name));
       p.setOrd(object, ordinal);
       return;
     }
@@ -248,7 +251,7 @@ void TBinaryReader::ReadPropValue(TObject* object, const TPropInfo& p) {
       if (kind == TValueKind::Ident) {
         std::string name = in_.ReadShortString("a colour name");
         auto color = IdentToColor(name);
-        if (!color) Fail(valueOffset_, "unknown colour name " + name);
+        if (!color) Fail(valueOffset_, "unknown colour name " + QuoteForMessage(name));
         p.setOrd(object, *color);
       } else if (IsIntegerKind(kind)) {
         p.setOrd(object, in_.ReadIntegerPayload(kind));
@@ -263,7 +266,7 @@ void TBinaryReader::ReadPropValue(TObject* object, const TPropInfo& p) {
            name = in_.ReadShortString("a set element")) {
         int ordinal = p.enumInfo->Ordinal(name);
         if (ordinal < 0 || ordinal >= 32)
-          Fail(valueOffset_, "unknown " + std::string(p.enumInfo->typeName) + " value " + name);
+          Fail(valueOffset_, "unknown " + std::string(p.enumInfo->typeName) + " value " + QuoteForMessage(name));
         bits |= 1u << ordinal;
       }
       p.setOrd(object, bits);
@@ -309,11 +312,14 @@ bool TBinaryReader::AcceptsRootClass(const std::string& className, const TCompon
 }
 
 void TBinaryReader::BindEvent(TObject* object, const TPropInfo& p, const std::string& name) {
+  // Refused before anything hears of it: a name that no method can have
+  // (such as one holding control bytes) is no handler to list or look for.
+  if (!IsValidIdent(name)) Fail(valueOffset_, "method name " + QuoteForMessage(name) + " is not an identifier");
   const TMethodInfo* m = root_->ClassType().FindMethod(name);
   if (!m && MethodMissing(name)) return;
-  if (!m) Fail(valueOffset_, "unknown method " + name + " of " + root_->ClassName());
+  if (!m) Fail(valueOffset_, "unknown method " + QuoteForMessage(name) + " of " + root_->ClassName());
   if (std::strcmp(m->eventType, p.eventType) != 0)
-    Fail(valueOffset_, "method " + name + " is a " + m->eventType + " handler; " + p.name + " takes a " +
+    Fail(valueOffset_, "method " + QuoteForMessage(name) + " is a " + m->eventType + " handler; " + p.name + " takes a " +
                            p.eventType);
   p.setMethod(object, {root_, m->code});
 }
@@ -330,7 +336,7 @@ void TBinaryReader::ReadCustomEntry(TPersistent* object, std::string_view name, 
   bool found = entryFound_;
   wantedEntry_ = {};
   entryFound_ = false;
-  if (!found) Fail(nameOffset, "unknown property " + std::string(name) + " of " + object->ClassName());
+  if (!found) Fail(nameOffset, "unknown property " + QuoteForMessage(name) + " of " + object->ClassName());
   if (in_.Offset() != probe.Offset()) {
     in_.Seek(probe.Offset());
     Fail(start, "the custom entry's routine did not read exactly one value");

@@ -76,6 +76,10 @@ class TBinaryReader : public TReader {
   // An event names a method the root does not publish: true leaves the event
   // empty and reads on; false (the default) makes it an error.
   virtual bool MethodMissing(const std::string&) { return false; }
+  // An entry of object named name (a dotted path for a settings object's
+  // entry) starts at nameOffset and is about to be read; for readers that
+  // keep where each entry stands.
+  virtual void EntryFound(TPersistent*, std::string_view /*name*/, size_t /*nameOffset*/) {}
 
  private:
   struct Fixup {

@@ -67,6 +67,21 @@ EStreamReadError::EStreamReadError(size_t offset, size_t line, size_t column, st
 
 std::string EStreamReadError::Place() const { return PlaceText(offset_, line_, column_); }
 
+std::string QuoteForMessage(std::string_view s) { return "'" + EscapeForMessage(s) + "'"; }
+
+std::string WithoutPlace(std::string_view where, std::string_view what) {
+  // Each tail of where that starts at a dot: "F.V.Samples", "V.Samples", "Samples".
+  for (size_t from = 0; from < where.size();) {
+    std::string_view tail = where.substr(from);
+    if (what.size() > tail.size() + 2 && what.substr(0, tail.size()) == tail && what.substr(tail.size(), 2) == ": ")
+      return std::string(what.substr(tail.size() + 2));
+    size_t dot = where.find('.', from);
+    if (dot == std::string_view::npos) break;
+    from = dot + 1;
+  }
+  return std::string(what);
+}
+
 std::exception_ptr WithPlace(const std::string& where) {
   try {
     throw;

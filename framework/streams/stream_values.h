@@ -81,6 +81,15 @@ class EStreamReadError : public EReadError {
 // stays as it is).
 std::string EscapeForMessage(std::string_view s);
 
+// s in single quotes, escaped as EscapeForMessage does: how a message shows
+// the offending text of its input ("unknown colour name 'clGrass'").
+std::string QuoteForMessage(std::string_view s);
+
+// what, a message of a setter or another routine that named the place
+// itself ("V.Samples: -3 is out of range"), without that place when where
+// ends with it ("F.V.Samples"), so that a message says its place once.
+std::string WithoutPlace(std::string_view where, std::string_view what);
+
 // Called in a catch block: the exception being handled, an EStreamReadError
 // that has no place yet (the value layer does not know it) given where.
 std::exception_ptr WithPlace(const std::string& where);

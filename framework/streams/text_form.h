@@ -10,7 +10,8 @@
 //     end
 //   end
 //
-// Values: integers in decimal (or $hex); floats always with a '.' or an
+// A value starts on the line of its "=" (lists, binary data and collections
+// go on over the next lines). Values: integers in decimal (or $hex); floats always with a '.' or an
 // exponent, the shortest text that reads back to the same 80-bit value, or
 // "$SSSS:MMMMMMMMMMMMMMMM" (sign-exponent and mantissa in hex) for patterns
 // decimal cannot carry; strings in single quotes with '' for a quote and #N

@@ -226,7 +226,7 @@ class TextToBinary {
     } catch (const EStreamReadError&) {
       // The object path where the lexer did not know it, then the line and column.
       try {
-        std::rethrow_exception(WithPlace(path_));
+        std::rethrow_exception(WithPlace(Where()));
       } catch (const EStreamReadError& e) {
         throw ErrorInText(e, text_, e.Offset());
       }
@@ -248,8 +248,11 @@ class TextToBinary {
     return "something else";
   }
 
+  // The object path and the entry being read.
+  std::string Where() const { return entry_.empty() ? path_ : path_ + "." + entry_; }
+
   [[noreturn]] void Fail(const Token& t, const std::string& what) const {
-    throw EStreamReadError(t.offset, path_, what + ", found " + Describe(t));
+    throw EStreamReadError(t.offset, Where(), what + ", found " + Describe(t));
   }
 
   void Expect(char punct, const char* what) {
@@ -263,7 +266,7 @@ class TextToBinary {
   }
 
   void ShortString(const Token& t, const std::string& s) {
-    if (s.size() > 255) throw EStreamReadError(t.offset, path_, "a name longer than 255 characters");
+    if (s.size() > 255) throw EStreamReadError(t.offset, Where(), "a name longer than 255 characters");
     Mark(t);
     out_.WriteShortString(s);
   }
@@ -320,9 +323,19 @@ class TextToBinary {
     if (IsWord(name, "item")) Fail(name, "'item' belongs in a collection");
     if (IsWord(name, "object") || IsWord(name, "end"))
       Fail(name, "'" + name.text + "' is a word of the form text, not a property name");
-    Expect('=', ("after " + name.text).c_str());
+    Token equals = lex_.Next();
+    if (equals.kind != Tok::Punct || equals.punct != '=') Fail(equals, "expected '=' after " + name.text);
+    std::string outerEntry = entry_;
+    entry_ = name.text;
+    // A value starts on the line of its '=' (as the writer writes it), so
+    // that a missing one is reported there, not at whatever comes next.
+    const Token& next = lex_.Peek();
+    size_t after = equals.offset + 1;
+    if (next.kind == Tok::End || text_.substr(after, next.offset - after).find_first_of("\r\n") != std::string_view::npos)
+      throw EStreamReadError(after, Where(), "expected a value after '=' on its line");
     ShortString(name, name.text);
     Value(depth);
+    entry_ = outerEntry;
   }
 
   void Value(int depth) {
@@ -420,6 +433,7 @@ class TextToBinary {
   TStreamOut out_;
   TTextFormMap* map_;
   std::string path_;
+  std::string entry_;  // the entry whose value is being read, or empty
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 // 1; bad arguments and sizes exit 2 with the usage line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -154,7 +155,7 @@ TEST_F(Formshot, ViewPicksTheNamedView) {
   EXPECT_EQ(At(b, 0, 0).b, 255);
   ProcessResult r = Run({form, "--view", "C", "-o", Path("c.png")});
   EXPECT_EQ(r.exitCode, 1) << Describe(r);
-  EXPECT_NE(r.stderrText.find("no view named C"), std::string::npos) << r.stderrText;
+  EXPECT_NE(r.stderrText.find("no view named 'C'"), std::string::npos) << r.stderrText;
 }
 
 TEST_F(Formshot, FormErrorsSayWhereAndExit1) {
@@ -162,15 +163,31 @@ TEST_F(Formshot, FormErrorsSayWhereAndExit1) {
   struct Case {
     std::string name, content, expected;
   } cases[] = {
-      {"class.txt", "object F: TForm\n  object W: TWidget\n  end\nend\n", "line 2, column 13 (byte 28): F.W: unknown class TWidget"},
-      {"class.bin", std::string(unknownBinary.begin(), unknownBinary.end()), "byte 13: F.W: unknown class TWidget"},
+      {"class.txt", "object F: TForm\n  object W: TWidget\n  end\nend\n", "line 2, column 13 (byte 28): F.W: unknown class 'TWidget'"},
+      {"class.bin", std::string(unknownBinary.begin(), unknownBinary.end()), "byte 13: F.W: unknown class 'TWidget'"},
       {"prop.txt", "object F: TForm\n  object V: TOGLView\n    Shine = 3\n  end\nend\n",
-       "line 3, column 5 (byte 41): F.V.Shine: unknown property Shine"},
-      {"cut.txt", "object F: TForm\n  object V: TOGLView\n    Width = ", "line 3, column 13 (byte 49): F.V: expected a value"},
+       "line 3, column 5 (byte 41): F.V.Shine: unknown property 'Shine'"},
+      {"cut.txt", "object F: TForm\n  object V: TOGLView\n    Width = ", "line 3, column 12 (byte 48): F.V.Width: expected a value after '=' on its line"},
       {"empty.txt", "", "line 1, column 1 (byte 0):"},
       {"garbage.bin", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "line 1, column 8 (byte 7): a text form holds no NUL"},
       {"noview.txt", "object F: TForm\nend\n", "the form holds no view"},
-      {"huge.txt", std::string(17u << 20, ' '), "larger than 16 MiB, not a form"},
+      {"huge.txt", std::string(17u << 20, ' '), "17825792 bytes, larger than 16 MiB: not a form (refused unread)"},
+      // An empty value stands where its '=' is, not at what follows.
+      {"event.txt", "object F: TForm\n  object V: TOGLView\n    OnPaint =\n    Width = 5\n  end\nend\n",
+       "line 3, column 14 (byte 50): F.V.OnPaint: expected a value after '=' on its line"},
+      // A setter's refusal names its place once.
+      {"range.txt", "object F: TForm\n  object V: TOGLView\n    Samples = -3\n  end\nend\n",
+       "line 3, column 15 (byte 51): F.V.Samples: -3 is out of range (0..32)\n"},
+      // An identifier value the reader does not know is quoted.
+      {"enum.txt", "object F: TForm\n  object V: TOGLView\n    ContextProfile = cpEmbedded\n  end\nend\n",
+       "line 3, column 22 (byte 58): F.V.ContextProfile: unknown TContextProfile value 'cpEmbedded'"},
+      // A size no picture can have is the form's, where the form sets it.
+      {"wide.txt", "object F: TForm\n  object V: TOGLView\n    Width = 99999\n  end\nend\n",
+       "wide.txt: line 3, column 5 (byte 41): F.V.Width: 99999 is larger than a picture can be"},
+      // A handler name of control bytes (a terminal's title sequence) is
+      // refused, and the message shows the bytes escaped.
+      {"handler.bin", std::string("TPF0\x05" "TForm\x01" "F\x00\x08" "TOGLView\x01" "V\x07" "OnPaint\x07\x07" "A\x1b]0;x\x07\x00\x00\x00", 44),
+       "byte 32: F.V.OnPaint: method name 'A\\x1B]0;x\\x07' is not an identifier"},
   };
   for (const Case& c : cases) {
     ProcessResult r = Run({Write(c.name, c.content), "-o", Path("x.png")});
@@ -182,6 +199,61 @@ TEST_F(Formshot, FormErrorsSayWhereAndExit1) {
   ProcessResult r = Run({Path("missing.txt")});
   EXPECT_EQ(r.exitCode, 1) << Describe(r);
   EXPECT_NE(r.stderrText.find("missing.txt: cannot open: No such file"), std::string::npos) << r.stderrText;
+}
+
+// The view's rendering options are the picture's: with 4 samples the
+// slanted axes have partly covered pixels, without none; a context the
+// driver refuses is exit 1 with the view's reason.
+TEST_F(Formshot, DrawsWithTheViewsRenderingOptions) {
+  auto mixed = [](const TBitmapData& p) {
+    int count = 0;  // neither background nor an axis' own colour
+    for (int y = 0; y < p.Height; ++y)
+      for (int x = 0; x < p.Width; ++x) {
+        Rgb c = At(p, x, y);
+        bool pure = (c.r == 0 && c.g == 0 && c.b == 128) || (c.r == 255 && c.g == 0 && c.b == 0) ||
+                    (c.r == 0 && c.g == 255 && c.b == 0) || (c.r == 255 && c.g == 255 && c.b == 0);
+        count += !pure;
+      }
+    return count;
+  };
+  int counts[2] = {};
+  for (int samples : {0, 4}) {
+    std::string form = WithFog(false);
+    form.replace(form.find("    Camera = Eye"), 0,
+                 samples ? "    Samples = " + std::to_string(samples) + "\n" : std::string());
+    form.replace(form.find("    Position.Z = 5.0"), 0, "    Rotation.Z = 20.0\n");
+    ProcessResult r = Run({Write("samples.txt", form), "-o", Path("samples.png")});
+    ASSERT_TRUE(r.exited && r.exitCode == 0) << Describe(r);
+    counts[samples != 0] = mixed(ReadPng(Path("samples.png")));
+  }
+  EXPECT_EQ(counts[0], 0);
+  EXPECT_GT(counts[1], 50);
+
+  std::string core = Write("core.txt", "object F: TForm\n  object V: TOGLView\n    ContextMajorVersion = 4\n"
+                                       "    ContextMinorVersion = 6\n    ContextProfile = cpCore\n  end\nend\n");
+  ProcessResult refused = Run({core, "-o", Path("core.png")});
+  EXPECT_EQ(refused.exitCode, 1) << Describe(refused);
+#ifdef _WIN32
+  const std::string subsystem = "WGL: ";
+#else
+  const std::string subsystem = "EGL: ";
+#endif
+  EXPECT_EQ(refused.stderrText.rfind("formshot: " + core + ": F.V: " + subsystem + "no 4.6 core context: ", 0), 0u)
+      << refused.stderrText;
+  EXPECT_EQ(std::count(refused.stderrText.begin(), refused.stderrText.end(), '\n'), 1) << refused.stderrText;
+  EXPECT_FALSE(fs::exists(Path("core.png")));
+}
+
+// An output error names the output; what the input is is looked at first.
+TEST_F(Formshot, OutputAndInputThatAreNotFiles) {
+  std::string form = Write("f.txt", "object F: TForm\n  object V: TOGLView\n    Width = 8\n    Height = 8\n  end\nend\n");
+  fs::create_directory(Path("out.png"));
+  ProcessResult r = Run({form, "-o", Path("out.png")});
+  EXPECT_EQ(r.exitCode, 1) << Describe(r);
+  EXPECT_EQ(r.stderrText, "formshot: " + Path("out.png") + ": cannot write: a directory, not a file\n");
+  ProcessResult input = Run({Path("out.png")});
+  EXPECT_EQ(input.exitCode, 1) << Describe(input);
+  EXPECT_EQ(input.stderrText, "formshot: " + Path("out.png") + ": not a regular file (a directory)\n");
 }
 
 TEST_F(Formshot, BadArgumentsAndSizesExit2) {

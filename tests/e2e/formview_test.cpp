@@ -2,10 +2,11 @@
 // then a save with an error (the last good form stays, the title and stderr
 // name the line and column), then a good save again (the new form, where
 // the user had moved the window), then a save by rename as editors do, then
-// garbage, an empty file and deletion followed by re-creation; closing the
-// window ends it with 0.
+// garbage, an empty file, deletion followed by re-creation and a FIFO in the
+// file's place; closing the window ends it with 0.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -70,7 +71,7 @@ TEST_F(FormView, FollowsGoodBadGoodAndRenameSaves) {
 
   // A save with an error: the form stays, the title tells what and where.
   Save("object Preview: TForm\n  Caption = 'Second'\n  object View: TOGLView\n    Shine = 3\n  end\nend\n");
-  std::string bad = "preview.txt: line 4, column 5 (byte 71): Preview.View.Shine: unknown property Shine";
+  std::string bad = "preview.txt: line 4, column 5 (byte 71): Preview.View.Shine: unknown property 'Shine'";
   EXPECT_TRUE(xprobe::WaitFor([&] { return x.Title(w).rfind(bad, 0) == 0; }, kWaitMs)) << x.Title(w);
   EXPECT_EQ(x.PixelAt(w, 80, 60), (Rgb{0, 0, 255}));
 
@@ -115,6 +116,16 @@ TEST_F(FormView, FollowsGoodBadGoodAndRenameSaves) {
   Window w5 = x.WaitForTopLevel("Fifth", kWaitMs);
   ASSERT_NE(w5, 0u) << "a re-created file was not followed";
   EXPECT_EQ(x.WaitForPixel(w5, 80, 60, Rgb{255, 255, 0}, kWaitMs), (Rgb{255, 255, 0}));
+
+  // A FIFO in the file's place is never opened to read (that would wait for
+  // a writer): an error in the title, and the window answers the close
+  // request below.
+  fs::remove(file_);
+  ASSERT_EQ(mkfifo(file_.c_str(), 0600), 0);
+  EXPECT_TRUE(xprobe::WaitFor([&] { return x.Title(w5).find("not a regular file (a FIFO)") != std::string::npos; },
+                              kWaitMs))
+      << x.Title(w5);
+  EXPECT_EQ(x.PixelAt(w5, 80, 60), (Rgb{255, 255, 0}));
 
   ASSERT_TRUE(x.SendCloseRequest(w5));
   ProcessResult r = viewer.Wait(kWaitMs);

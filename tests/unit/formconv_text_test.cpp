@@ -160,8 +160,9 @@ TEST(FormText, MalformedTextIsAnErrorAtItsByte) {
       {"", 0, "a form text starts with 'object', found the end of the text"},
       {"TPF0", 0, "a form text starts with 'object', found 'TPF0'"},
       {"object X: T\n  A 1\nend\n", 16, "expected '=' after A, found a number"},
-      {"object X: T\n  A = \n", kEnd, "expected a value, found the end of the text"},
-      {"object X: T\n  A = \nend\n", kEnd, "expected an entry, 'object' or 'end', found the end"},  // A = end
+      {"object X: T\n  A = \n", 17, "expected a value after '=' on its line"},
+      {"object X: T\n  A = \nend\n", 17, "expected a value after '=' on its line"},  // not A = end
+      {"object X: T\n  A = // none\n  B = 1\nend\n", 17, "expected a value after '=' on its line"},
       {"object X: T\n  A = 'abc\nend\n", 18, "string is not closed"},
       {"object X: T\n  A = #256\nend\n", 18, "character code after '#' must be 0 to 255"},
       {"object X: T\n  A = 2147483648\nend\n", 18, "integer 2147483648 out of range"},

@@ -128,7 +128,7 @@ TEST(StreamCreateForm, ABadDefinitionFreesTheFormAndRaises) {
     app.CreateForm(form);
     FAIL() << "created";
   } catch (const EReadError& e) {
-    EXPECT_NE(std::string(e.what()).find("BrokenForm.Clock.OnTimer: unknown method ClockTock of TBrokenForm"),
+    EXPECT_NE(std::string(e.what()).find("BrokenForm.Clock.OnTimer: unknown method 'ClockTock' of TBrokenForm"),
               std::string::npos)
         << e.what();
   }
@@ -169,7 +169,7 @@ TEST(StreamCreateForm, ATextDefinitionIsReadAndItsErrorsNameLineAndColumn) {
     EXPECT_EQ(e.Column(), 5u) << e.what();
     EXPECT_EQ(e.Offset(), kBadTextFormDefinition.find("Intervall"));
     EXPECT_EQ(std::string(e.what()),
-              "BadTextForm.Clock.Intervall: unknown property Intervall of TTimer at line 4, column 5 (byte " +
+              "BadTextForm.Clock.Intervall: unknown property 'Intervall' of TTimer at line 4, column 5 (byte " +
                   std::to_string(e.Offset()) + ")");
   }
   EXPECT_EQ(bad, nullptr);

@@ -221,7 +221,7 @@ TEST(ViewOptionsStream, AStreamWithBadOptionsNamesThePropertyAndTheByte) {
       {"    ContextMajorVersion = 9\n", "Form.First.ContextMajorVersion", "out of range"},
       {"    ContextMajorVersion = 3\n    ContextMinorVersion = 9\n", "Form.First.ContextMinorVersion",
        "out of range"},
-      {"    ContextProfile = cpEmbedded\n", "Form.First.ContextProfile", "unknown TContextProfile value cpEmbedded"},
+      {"    ContextProfile = cpEmbedded\n", "Form.First.ContextProfile", "unknown TContextProfile value 'cpEmbedded'"},
       {"    ShareWith = First\n", "Form.First.ShareWith", "cannot share with itself"},
       {"    ShareWith = Second\n", "Form.Second.ShareWith", "a cycle"},
   };
