@@ -5,13 +5,6 @@
 
 #include "framework/core/exceptions.h"
 
-namespace {
-// Framebuffer objects and their blit: GL 3.0, ES 3.0, or the extension.
-bool HasFramebufferBlit() {
-  return epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_framebuffer_object");
-}
-}  // namespace
-
 TPublished<TOGLOffscreenView> TOGLOffscreenView::Published() {
   using V = TOGLOffscreenView;
   static const auto size = std::array{
@@ -139,31 +132,11 @@ void TOGLOffscreenView::RenderScene() {
 void TOGLOffscreenView::BeginFrame() { EnableFormat(Samples() > 0 && ActualSamples() > 0, SRGB() && ActualSRGB()); }
 
 void TOGLOffscreenView::BeginRead() {
-  if (ActualSamples() == 0 || !HasFramebufferBlit()) return;
-  GLuint fb = 0, rb = 0;
-  glGenRenderbuffers(1, &rb);
-  glBindRenderbuffer(GL_RENDERBUFFER, rb);
   // An sRGB copy of an sRGB surface: the blit then keeps the stored values.
-  glRenderbufferStorage(GL_RENDERBUFFER, ActualSRGB() ? GL_SRGB8_ALPHA8 : GL_RGBA8, width_, height_);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  glGenFramebuffers(1, &fb);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb);
-  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fb);
-  resolveFramebuffer_ = fb;
-  resolveRenderbuffer_ = rb;
+  if (ActualSamples() > 0) resolve_.Begin(width_, height_, ActualSRGB());
 }
 
-void TOGLOffscreenView::EndRead() {
-  if (!resolveFramebuffer_) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  GLuint fb = resolveFramebuffer_, rb = resolveRenderbuffer_;
-  glDeleteFramebuffers(1, &fb);
-  glDeleteRenderbuffers(1, &rb);
-  resolveFramebuffer_ = resolveRenderbuffer_ = 0;
-}
+void TOGLOffscreenView::EndRead() { resolve_.End(); }
 
 bool TOGLOffscreenView::CoreProfileFrame() const {
   return CoreProfileAsked();

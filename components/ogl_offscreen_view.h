@@ -31,6 +31,7 @@
 #include <string_view>
 
 #include "components/ogl_context_options.h"
+#include "components/ogl_sample_resolve.h"
 #include "components/ogl_scene.h"
 #include "framework/core/component.h"
 #include "platform/platform.h"
@@ -135,7 +136,7 @@ class TOGLOffscreenView : public TComponent, public TOGLScene, public TOGLContex
   ogl_options::ContextInfo contextInfo_;  // what its context is
   DebugForward debugForward_{*this};
   std::string contextError_;
-  unsigned resolveFramebuffer_ = 0, resolveRenderbuffer_ = 0;  // during a read
+  TSampleResolve resolve_;  // the resolved copy, during a read
   int width_ = 400;
   int height_ = 250;
 };

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "components/ogl_context_options.h"
+#include "components/ogl_sample_resolve.h"
 #include "components/ogl_scene.h"
 #include "framework/windowing/controls.h"
 
@@ -168,6 +169,10 @@ class TOGLView : public TCustomControl, public TOGLScene, public TOGLContextOpti
   void SettingChanged() override;  // repaints while the view has a context
   // Enables multisampling and sRGB writes when asked for and got.
   void BeginFrame() override;
+  // With samples: the capture reads a resolved copy, the picture the window
+  // shows, not one sample a pixel.
+  void BeginRead() override;
+  void EndRead() override;  // frees the copy and reads from the window again
   // True for a core-profile context of version 3.2 or later.
   bool CoreProfileFrame() const override;
   // True when ContextAPI asks for OpenGL ES: the prelude's dialect.
@@ -212,6 +217,7 @@ class TOGLView : public TCustomControl, public TOGLScene, public TOGLContextOpti
   bool shareContext_ = false;
   int actualSwapInterval_ = kPlatformSwapInterval;
   std::string contextError_;
+  TSampleResolve resolve_;  // the resolved copy, during a capture's read
   std::optional<ogl_options::ContextInfo> contextInfo_;  // read from the driver once asked
 };
 

@@ -151,6 +151,12 @@ void TOGLView::BeginFrame() {
   EnableFormat(Samples() > 0 && ActualSamples() > 0, SRGB() && ActualSRGB());
 }
 
+void TOGLView::BeginRead() {
+  if (ActualSamples() > 0) resolve_.Begin(TargetWidth(), TargetHeight(), ActualSRGB());
+}
+
+void TOGLView::EndRead() { resolve_.End(); }
+
 // ---- What the view got --------------------------------------------------------
 
 int TOGLView::ActualSamples() const { return IsContextValid() ? gotOptions_.samples : 0; }

@@ -97,6 +97,39 @@ TEST(ViewRenderOptions, MultisampleSmoothsTheEdgesOnScreen) {
   }
 }
 
+// A capture of a multisampled view is the picture the window shows: the
+// samples resolved (its edge pixels partly covered), pixel for pixel the
+// screen's, not one sample a pixel.
+TEST(ViewRenderOptions, AMultisampledCaptureIsTheScreensPicture) {
+  for (SampleCase c : kSampleCases) {
+    SCOPED_TRACE("Samples " + std::to_string(c.asked));
+    PrivateDisplay screen;
+    EdgeScene edge(c.asked);
+    ASSERT_TRUE(edge.scene.Show());
+    TBitmapData picture = edge.scene.view->CaptureFrame();
+    ASSERT_EQ(picture.Width, edge_triangle::kWidth);
+    ASSERT_EQ(picture.Height, edge_triangle::kHeight);
+    std::vector<uint8_t> red;
+    for (int y = 0; y < picture.Height; ++y)
+      for (int x = 0; x < picture.Width; ++x) red.push_back(picture.Pixel(x, y)[0]);
+    edge_triangle::ExpectEdges(red, c.got != 0);
+    if (probe::UnderWine()) continue;  // the screen cannot be read there (see above)
+    probe::WindowProbe x;
+    ASSERT_TRUE(x.Ok());
+    platform::WindowId window = edge.scene.view->Handle();
+    ASSERT_TRUE(x.WaitForScreenPixel(window, 20, 15, Rgb{255, 255, 255}) == (Rgb{255, 255, 255}));
+    int differing = 0;
+    for (int y = 0; y < picture.Height; ++y)
+      for (int xx = 0; xx < picture.Width; ++xx) {
+        std::optional<Rgb> p = x.ScreenPixel(window, xx, y);
+        ASSERT_TRUE(p);
+        const uint8_t* q = picture.Pixel(xx, y);
+        differing += !(*p == (Rgb{q[0], q[1], q[2]}));
+      }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST(ViewRenderOptions, SRGBWritesEncodeHalfAsAbout188) {
   for (bool srgb : {false, true}) {
     SCOPED_TRACE(srgb ? "sRGB" : "linear");
