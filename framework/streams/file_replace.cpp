@@ -139,7 +139,16 @@ Target Classify(const std::string& path, int& direct) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::file_status st = fs::status(path, ec);
-  if (st.type() == fs::file_type::not_found) return Target::Replace;
+  if (st.type() == fs::file_type::not_found) {
+    // A device (NUL, CON) has no status by its name, but it opens; nothing
+    // is created by this open.
+    int fd = _open(path.c_str(), _O_WRONLY | _O_BINARY);
+    if (fd < 0) return Target::Replace;
+    struct _stat64 opened;
+    bool device = _fstat64(fd, &opened) == 0 && (opened.st_mode & _S_IFMT) == _S_IFCHR;
+    _close(fd);
+    return device ? Target::Direct : Target::Replace;
+  }
   if (ec) Fail(path, ec.message());
   if (st.type() == fs::file_type::directory) Fail(path, "a directory, not a file");
   if (st.type() == fs::file_type::regular) {

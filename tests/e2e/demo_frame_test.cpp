@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,7 +101,9 @@ TEST_F(DemoFrame, AnOutputThatIsNoRegularFile) {
   fs::create_directory(Out("d.png"));
   ProcessResult refused = Run({"--frame", "45", "-o", Out("d.png")});
   EXPECT_EQ(refused.exitCode, 1) << Describe(refused);
-  EXPECT_EQ(refused.stderrText, "cube-demo: cannot write '" + Out("d.png") + "': a directory, not a file\n");
+  EXPECT_EQ(refused.stderrText.substr(0, refused.stderrText.find_first_of("\r\n")),
+            "cube-demo: cannot write '" + Out("d.png") + "': a directory, not a file");
+  EXPECT_EQ(std::count(refused.stderrText.begin(), refused.stderrText.end(), '\n'), 1) << refused.stderrText;
   EXPECT_TRUE(fs::is_directory(Out("d.png")));
 #ifdef _WIN32
   ProcessResult null = Run({"--frame", "45", "-o", "NUL"});

@@ -75,6 +75,13 @@ std::string WithFog(bool fog) {
   return s;
 }
 
+// text, one line, without its line end ("\r\n" on Windows); "" for more lines.
+std::string OneLine(const std::string& text) {
+  size_t end = text.find_first_of("\r\n");
+  if (end == std::string::npos || text.find('\n', end) != text.size() - 1) return "";
+  return text.substr(0, end);
+}
+
 // The first pixel of column x (from the top) that is not background.
 int FirstLine(const TBitmapData& p, int x) {
   for (int y = 0; y < p.Height; ++y)
@@ -177,7 +184,7 @@ TEST_F(Formshot, FormErrorsSayWhereAndExit1) {
        "line 3, column 14 (byte 50): F.V.OnPaint: expected a value after '=' on its line"},
       // A setter's refusal names its place once.
       {"range.txt", "object F: TForm\n  object V: TOGLView\n    Samples = -3\n  end\nend\n",
-       "line 3, column 15 (byte 51): F.V.Samples: -3 is out of range (0..32)\n"},
+       "line 3, column 15 (byte 51): F.V.Samples: -3 is out of range (0..32)"},
       // An identifier value the reader does not know is quoted.
       {"enum.txt", "object F: TForm\n  object V: TOGLView\n    ContextProfile = cpEmbedded\n  end\nend\n",
        "line 3, column 22 (byte 58): F.V.ContextProfile: unknown TContextProfile value 'cpEmbedded'"},
@@ -250,10 +257,10 @@ TEST_F(Formshot, OutputAndInputThatAreNotFiles) {
   fs::create_directory(Path("out.png"));
   ProcessResult r = Run({form, "-o", Path("out.png")});
   EXPECT_EQ(r.exitCode, 1) << Describe(r);
-  EXPECT_EQ(r.stderrText, "formshot: " + Path("out.png") + ": cannot write: a directory, not a file\n");
+  EXPECT_EQ(OneLine(r.stderrText), "formshot: " + Path("out.png") + ": cannot write: a directory, not a file");
   ProcessResult input = Run({Path("out.png")});
   EXPECT_EQ(input.exitCode, 1) << Describe(input);
-  EXPECT_EQ(input.stderrText, "formshot: " + Path("out.png") + ": not a regular file (a directory)\n");
+  EXPECT_EQ(OneLine(input.stderrText), "formshot: " + Path("out.png") + ": not a regular file (a directory)");
 }
 
 TEST_F(Formshot, BadArgumentsAndSizesExit2) {

@@ -154,3 +154,17 @@ TEST_F(FileOutput, StandardOutputThroughALinkIsThatStream) {
   EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
 }
 #endif
+
+#ifdef _WIN32
+// The null device has no status by its name; it is written, nothing is
+// created beside it.
+TEST_F(FileOutput, TheNullDeviceIsWrittenDirectly) {
+  fs::path cwd = fs::current_path();
+  fs::current_path(dir_.Path());
+  std::string reason = Refusal("NUL", std::string(100000, 'x'));
+  size_t entries = Entries();
+  fs::current_path(cwd);
+  EXPECT_EQ(reason, "");
+  EXPECT_EQ(entries, 0u);
+}
+#endif
