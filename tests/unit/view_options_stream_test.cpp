@@ -137,6 +137,38 @@ TEST(ViewOptionsStream, AnOffscreenViewsOptionsAreWrittenReadAndWrittenAlike) {
   EXPECT_EQ(WriteComponentStream(&copy), bytes);
 }
 
+// formshot's copy of a window view's options into its offscreen view: each
+// option both publish comes across, through the tables.
+TEST(ViewOptionsStream, AnOffscreenViewTakesAWindowViewsOptions) {
+  TwoViews v;
+  TOGLView* view = v.first;
+  view->SetSamples(4);
+  view->SetSRGB(true);
+  view->SetStencilBits(8);
+  view->SetAlphaBits(2);
+  view->SetContextVersion(4, 6);
+  view->SetContextProfile(cpCore);
+  view->SetContextAPI(caOpenGLES);
+  view->SetDebugContext(true);
+  TOptionsForm form;
+  form.SetName("Form");
+  auto* shot = new TOGLOffscreenView(&form);
+  shot->SetName("Shot");
+  shot->SetContextVersion(2, 1);  // replaced, whatever it was
+  shot->AssignContextOptions(*view);
+  auto options = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines)
+      for (const char* name : {"Samples", "SRGB", "StencilBits", "AlphaBits", "ContextMajorVersion",
+                               "ContextMinorVersion", "ContextProfile", "ContextAPI", "DebugContext"})
+        if (line.rfind(std::string(name) + " = ", 0) == 0) kept.push_back(line);
+    return kept;
+  };
+  std::vector<std::string> want = options(EntryLines(WriteComponentStream(&v.form)));
+  EXPECT_EQ(want.size(), 9u);
+  EXPECT_EQ(options(EntryLines(WriteComponentStream(&form))), want);
+}
+
 struct BadSetting {
   const char* name;
   void (*set)(TOGLView&);
