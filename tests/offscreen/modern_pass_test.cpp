@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <cstddef>
 #include <cmath>
 #include <numbers>
 #include <functional>
@@ -313,6 +314,68 @@ TEST_F(NoDisplay, AUserShaderThatDoesNotCompileIsOneMessageAndTheFrameGoesOn) {
     EXPECT_EQ(unlinkedError.rfind("Shot: program 'unlinked' did not link: ", 0), 0u) << unlinkedError;
     EXPECT_TRUE(d.frame == reference.frame) << "the frame is not the one drawn without the broken program";
   }
+}
+
+// The block's GLSL declaration and its C++ image agree member for member:
+// the driver's std140 offsets of a program using the prelude against
+// TOGLSceneBlock's, and the block's size.
+TEST_F(NoDisplay, TheSceneBlocksGLSLMatchesItsCppImage) {
+  TApplication app;
+  struct Member {
+    const char* name;
+    size_t offset;
+  };
+  const Member kMembers[] = {
+      {"oglProjection", offsetof(TOGLSceneBlock, projection)},
+      {"oglView", offsetof(TOGLSceneBlock, view)},
+      {"oglNormalMatrix", offsetof(TOGLSceneBlock, normalMatrix)},
+      {"oglAmbient", offsetof(TOGLSceneBlock, ambient)},
+      {"oglFogColor", offsetof(TOGLSceneBlock, fogColor)},
+      {"oglFogParams", offsetof(TOGLSceneBlock, fog)},
+      {"oglViewport", offsetof(TOGLSceneBlock, viewport)},
+      {"oglState", offsetof(TOGLSceneBlock, state)},
+      {"oglLights[0].position", offsetof(TOGLSceneBlock, lights) + offsetof(TOGLSceneLight, position)},
+      {"oglLights[0].attenuation", offsetof(TOGLSceneBlock, lights) + offsetof(TOGLSceneLight, attenuation)},
+      {"oglLights[7].spotDirection",
+       offsetof(TOGLSceneBlock, lights) + 7 * sizeof(TOGLSceneLight) + offsetof(TOGLSceneLight, spotDirection)},
+  };
+  BoxPainter painter;
+  int checked = 0;
+  painter.extra = [&](TOGLOffscreenView& view) {
+    // Every member read, so that the driver keeps them all.
+    std::string prelude = view.ShaderPrelude();
+    GLuint program = view.BuildProgram("layout", prelude + R"(
+      out vec4 v;
+      void main() {
+        v = oglProjection[0] + oglView[1] + oglNormalMatrix[2] + oglAmbient + oglFogColor + oglFogParams +
+            oglViewport + vec4(oglState);
+        for (int i = 0; i < 8; ++i)
+          v += oglLights[i].position + oglLights[i].ambient + oglLights[i].diffuse + oglLights[i].specular +
+               oglLights[i].spotDirection + oglLights[i].attenuation;
+        gl_Position = v;
+      })", prelude + "in vec4 v; out vec4 c; void main() { c = v; }\n");
+    ASSERT_NE(program, 0u) << view.ProgramError();
+    GLuint block = glGetUniformBlockIndex(program, kSceneBlockName);
+    ASSERT_NE(block, GL_INVALID_INDEX);
+    GLint size = 0, binding = -1;
+    glGetActiveUniformBlockiv(program, block, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+    glGetActiveUniformBlockiv(program, block, GL_UNIFORM_BLOCK_BINDING, &binding);
+    EXPECT_EQ(size_t(size), sizeof(TOGLSceneBlock));
+    EXPECT_EQ(binding, GLint(kSceneBlockBinding));
+    for (const Member& m : kMembers) {
+      GLuint index = GL_INVALID_INDEX;
+      glGetUniformIndices(program, 1, &m.name, &index);
+      ASSERT_NE(index, GL_INVALID_INDEX) << m.name;
+      GLint offset = -1;
+      glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
+      EXPECT_EQ(size_t(offset), m.offset) << m.name;
+      ++checked;
+    }
+    glDeleteProgram(program);
+  };
+  Drawn d = Draw("", Api::core, painter);
+  EXPECT_EQ(d.error, "");
+  EXPECT_EQ(checked, int(std::size(kMembers)));
 }
 
 }  // namespace
