@@ -13,7 +13,7 @@ set(OGLVIEW_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/oglview)
 # What a program using the installed libraries needs besides their link
 # libraries: C++20 for the headers and, from a sanitizer build, the
 # sanitizer runtimes the libraries were built against.
-foreach(lib platform_base platform framework_core framework_streams framework models components)
+foreach(lib platform_base platform framework_core framework_streams framework models text components)
   set_property(TARGET ${lib} APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_20)
   if(SANITIZE)
     set_property(TARGET ${lib} APPEND PROPERTY INTERFACE_LINK_OPTIONS
@@ -21,7 +21,7 @@ foreach(lib platform_base platform framework_core framework_streams framework mo
   endif()
 endforeach()
 
-install(TARGETS platform_base platform framework_core framework_streams framework models components
+install(TARGETS platform_base platform framework_core framework_streams framework models text components
   EXPORT oglviewTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

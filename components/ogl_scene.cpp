@@ -6,9 +6,12 @@
 #include <GL/glext.h>
 
 #include <cstring>
+#include <cstdio>
 #include <new>
 
 #include "components/scene/modern_objects.h"
+#include "components/ogl_text.h"
+#include "components/ogl_text_labels.h"
 #include "components/world/ogl_mesh.h"
 #include "components/world/ogl_world.h"
 #include "framework/core/exceptions.h"
@@ -67,6 +70,8 @@ void TOGLScene::AssignScene(const TOGLScene& source) {
   SetOnPaint(source.onPaint_);
   SetCamera(source.camera_);
   SetWorld(source.world_);
+  // Its own labels too, so that a copy (a formshot picture) shows them.
+  source.labels_.ForEach([&](TOGLText* label) { AddLabel(label); });
 }
 
 // ---- Camera -------------------------------------------------------------------
@@ -113,6 +118,7 @@ void TOGLScene::SetCamera(TOGLCamera* camera) {
 
 bool TOGLScene::CameraRemoved(TComponent* component, TOperation operation) {
   if (operation != opRemove || !component) return false;
+  if (auto* label = dynamic_cast<TOGLText*>(component); label && labels_.Erase(label)) return true;
   if (component == world_) {
     world_ = nullptr;
     return true;
@@ -139,6 +145,33 @@ void TOGLScene::SetWorld(TOGLWorld* world) {
     self_.FreeNotification(world);
   }
   changed_(&self_);
+}
+
+// ---- Labels ---------------------------------------------------------------------
+
+void TOGLScene::AddLabel(TOGLText* label) {
+  if (!label || !labels_.Insert(label)) return;
+  label->AddChangeListener(changed_);
+  self_.FreeNotification(label);
+}
+
+void TOGLScene::RemoveLabel(TOGLText* label) {
+  if (!label || !labels_.Erase(label)) return;
+  label->RemoveChangeListener(changed_);
+  self_.RemoveFreeNotification(label);
+}
+
+TTextLabels& TOGLScene::Labels() {
+  if (!text_) text_ = std::make_unique<TTextLabels>();
+  return *text_;
+}
+
+void TOGLScene::ReportTextError(const std::string& message) {
+  std::string full = (self_.Name().empty() ? std::string(self_.ClassName()) : self_.Name()) + ": " + message;
+  TTextLabels& labels = Labels();
+  if (full == labels.reported) return;
+  labels.reported = full;
+  std::fprintf(stderr, "%s\n", full.c_str());
 }
 
 // ---- Frame cycle ----------------------------------------------------------------

@@ -20,6 +20,8 @@
 #pragma once
 
 struct TModernObjects;
+struct TTextLabels;
+class TOGLText;
 
 #include <array>
 #include <cstdint>
@@ -33,6 +35,7 @@ struct TModernObjects;
 #include "components/world/ogl_world.h"
 #include "components/world/world_pick.h"
 #include "framework/core/bitmap_data.h"
+#include "framework/core/ordered_ptr_set.h"
 #include "framework/core/props.h"
 
 // The render settings, camera and frame cycle of a GL view, with the
@@ -106,7 +109,13 @@ class TOGLScene {
   // PickAt, and the mesh hit fires its OnClick; returns what PickAt gave.
   TPickResult ClickAt(int x, int y);
 
-  // Takes every render setting, the camera, the world and OnPaint of another view, so
+  // Draws label from the next frame, as a label of this view alone (its
+  // View), and repaints on its changes; called by TOGLText::SetView.
+  void AddLabel(TOGLText* label);
+  // Stops drawing label (see AddLabel).
+  void RemoveLabel(TOGLText* label);
+
+  // Takes every render setting, the camera, the world, the labels and OnPaint of another view, so
   // that this one draws the same frame at its own size.
   void AssignScene(const TOGLScene& source);
 
@@ -244,6 +253,18 @@ class TOGLScene {
   // The world's visible meshes through the lit-mesh program, lit by the
   // world's lights and Ambient (the block as the pass left it afterwards).
   void DrawWorldModern();
+  // The labels this frame draws (the view's own, its world's, the axes'
+  // names), laid out and batched per atlas page in Labels(); false when
+  // there is none (then no GL call is made for them).
+  bool CollectLabels();
+  // The labels after OnPaint: the legacy pass's (ogl_text_draw.cpp) and the
+  // modern pass's (scene/text_draw_modern.cpp), one draw call per page.
+  void DrawLabels();
+  void DrawModernLabels();  // as DrawLabels
+  // What the labels keep in the view, made at first use.
+  TTextLabels& Labels();
+  // Writes a label's error on stderr unless it was the last one written.
+  void ReportTextError(const std::string& message);
   // The objects of the current context, made when missing.
   TModernObjects& ModernObjects();
   // Keeps message as ProgramError and writes it on stderr unless it was the
@@ -280,6 +301,8 @@ class TOGLScene {
   TShadeModel shadeModel_ = smSmooth;
   TNotifyEvent onPaint_;
   std::unique_ptr<TModernObjects> modern_;
+  TOrderedPtrSet<TOGLText> labels_;
+  std::unique_ptr<TTextLabels> text_;
   bool modernFrame_ = false;
   uint64_t contextSerial_;
   std::string programError_, reportedError_;

@@ -103,6 +103,7 @@ void TOGLScene::ScenePass() {
 
   if (world_) DrawWorldLegacy(*world_);
   onPaint_(&self_);
+  DrawLabels();
 }
 
 // With rmProjection the turn goes onto the projection matrix after the

@@ -129,6 +129,7 @@ TPublished<TOGLCoordinates> TOGLCoordinates::Published() {
       props::Color<C, &C::ColorX, &C::SetColorX>("ColorX"),
       props::Color<C, &C::ColorY, &C::SetColorY>("ColorY"),
       props::Color<C, &C::ColorZ, &C::SetColorZ>("ColorZ"),
+      props::Bool<C, &C::Labels, &C::SetLabels>("Labels", false),
   };
   return {{props}};
 }
@@ -138,6 +139,7 @@ void TOGLCoordinates::SetLength(Single value) { Store(this, length_, value, &TOG
 void TOGLCoordinates::SetColorX(TColor value) { Store(this, colorX_, value, &TOGLCoordinates::Changed); }
 void TOGLCoordinates::SetColorY(TColor value) { Store(this, colorY_, value, &TOGLCoordinates::Changed); }
 void TOGLCoordinates::SetColorZ(TColor value) { Store(this, colorZ_, value, &TOGLCoordinates::Changed); }
+void TOGLCoordinates::SetLabels(bool value) { Store(this, labels_, value, &TOGLCoordinates::Changed); }
 
 void TOGLCoordinates::Assign(TPersistent* source) {
   auto* c = dynamic_cast<TOGLCoordinates*>(source);
@@ -147,6 +149,7 @@ void TOGLCoordinates::Assign(TPersistent* source) {
   colorX_ = c->colorX_;
   colorY_ = c->colorY_;
   colorZ_ = c->colorZ_;
+  labels_ = c->labels_;
   Changed();
 }
 

@@ -124,12 +124,15 @@ class TOGLCoordinates : public TOGLProperty {
   TColor ColorX() const { return colorX_; }  // the X axis's colour
   TColor ColorY() const { return colorY_; }  // the Y axis's colour
   TColor ColorZ() const { return colorZ_; }  // the Z axis's colour
+  // True: the axes' ends are named X, Y and Z in their colours (default false).
+  bool Labels() const { return labels_; }
   // Each setter takes any value and announces a real change.
   void SetVisible(bool value);
   void SetLength(Single value);  // as SetVisible
   void SetColorX(TColor value);  // as SetVisible
   void SetColorY(TColor value);  // as SetVisible
   void SetColorZ(TColor value);  // as SetVisible
+  void SetLabels(bool value);  // as SetVisible
   // Copies another axes setting and announces; another class changes nothing.
   void Assign(TPersistent* source) override;
   // Stores Length as a custom float entry.
@@ -141,6 +144,7 @@ class TOGLCoordinates : public TOGLProperty {
   TColor colorX_ = clRed;
   TColor colorY_ = clGreen;
   TColor colorZ_ = clBlue;
+  bool labels_ = false;
 };
 
 // The fog a view draws its frame with.

@@ -5,10 +5,11 @@
 #include "components/ogl_offscreen_view.h"
 #include "components/ogl_view.h"
 #include "components/world/ogl_light.h"
+#include "components/ogl_text.h"
 #include "components/world/ogl_mesh.h"
 #include "components/world/ogl_world.h"
 
-void RegisterComponents() { RegisterClasses<TOGLView, TOGLCamera, TOGLOffscreenView, TOGLCameraController, TOGLWorld, TOGLMesh,
+void RegisterComponents() { RegisterClasses<TOGLView, TOGLCamera, TOGLOffscreenView, TOGLCameraController, TOGLWorld, TOGLMesh, TOGLText,
                   TOGLLight>(); }
 
 // Referenced from the library's link options, so the linker keeps this file

@@ -12,6 +12,7 @@
 #include "components/ogl_scene.h"
 #include "components/scene/gl_program.h"
 #include "components/scene/modern_objects.h"
+#include "components/ogl_text_labels.h"
 #include "components/scene/shader_prelude.h"
 
 namespace {
@@ -100,6 +101,7 @@ TModernObjects& TOGLScene::ModernObjects() {
 
 void TOGLScene::ForgetSceneObjects() {
   modern_.reset();
+  if (text_) text_->ForgetContext();
   contextSerial_ = NextContextSerial();
 }
 
@@ -238,6 +240,7 @@ void TOGLScene::ModernScenePass() {
   } end{modernFrame_};
   if (world_) DrawWorldModern();
   onPaint_(&self_);
+  DrawModernLabels();
 }
 
 void TOGLScene::DrawModernAxes(TModernObjects& m) {

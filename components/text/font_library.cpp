@@ -1,5 +1,9 @@
 #include "components/text/font_library.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
+
 #include <fontconfig/fontconfig.h>
 #include <hb-ft.h>
 
@@ -55,17 +59,19 @@ TFontLibrary::TFontLibrary() {
                      "install fonts-dejavu-core and fontconfig's configuration");
   }
   config_ = config;
-  if (FT_Error err = FT_Init_FreeType(&ft_)) {
+  FT_Library ft = nullptr;
+  if (FT_Error err = FT_Init_FreeType(&ft)) {
     FcConfigDestroy(config);
     config_ = nullptr;
     throw ETextError("Text: FreeType failed to start (error " + std::to_string(err) + ")");
   }
+  ft_ = ft;
 }
 
 TFontLibrary::~TFontLibrary() {
   chains_.clear();
   faces_.clear();
-  if (ft_) FT_Done_FreeType(ft_);
+  if (ft_) FT_Done_FreeType(static_cast<FT_Library>(ft_));
   if (config_) FcConfigDestroy(static_cast<FcConfig*>(config_));
 }
 
@@ -116,7 +122,7 @@ int TFontLibrary::OpenFace(const std::string& path, int index) {
   if (auto it = faceIndex_.find({path, index}); it != faceIndex_.end()) return it->second;
   auto face = std::make_unique<Face>();
   face->path = path;
-  if (FT_Error err = FT_New_Face(ft_, path.c_str(), index, &face->ft))
+  if (FT_Error err = FT_New_Face(static_cast<FT_Library>(ft_), path.c_str(), index, &face->ft))
     throw ETextError("Text: FreeType cannot open font '" + path + "' (error " + std::to_string(err) + ")");
   FT_Select_Charmap(face->ft, FT_ENCODING_UNICODE);
   const int id = static_cast<int>(faces_.size());

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <hb.h>
+// FreeType's and HarfBuzz's handles, declared as their headers do, so that
+// this header needs neither library's include paths.
+struct FT_FaceRec_;
+using FT_Face = FT_FaceRec_*;  // a FreeType face
+struct hb_font_t;
 
 namespace text {
 
@@ -68,7 +70,7 @@ class TFontLibrary {
   int OpenFace(const std::string& path, int index);
 
   void* config_ = nullptr;  // FcConfig
-  FT_Library ft_ = nullptr;
+  void* ft_ = nullptr;  // FT_Library
   std::vector<std::unique_ptr<Face>> faces_;
   std::map<std::pair<std::string, int>, int> faceIndex_;
   std::vector<std::unique_ptr<FontChain>> chains_;

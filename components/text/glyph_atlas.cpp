@@ -1,5 +1,9 @@
 #include "components/text/glyph_atlas.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,8 +19,6 @@ uint64_t Key(int face, int pixelSize, uint32_t glyph) {
 
 }  // namespace
 
-TGlyphAtlas::TGlyphAtlas(TAtlasLimits limits) : limits_(limits) {}
-
 void TGlyphAtlas::Grow(TAtlasPage& p) {
   const int w = p.width * 2, h = p.height * 2;
   std::vector<uint8_t> pixels(size_t(w) * h, 0);
@@ -25,8 +27,7 @@ void TGlyphAtlas::Grow(TAtlasPage& p) {
   p.pixels = std::move(pixels);
   p.width = w;
   p.height = h;
-  p.dirty = true;
-  ++epoch_;  // the page's coordinates changed
+  p.dirty = true;  // glyphs keep their texels: the epoch stays
 }
 
 bool TGlyphAtlas::PlaceOn(TAtlasPage& p, int w, int h, int* x, int* y) {
@@ -152,15 +153,12 @@ std::vector<TGlyphQuad> BuildQuads(TFontLibrary& library, TGlyphAtlas& atlas, co
     q.y1 = q.y0 + float(a->height);
     quads.push_back(q);
   }
-  // Texel coordinates once every glyph is placed: a page that grew while
-  // the line was built has its final size now (places on it do not move).
   for (std::size_t i = 0; i < quads.size(); ++i) {
     const TAtlasGlyph& a = places[i];
-    const TAtlasPage& p = atlas.Pages()[a.page];
-    quads[i].u0 = float(a.x) / float(p.width);
-    quads[i].v0 = float(a.y) / float(p.height);
-    quads[i].u1 = float(a.x + a.width) / float(p.width);
-    quads[i].v1 = float(a.y + a.height) / float(p.height);
+    quads[i].u0 = float(a.x);
+    quads[i].v0 = float(a.y);
+    quads[i].u1 = float(a.x + a.width);
+    quads[i].v1 = float(a.y + a.height);
   }
   std::stable_sort(quads.begin(), quads.end(), [](const TGlyphQuad& a, const TGlyphQuad& b) { return a.page < b.page; });
   return quads;

@@ -3,8 +3,9 @@
 // label drawn again renders nothing. A page starts small and doubles up to
 // the largest size, then a new page is opened, up to a bounded number; when
 // all are full the page used longest ago (not in the current frame) is
-// emptied for the new glyphs. Every move or loss of a glyph changes
-// Epoch(), so that laid-out labels know to lay out again. Memory is bounded
+// emptied for the new glyphs. Every loss of a glyph changes Epoch(), so
+// that laid-out labels know to lay out again (a page that grows keeps its
+// glyphs' texels). Memory is bounded
 // by the limits; a glyph too big for a page is not drawn. No GL: a renderer
 // uploads the pages that are Dirty().
 #pragma once
@@ -52,7 +53,7 @@ struct TAtlasPage {
 class TGlyphAtlas {
  public:
   // An empty atlas with these limits.
-  explicit TGlyphAtlas(TAtlasLimits limits = {});
+  explicit TGlyphAtlas(TAtlasLimits limits = {}) : limits_(limits) {}
 
   // The glyph's place, rendering it on first use; nullptr when it cannot be
   // held (bigger than a page, or every page drawn from in this frame),
@@ -62,7 +63,7 @@ class TGlyphAtlas {
   void BeginFrame() { ++frame_; }
   // Marks a page as drawn from in this frame.
   void Touch(int page) { pages_.at(page).lastUsed = frame_; }
-  // Changes whenever a glyph moves or is dropped (a page grew or was emptied).
+  // Changes whenever glyphs are dropped (a page was emptied).
   uint64_t Epoch() const { return epoch_; }
   // The pages.
   const std::vector<TAtlasPage>& Pages() const { return pages_; }
@@ -87,11 +88,12 @@ class TGlyphAtlas {
 };
 
 // A glyph's quad: pixels from the line's start on the baseline (y down) and
-// its coordinates in its page (0 to 1).
+// the texels of its page it shows (divided by the page's size when drawn:
+// a page may grow after the quad was made).
 struct TGlyphQuad {
   int page = 0;                            // the page its texels are on
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;    // its rectangle in pixels
-  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;    // the page's texels it shows
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;    // the page's texels it shows, in texels
 };
 
 // The quads of a shaped line, sorted by page (one draw per page), every

@@ -1,5 +1,9 @@
 #include "components/text/text_shaper.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
+
 #include <fribidi.h>
 
 #include <algorithm>

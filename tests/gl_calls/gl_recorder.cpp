@@ -201,6 +201,13 @@ void __real_glTexParameteri(GLenum, GLenum, GLint);
 void __real_glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
 void __real_glTexEnvi(GLenum, GLenum, GLint);
 void __real_glTexCoordPointer(GLint, GLenum, GLsizei, const void*);
+void __real_glBlendFunc(GLenum, GLenum);
+void __real_glColorPointer(GLint, GLenum, GLsizei, const void*);
+void __real_glDepthFunc(GLenum);
+void __real_glDepthMask(GLboolean);
+void __real_glDrawArrays(GLenum, GLint, GLsizei);
+void __real_glOrtho(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble);
+void __real_glTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*);
 Bool __real_glXMakeCurrent(Display*, GLXDrawable, GLXContext);
 void __real_glXSwapBuffers(Display*, GLXDrawable);
 
@@ -444,6 +451,37 @@ void __wrap_glTexEnvi(GLenum target, GLenum pname, GLint param) {
 void __wrap_glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
   Record("glTexCoordPointer", {I(size), E(type), I(stride)});
   __real_glTexCoordPointer(size, type, stride, pointer);
+}
+// Labels: blending, depth, client arrays drawn, the pixel projection and
+// texture updates.
+void __wrap_glBlendFunc(GLenum src, GLenum dst) {
+  Record("glBlendFunc", {E(src), E(dst)});
+  __real_glBlendFunc(src, dst);
+}
+void __wrap_glColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+  Record("glColorPointer", {I(size), E(type), I(stride)});
+  __real_glColorPointer(size, type, stride, pointer);
+}
+void __wrap_glDepthFunc(GLenum func) {
+  Record("glDepthFunc", {E(func)});
+  __real_glDepthFunc(func);
+}
+void __wrap_glDepthMask(GLboolean flag) {
+  Record("glDepthMask", {B(flag != 0)});
+  __real_glDepthMask(flag);
+}
+void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+  Record("glDrawArrays", {E(mode), I(first), I(count)});
+  __real_glDrawArrays(mode, first, count);
+}
+void __wrap_glOrtho(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f) {
+  Record("glOrtho", {D(l), D(r), D(b), D(t), D(n), D(f)});
+  __real_glOrtho(l, r, b, t, n, f);
+}
+void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format,
+                            GLenum type, const void* pixels) {
+  Record("glTexSubImage2D", {E(target), I(level), I(x), I(y), I(w), I(h), E(format), E(type)});
+  __real_glTexSubImage2D(target, level, x, y, w, h, format, type, pixels);
 }
 void __wrap_glPixelStorei(GLenum pname, GLint param) {
   Record("glPixelStorei", {E(pname), I(param)});

@@ -153,6 +153,7 @@ TEST(PropertyTables, SettingsObjectsAndCamera) {
                                                   {"ColorX", K::Color},
                                                   {"ColorY", K::Color},
                                                   {"ColorZ", K::Color},
+                                                  {"Labels", K::Boolean, 0},
                                               });
   ExpectTable(TOGLColor::StaticClass(), {{"Color", K::Color, clBlack}});
   ExpectTable(TOGLVector::StaticClass(), kVectorProps);

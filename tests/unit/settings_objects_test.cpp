@@ -48,7 +48,7 @@ TEST(SettingsObjects, ConstructionSetsDefaultsAndLeavesTheHandlerEmpty) {
       {Make<TOGLRotation>(), {"X=" + zero, "Y=" + zero, "Z=" + zero}},
       {Make<TOGLColor>(), {"Color=0"}},
       {Make<TOGLCoordinates>(),
-       {"Visible=0", "Length=" + one, "ColorX=255", "ColorY=32768", "ColorZ=16711680"}},
+       {"Visible=0", "Length=" + one, "ColorX=255", "ColorY=32768", "ColorZ=16711680", "Labels=0"}},
       {Make<TOGLFog>(),
        {"Enabled=0", "Mode=1", "Density=" + one, "StartDepth=" + zero, "EndDepth=" + one,
         "Color.Color=16777215", "Quality=2"}},

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <vector>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "components/text/glyph_atlas.h"
 #include "components/text/text_error.h"
 #include "components/text/text_shaper.h"
@@ -35,7 +38,7 @@ Canvas FromAtlas(TFontLibrary& lib, TGlyphAtlas& atlas, const TShapedText& shape
   Canvas c{shaped.width + 40, shaped.ascent + shaped.descent + 20, 20, shaped.ascent + 10};
   for (const TGlyphQuad& q : BuildQuads(lib, atlas, shaped)) {
     const TAtlasPage& page = atlas.Pages()[q.page];
-    const int u = int(q.u0 * page.width + 0.5f), v = int(q.v0 * page.height + 0.5f);
+    const int u = int(q.u0), v = int(q.v0);
     for (int y = 0; y < int(q.y1 - q.y0); ++y)
       for (int x = 0; x < int(q.x1 - q.x0); ++x)
         c.Put(c.ox + int(q.x0) + x, c.oy + int(q.y0) + y, page.pixels[size_t(v + y) * page.width + u + x]);
@@ -200,7 +203,8 @@ TEST(TextEngine, AtlasGrowsAndEvictsWithinItsBounds) {
     ASSERT_LE(atlas.Pages().size(), 2u);
     for (const TAtlasPage& p : atlas.Pages()) ASSERT_LE(p.width, 128);
   }
-  EXPECT_GT(evictions, 2);
+  EXPECT_GT(evictions, 0);
+  EXPECT_LT(atlas.GlyphCount(), 20u * 12u) << "glyphs were dropped to make room";
   // More than two full pages in one frame: what does not fit is left out, said so.
   atlas.BeginFrame();
   const TShapedText big = ShapeText(lib, Style("DejaVu Sans", -60), all);

@@ -1,0 +1,160 @@
+// TOGLScene's labels, without GL: which labels a frame draws, where (the
+// camera's matrices project world labels), laid out and batched per atlas
+// page for the pass that draws them.
+#include <algorithm>
+#include <cmath>
+
+#include "components/ogl_scene.h"
+#include "components/ogl_text.h"
+#include "components/ogl_text_labels.h"
+#include "components/text/text_error.h"
+#include "components/world/ogl_mesh.h"
+#include "framework/core/colors.h"
+
+namespace {
+
+// Column-major m * (x, y, z, 1).
+std::array<double, 4> Apply(const TOGLMatrix& m, double x, double y, double z, double w = 1) {
+  std::array<double, 4> r{};
+  for (int row = 0; row < 4; ++row)
+    r[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row] * w;
+  return r;
+}
+
+void Rgba(TColor color, float out[4]) {
+  const uint32_t rgb = ColorToRGB(color);
+  out[0] = float((rgb >> 16) & 0xFF) / 255.0f;
+  out[1] = float((rgb >> 8) & 0xFF) / 255.0f;
+  out[2] = float(rgb & 0xFF) / 255.0f;
+  out[3] = 1.0f;
+}
+
+// A label to place: its quads and where their line starts.
+struct Pending {
+  const std::vector<text::TGlyphQuad>* quads;
+  bool world;
+  float x, y, z;
+  float rgba[4];
+};
+
+}  // namespace
+
+bool TOGLScene::CollectLabels() {
+  const bool axes = coordinates_.Visible() && coordinates_.Labels();
+  // The labels drawn: the view's own that are on no world, and its world's
+  // (on the world or on its visible meshes) that name no other view.
+  std::vector<std::pair<TOGLText*, TWorldMatrix>> drawn;
+  labels_.ForEach([&](TOGLText* label) {
+    if (!label->World() && label->Visible()) drawn.emplace_back(label, IdentityMatrix());
+  });
+  if (world_) {
+    auto take = [&](const std::vector<TOGLWorldItem*>& items, const TWorldMatrix& m) {
+      for (TOGLWorldItem* item : items)
+        if (auto* label = dynamic_cast<TOGLText*>(item);
+            label && label->Visible() && (!label->View() || label->View() == &self_))
+          drawn.emplace_back(label, m);
+    };
+    take(world_->Items(), IdentityMatrix());
+    for (const TWorldMeshInstance& instance : world_->VisibleMeshes()) take(instance.mesh->Items(), instance.matrix);
+  }
+  if (drawn.empty() && !axes) return false;
+
+  TTextLabels& labels = Labels();
+  for (auto& page : labels.world) page.clear();
+  for (auto& page : labels.screen) page.clear();
+  labels.atlas.BeginFrame();
+  const double scale = PixelScale();
+  const int width = TargetWidth(), height = TargetHeight();
+  const TOGLMatrix projection = ProjectionMatrix(), view = ViewMatrix();
+  std::vector<Pending> pending;
+
+  // Where a world point falls: pixels from the top left and window depth,
+  // and the clip w (false when behind the eye or past the depth range).
+  auto project = [&](const TWorldVector& p, double* x, double* y, double* z, double* w) {
+    const auto eye = Apply(view, p.x, p.y, p.z);
+    const auto clip = Apply(projection, eye[0], eye[1], eye[2], eye[3]);
+    if (!(clip[3] > 1e-9)) return false;
+    const double nz = clip[2] / clip[3];
+    if (nz < -1 || nz > 1) return false;
+    *x = (clip[0] / clip[3] * 0.5 + 0.5) * width;
+    *y = (0.5 - clip[1] / clip[3] * 0.5) * height;
+    *z = nz;
+    *w = clip[3];
+    return true;
+  };
+
+  try {
+    for (auto& [label, matrix] : drawn) {
+      const TFont* font = label->Font();
+      text::TTextStyle style;
+      style.font.family = font->Name();
+      style.font.bold = font->Style().Contains(fsBold);
+      style.font.italic = font->Style().Contains(fsItalic);
+      style.height = font->Height();
+      style.scale = scale;
+      double ax = label->Left() * scale, ay = label->Top() * scale, az = 0;
+      const bool world = label->Anchor() == taWorld;
+      if (world) {
+        const TOGLPosition* p = label->Position();
+        double w = 1;
+        if (!project(TransformPoint(matrix, {p->X(), p->Y(), p->Z()}), &ax, &ay, &az, &w)) {
+          label->SetDrawnRect({});
+          continue;
+        }
+        if (!label->ScreenSize()) {
+          // The em is Size world units at the label's distance: the
+          // projection's vertical scale over w, in pixels.
+          const double em = label->Size() * projection[5] / w * height * 0.5;
+          style.height = -std::clamp(int(std::lround(em)), 1, text::kMaxFontHeight);
+          style.scale = 1;
+        }
+      }
+      const std::vector<text::TGlyphQuad>& quads =
+          LayoutLabel(label->LayoutCache(), labels.atlas, label->Text(), style);
+      const TTextLabelCache& cache = label->LayoutCache();
+      label->SetTextError(cache.error);
+      if (!cache.error.empty()) ReportTextError((label->Name().empty() ? "TOGLText" : label->Name()) + ": " + cache.error);
+      const text::TShapedText& shaped = cache.shaped;
+      double ox = 0, oy = 0;
+      if (label->Alignment() == haCenter) ox = -shaped.width / 2;
+      else if (label->Alignment() == haRight) ox = -shaped.width;
+      switch (label->VerticalAlignment()) {
+        case vaTop: oy = shaped.ascent; break;
+        case vaMiddle: oy = (shaped.ascent - shaped.descent) / 2; break;
+        case vaBaseline: oy = 0; break;
+        case vaBottom: oy = -shaped.descent; break;
+      }
+      Pending entry{&quads, world, float(std::lround(ax + ox)), float(std::lround(ay + oy)), float(az), {}};
+      Rgba(font->Color(), entry.rgba);
+      label->SetDrawnRect({int(entry.x), int(entry.y) - shaped.ascent, int(entry.x) + shaped.width,
+                           int(entry.y) + shaped.descent});
+      pending.push_back(entry);
+    }
+    if (axes) {
+      const Single length = coordinates_.Length();
+      const TWorldVector ends[3] = {{length, 0, 0}, {0, length, 0}, {0, 0, length}};
+      const TColor colors[3] = {coordinates_.ColorX(), coordinates_.ColorY(), coordinates_.ColorZ()};
+      static const char* const names[3] = {"X", "Y", "Z"};
+      text::TTextStyle style;
+      style.height = -12;
+      style.scale = scale;
+      for (int i = 0; i < 3; ++i) {
+        double x, y, z, w;
+        if (!project(ends[i], &x, &y, &z, &w)) continue;
+        const auto& quads = LayoutLabel(labels.axes[i], labels.atlas, names[i], style);
+        // Just past the end, up and to the right of it.
+        Pending entry{&quads, true, float(std::lround(x + 3 * scale)), float(std::lround(y - 3 * scale)), float(z), {}};
+        Rgba(colors[i], entry.rgba);
+        pending.push_back(entry);
+      }
+    }
+  } catch (const ETextError& e) {
+    ReportTextError(e.what());
+    for (auto& [label, matrix] : drawn) label->SetTextError(e.what());
+    return false;
+  }
+  if (!labels.atlas.Error().empty()) ReportTextError(labels.atlas.Error());
+  // Placed once every line is laid out: the pages have their final sizes.
+  for (const Pending& p : pending) AppendQuads(labels, p.world, *p.quads, p.x, p.y, p.z, p.rgba);
+  return !labels.Empty();
+}

@@ -1,0 +1,210 @@
+// Labels drawn offscreen: a screen label's pixels are the coverage FreeType
+// renders for the string, at the pixel; the legacy pass, core 3.3 and ES 3.0
+// draw the same labels; a screen label keeps its size while the camera
+// zooms (a world-sized one does not); the axes' names stand at their ends
+// in their colours.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "components/ogl_offscreen_view.h"
+#include "components/ogl_text.h"
+#include "components/text/font_library.h"
+#include "framework/streams/definition_reader.h"
+#include "framework/windowing/forms.h"
+#include "tests/offscreen/no_display.h"
+
+namespace {
+
+constexpr int kWidth = 200, kHeight = 120;
+
+// A form of an offscreen view, its camera and what extra holds (labels).
+std::string Form(const std::string& view, const std::string& extra) {
+  return "object F: TForm\n"
+         "  object View1: TOGLOffscreenView\n"
+         "    Width = " + std::to_string(kWidth) + "\n    Height = " + std::to_string(kHeight) + "\n"
+         "    Camera = Camera1\n" + view +
+         "  end\n"
+         "  object Camera1: TOGLCamera\n    Position.Z = 5.0\n    ViewAngle = 40.0\n  end\n" + extra +
+         "end\n";
+}
+
+const char* const kHello =
+    "  object Hello: TOGLText\n"
+    "    Text = 'Hello, world'\n"
+    "    Font.Name = 'DejaVu Sans'\n"
+    "    Font.Height = -16\n"
+    "    Font.Color = clWhite\n"
+    "    Left = 10\n    Top = 20\n"
+    "    View = View1\n"
+    "  end\n";
+
+struct Fixture : NoDisplay {
+  TForm form{nullptr};
+  TOGLOffscreenView* view = nullptr;
+  void Read(const std::string& text) {
+    ReadComponentText(text, &form);
+    view = dynamic_cast<TOGLOffscreenView*>(form.FindComponent("View1"));
+    ASSERT_NE(view, nullptr);
+  }
+  TOGLText* Label(const char* name) { return dynamic_cast<TOGLText*>(form.FindComponent(name)); }
+};
+
+int Red(const TBitmapData& frame, int x, int y) { return frame.Pixels[(size_t(y) * frame.Width + x) * 4]; }
+
+// The bounding box of pixels whose red, green or blue channel passes 100.
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  int Width() const { return right - left + 1; }
+  int Height() const { return bottom - top + 1; }
+};
+Box LitBox(const TBitmapData& frame, int channel) {
+  Box b;
+  for (int y = 0; y < frame.Height; ++y)
+    for (int x = 0; x < frame.Width; ++x)
+      if (frame.Pixels[(size_t(y) * frame.Width + x) * 4 + channel] > 100) {
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+      }
+  return b;
+}
+
+using TextLabels = Fixture;
+
+TEST_F(TextLabels, ScreenLabelIsFreeTypesCoverageAtThePixel) {
+  Read(Form("", kHello));
+  const TBitmapData frame = view->CaptureFrame();
+  ASSERT_EQ(Label("Hello")->TextError(), "");
+  // The same string straight through FreeType, white on black: red = coverage.
+  text::TFontRequest request;
+  request.family = "DejaVu Sans";
+  text::TFontLibrary& lib = text::TFontLibrary::Shared();
+  const std::string path = lib.FacePath(lib.PrimaryFace(lib.Chain(request)));
+  FT_Library ft;
+  FT_Init_FreeType(&ft);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(ft, path.c_str(), 0, &face), 0);
+  FT_Set_Pixel_Sizes(face, 0, 16);
+  std::vector<int> want(size_t(kWidth) * kHeight, 0);
+  const int baseline = 20 + int((face->size->metrics.ascender + 63) >> 6);  // vaTop
+  int pen = 10;
+  for (char ch : std::string("Hello, world")) {
+    FT_Load_Glyph(face, FT_Get_Char_Index(face, FT_ULong(ch)), FT_LOAD_DEFAULT);
+    FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    for (unsigned y = 0; y < bm.rows; ++y)
+      for (unsigned x = 0; x < bm.width; ++x)
+        want[size_t(baseline - face->glyph->bitmap_top + int(y)) * kWidth + pen + face->glyph->bitmap_left + int(x)] =
+            bm.buffer[y * unsigned(bm.pitch) + x];
+    pen += int(face->glyph->advance.x >> 6);
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(ft);
+  int worst = 0, inked = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      worst = std::max(worst, std::abs(Red(frame, x, y) - want[size_t(y) * kWidth + x]));
+      inked += want[size_t(y) * kWidth + x] > 128;
+    }
+  EXPECT_LE(worst, 2) << "the label's pixels differ from FreeType's coverage";
+  EXPECT_GT(inked, 60);
+}
+
+TEST_F(TextLabels, LegacyCoreAndEsDrawTheSameLabels) {
+  const std::string extra = std::string(kHello) +
+                            "  object World1: TOGLWorld\n"
+                            "    object Far: TOGLText\n"
+                            "      Anchor = taWorld\n"
+                            "      Position.X = -0.5\n"
+                            "      Font.Color = clYellow\n"
+                            "      Alignment = haCenter\n"
+                            "    end\n"
+                            "  end\n";
+  TBitmapData frames[3];
+  const char* const contexts[3] = {"", "    ContextMajorVersion = 3\n    ContextMinorVersion = 3\n    ContextProfile = cpCore\n",
+                                   "    ContextAPI = caOpenGLES\n    ContextMajorVersion = 3\n"};
+  for (int i = 0; i < 3; ++i) {
+    TForm f(nullptr);
+    ReadComponentText(Form(std::string(contexts[i]) + "    World = World1\n    Coordinates.Visible = True\n"
+                                                      "    Coordinates.Labels = True\n",
+                           extra),
+                      &f);
+    auto* v = dynamic_cast<TOGLOffscreenView*>(f.FindComponent("View1"));
+    dynamic_cast<TOGLText*>(f.FindComponent("Far"))->SetText("w\u00e9rld \u0633\u0644\u0627\u0645");
+    frames[i] = v->CaptureFrame();
+    if (i == 2 && v->ActualContextAPI() != caOpenGLES) GTEST_SKIP() << "no OpenGL ES 3.0 context here";
+  }
+  for (int i = 1; i < 3; ++i) {
+    int apart = 0;
+    for (size_t p = 0; p < frames[0].Pixels.size(); ++p) apart += std::abs(frames[0].Pixels[p] - frames[i].Pixels[p]) > 2;
+    EXPECT_LE(apart, 4) << "API " << i;
+  }
+  EXPECT_GT(LitBox(frames[0], 1).Width(), 40) << "the yellow world label is drawn";
+}
+
+TEST_F(TextLabels, ScreenLabelKeepsItsSizeWhileTheCameraZooms) {
+  Read(Form("", std::string(kHello) +
+                    "  object World1: TOGLWorld\n"
+                    "    object Near: TOGLText\n"
+                    "      Text = 'MMM'\n"
+                    "      Anchor = taWorld\n"
+                    "      Font.Color = clLime\n"
+                    "      Size = 0.5\n"
+                    "    end\n"
+                    "  end\n"));
+  view->SetWorld(dynamic_cast<TOGLWorld*>(form.FindComponent("World1")));
+  TOGLCamera* camera = view->Camera();
+  const TBitmapData wide = view->CaptureFrame();
+  camera->SetViewAngle(20);
+  const TBitmapData narrow = view->CaptureFrame();
+  const Box a = LitBox(wide, 0), b = LitBox(narrow, 0);  // red: only the white screen label
+  EXPECT_EQ(a.Width(), b.Width());
+  EXPECT_EQ(a.Height(), b.Height());
+  EXPECT_EQ(a.left, b.left);
+  // The world label, Size world units high, doubles with the zoom.
+  const Box c = LitBox(wide, 1), d = LitBox(narrow, 1);
+  EXPECT_GT(d.Height() - b.Height(), (c.Height() - a.Height()) * 3 / 2);
+}
+
+TEST_F(TextLabels, AxesNamesStandAtTheirEndsInTheirColours) {
+  Read(Form("    Coordinates.Visible = True\n    Coordinates.Length = 1.0\n", ""));
+  const TBitmapData plain = view->CaptureFrame();
+  view->Coordinates()->SetLabels(true);
+  const TBitmapData named = view->CaptureFrame();
+  const TOGLMatrix p = view->ProjectionMatrix(), m = view->ViewMatrix();
+  for (int axis = 0; axis < 3; ++axis) {
+    // Where the axis's end is on the frame.
+    double v[4] = {axis == 0 ? 1.0 : 0.0, axis == 1 ? 1.0 : 0.0, axis == 2 ? 1.0 : 0.0, 1}, eye[4] = {}, clip[4] = {};
+    for (int r = 0; r < 4; ++r)
+      for (int k = 0; k < 4; ++k) eye[r] += m[k * 4 + r] * v[k];
+    for (int r = 0; r < 4; ++r)
+      for (int k = 0; k < 4; ++k) clip[r] += p[k * 4 + r] * eye[k];
+    const double ex = (clip[0] / clip[3] * 0.5 + 0.5) * kWidth, ey = (0.5 - clip[1] / clip[3] * 0.5) * kHeight;
+    // The pixels the names added in this axis's colour, and their middle.
+    int count = 0;
+    double sx = 0, sy = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const size_t i = (size_t(y) * kWidth + x) * 4;
+        const bool changed = std::abs(named.Pixels[i + axis] - plain.Pixels[i + axis]) > 60;
+        const bool others = named.Pixels[i + (axis + 1) % 3] < 60 && named.Pixels[i + (axis + 2) % 3] < 60;
+        if (changed && others) {
+          ++count;
+          sx += x;
+          sy += y;
+        }
+      }
+    ASSERT_GT(count, 10) << "axis " << axis;
+    EXPECT_NEAR(sx / count, ex + 7, 8) << "axis " << axis;
+    EXPECT_NEAR(sy / count, ey - 8, 8) << "axis " << axis;
+  }
+}
+
+}  // namespace
