@@ -276,7 +276,12 @@ TElements TGltfReader::Elements(int index, const std::string& what, int type,
   if (stride < element_size)
     Fail(view_name + ": stride " + std::to_string(stride) + " is less than the " + std::to_string(element_size) +
          "-byte elements of accessor " + std::to_string(index));
-  // count * stride cannot overflow: count is checked against the view first.
+  // (tinygltf refuses strides past 252; this keeps the arithmetic below
+  // safe whatever it lets through.)
+  if (stride > view.byteLength && a.count > 1)
+    Fail(view_name + ": stride " + std::to_string(stride) + " is longer than the view (" +
+         std::to_string(view.byteLength) + " bytes)");
+  // count * stride cannot overflow: both are checked against the view first.
   const uint64_t view_length = view.byteLength;
   if (uint64_t{a.byteOffset} > view_length || uint64_t{a.count} > view_length ||
       (uint64_t{a.count} - 1) * stride + element_size > view_length - a.byteOffset)
@@ -649,7 +654,10 @@ TModel TGltfReader::Read() {
   for (size_t m = 0; m < uses.size(); ++m) {
     if (!uses[m]) continue;
     uint64_t per_mesh = 0;
-    for (const tinygltf::Primitive& p : gltf_.meshes[m].primitives) per_mesh += TriangleCount(gltf_, p);
+    for (const tinygltf::Primitive& p : gltf_.meshes[m].primitives) {
+      per_mesh += std::min(TriangleCount(gltf_, p), kModelTriangleLimit + 1);  // no overflow
+      if (per_mesh > kModelTriangleLimit) break;
+    }
     if (per_mesh > kModelTriangleLimit || per_mesh * uses[m] > kModelTriangleLimit - triangles)
       Fail("draws more than the " + std::to_string(kModelTriangleLimit) + " triangles a model may have");
     triangles += per_mesh * uses[m];

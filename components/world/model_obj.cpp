@@ -1,5 +1,6 @@
 #include "components/world/model_obj.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -164,7 +165,8 @@ TModel LoadObj(std::span<const uint8_t> data, TModelSource& source) {
   }
   if (corners / 3 > kModelTriangleLimit)
     source.Fail("draws more than the " + std::to_string(kModelTriangleLimit) + " triangles a model may have");
-  source.Reserve(corners * (8 * sizeof(float) + 2 * sizeof(uint32_t)), "its faces");
+  // Per corner: a vertex, its index, and its key in a vertex map (about 48 bytes).
+  source.Reserve(corners * (8 * sizeof(float) + 2 * sizeof(uint32_t) + 48), "its faces");
 
   // One primitive per material (the material's index; -1: none), each corner
   // one vertex unless another corner has the same three indices.
@@ -221,20 +223,28 @@ TModel LoadObj(std::span<const uint8_t> data, TModelSource& source) {
     }
   }
 
+  // Normals the file lacks: smooth across the OBJ's shared positions (a
+  // corner split off for its texture coordinate or material still shares its
+  // neighbours' normal), computed once over every face lacking them.
+  if (std::find(lacks_normals.begin(), lacks_normals.end(), true) != lacks_normals.end()) {
+    TModelPrimitive shared;
+    source.Reserve(uint64_t(attrib.vertices.size()) * 2 * sizeof(float) + corners * sizeof(uint32_t), "its normals");
+    shared.positions = attrib.vertices;
+    for (size_t p = 0; p < model.primitives.size(); ++p)
+      if (lacks_normals[p])
+        for (uint32_t i : model.primitives[p].indices) shared.indices.push_back(uint32_t(position_of[p][i]));
+    ComputeSmoothNormals(shared);
+    for (size_t p = 0; p < model.primitives.size(); ++p) {
+      if (!lacks_normals[p]) continue;
+      TModelPrimitive& prim = model.primitives[p];
+      for (size_t v = 0; v < position_of[p].size(); ++v)
+        for (int k = 0; k < 3; ++k) prim.normals[3 * v + k] = shared.normals[3 * size_t(position_of[p][v]) + k];
+    }
+  }
   for (size_t p = 0; p < model.primitives.size(); ++p) {
     TModelPrimitive& prim = model.primitives[p];
     const std::string what = "material " + (prim.material >= 0 ? materials[size_t(prim.material)].name : "(none)");
     if (prim.material < 0 || model.materials[size_t(prim.material)].texture < 0) prim.texcoords.clear();
-    if (lacks_normals[p]) {
-      // Smooth across the OBJ's shared positions: a corner split off for
-      // its texture coordinate still shares its neighbours' normal.
-      TModelPrimitive shared;
-      shared.positions = attrib.vertices;
-      for (uint32_t i : prim.indices) shared.indices.push_back(uint32_t(position_of[p][i]));
-      ComputeSmoothNormals(shared);
-      for (size_t v = 0; v < position_of[p].size(); ++v)
-        for (int k = 0; k < 3; ++k) prim.normals[3 * v + k] = shared.normals[3 * size_t(position_of[p][v]) + k];
-    }
     CheckPrimitive(prim, source, what);
   }
 

@@ -171,6 +171,28 @@ TEST_F(ModelLoader, NonAsciiPathsAndTheFilesBesideThem) {
   EXPECT_FLOAT_EQ(model.materials[0].shininess, 20);
 }
 
+// Normals the file lacks are smooth across the positions faces share, also
+// where the faces have different materials: a roof's ridge points up.
+TEST_F(ModelLoader, ObjNormalsAreSmoothAcrossMaterials) {
+  WriteFile(dir_ / "roof.mtl", std::string("newmtl a\nKd 1 0 0\nnewmtl b\nKd 0 0 1\n"));
+  WriteFile(dir_ / "roof.obj", std::string("mtllib roof.mtl\nv -1 0 0\nv 0 1 0\nv 0 1 1\nv 1 0 0\n"
+                                           "usemtl a\nf 1 3 2\nusemtl b\nf 2 3 4\n"));
+  TModel model = LoadModel(U8(dir_ / "roof.obj"));
+  ASSERT_EQ(model.primitives.size(), 2u);
+  for (const TModelPrimitive& p : model.primitives) {
+    ASSERT_EQ(p.positions.size(), 9u);
+    for (size_t v = 0; v < 3; ++v) {
+      const float* n = &p.normals[3 * v];
+      if (p.positions[3 * v + 1] == 1) {  // on the ridge
+        EXPECT_NEAR(n[0], 0, 1e-6) << v;
+        EXPECT_NEAR(n[1], 1, 1e-6) << v;
+      } else {  // a eave: its own face's slope
+        EXPECT_NEAR(std::fabs(n[0]), std::sqrt(0.5f), 1e-6) << v;
+      }
+    }
+  }
+}
+
 TEST_F(ModelLoader, ObjFacesWithoutMaterialKeepTheMeshColour) {
   WriteFile(dir_ / "bare.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
   TModel model = LoadModel(U8(dir_ / "bare.obj"));
