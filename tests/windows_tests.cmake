@@ -82,6 +82,7 @@ windows_suite(e2e_tests e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows/*.cpp
 if(CMAKE_CROSSCOMPILING)
   set(DEMO_DRIVE "Z:")
 endif()
+target_compile_definitions(unit_tests PRIVATE MODEL_SEEDS_DIR="${DEMO_DRIVE}${CMAKE_CURRENT_SOURCE_DIR}/fuzz/model_seeds")
 target_compile_definitions(e2e_tests PRIVATE CUBE_DEMO_PATH="${DEMO_DRIVE}$<TARGET_FILE:cube-demo>"
   FORMSHOT_PATH="${DEMO_DRIVE}$<TARGET_FILE:formshot>"
   DEMO_FORM_PATH="${DEMO_DRIVE}${PROJECT_SOURCE_DIR}/demo/main_form.txt"

@@ -14,6 +14,7 @@
 #define TINYGLTF_NO_FS
 #define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
+#include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
 
 #include "components/world/model_geometry.h"
@@ -688,6 +689,19 @@ TModel TGltfReader::Read() {
 // Extensions a file may require that the loader handles.
 bool Supported(const std::string& extension) { return extension == "KHR_mesh_quantization"; }
 
+// The first extension the JSON requires that the loader lacks, or "". Asked
+// when tinygltf refuses a file: such an extension (compression that leaves
+// a buffer empty, for one) explains the refusal better than tinygltf can.
+std::string LackedExtension(std::span<const uint8_t> json) {
+  nlohmann::json doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
+  if (!doc.is_object()) return "";
+  auto required = doc.find("extensionsRequired");
+  if (required == doc.end() || !required->is_array()) return "";
+  for (const nlohmann::json& e : *required)
+    if (e.is_string() && !Supported(e.get<std::string>())) return e.get<std::string>();
+  return "";
+}
+
 }  // namespace
 
 TModel LoadGltf(std::span<const uint8_t> data, bool binary, TModelSource& source, std::vector<uint8_t>* owned) {
@@ -713,7 +727,11 @@ TModel LoadGltf(std::span<const uint8_t> data, bool binary, TModelSource& source
   } catch (const std::exception& e) {
     source.Fail(std::string("cannot read the file: ") + e.what());
   }
-  if (owned) std::vector<uint8_t>().swap(*owned);
+  if (!ok) {
+    const std::string lacked = LackedExtension(json);
+    if (!lacked.empty()) source.Fail("requires the extension " + lacked + ", which this loader does not support");
+  }
+  if (owned) std::vector<uint8_t>().swap(*owned);  // data and json end here
   if (!ok && !state.errors.empty()) throw EModelError(state.errors.front());
   if (!ok) {
     // tinygltf's message: one or more lines; the first says most.

@@ -15,6 +15,7 @@
 #endif
 
 #include "components/world/model_loader.h"
+#include "components/world/model_picking.h"
 #include "framework/streams/png_image.h"
 #include "tests/support/model_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -200,6 +201,36 @@ TEST_F(ModelLoader, ObjFacesWithoutMaterialKeepTheMeshColour) {
   EXPECT_EQ(model.primitives[0].material, -1);
   EXPECT_TRUE(model.materials.empty());
   EXPECT_TRUE(model.primitives[0].texcoords.empty());
+}
+
+// Files another program wrote: a sphere as OBJ and, optimised from it by
+// gltfpack, as a GLB of quantized positions and normals (its node's scale
+// undoes the quantization), and one whose buffers are compressed with an
+// extension the loader lacks (tests/fuzz/model_seeds).
+TEST(ModelFiles, AnOptimisersQuantizedGlbIsTheSameSphere) {
+  const std::string dir = MODEL_SEEDS_DIR;
+  TModelPicker obj(LoadModel(dir + "/ball.obj"));
+  TModel quantized = LoadModel(dir + "/ball_gltfpack_quantized.glb");
+  TModelPicker glb(quantized);
+  EXPECT_EQ(obj.TriangleCount(), 192u);
+  EXPECT_GT(glb.TriangleCount(), 150u);  // the poles' degenerate triangles dropped
+  const TModelSphere &a = obj.BoundingSphere(), &b = glb.BoundingSphere();
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a.center[size_t(k)], b.center[size_t(k)], 1e-3f) << k;
+  EXPECT_NEAR(a.radius, 2, 1e-4f);
+  EXPECT_NEAR(b.radius, 2, 1e-3f);
+  // Normals from normalized bytes, unit length again.
+  ASSERT_EQ(quantized.primitives.size(), 1u);
+  const std::vector<float>& n = quantized.primitives[0].normals;
+  ASSERT_FALSE(n.empty());
+  EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1, 1e-5f);
+
+  try {
+    LoadModel(dir + "/ball_gltfpack_meshopt.glb");
+    FAIL() << "loaded";
+  } catch (const EModelError& e) {
+    EXPECT_NE(std::string(e.what()).find("requires the extension EXT_meshopt_compression"), std::string::npos)
+        << e.what();
+  }
 }
 
 // ---- Broken files ------------------------------------------------------------
