@@ -17,6 +17,7 @@ const Backend* const kBackends[] = {
 #else
     &kWaylandBackend,
     &kX11Backend,
+    &kHeadlessBackend,
 #endif
 };
 

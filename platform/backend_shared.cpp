@@ -1,6 +1,7 @@
 // Helpers the backends share: extension-string words, context descriptions.
 #include "platform/backend_shared.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/handle_table.h"
@@ -31,6 +32,11 @@ std::string DescribeContextRequest(const ContextRequest& r) {
                                                           : version + " compatibility";
   if (r.debug) what += " debug";
   return what + " context";
+}
+
+int64_t SteadyMicroseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Helpers the backends share (platform/x11/, platform/win32/): the words of
-// an extension string, and a context request as the error messages name it.
+// an extension string, a context request as the error messages name it, and
+// the system's monotonic clock.
 // Inside the platform layer only.
 #pragma once
 
@@ -15,5 +16,7 @@ bool ListHasWord(std::string_view list, std::string_view word);
 // "legacy context", "3.3 core context", "4.5 compatibility debug context",
 // "OpenGL ES 3.0 context".
 std::string DescribeContextRequest(const ContextRequest& request);
+// The system's monotonic clock in microseconds (the window systems' clock).
+int64_t SteadyMicroseconds();
 
 }  // namespace platform

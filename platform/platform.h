@@ -237,6 +237,10 @@ bool NextEvent(Event& event);
 // Blocks until the connection has input or timeoutMicroseconds passed
 // (negative: no limit); returns at once when events are already queued.
 void WaitForEvents(int64_t timeoutMicroseconds);
+// The clock that timer deadlines are kept on, in microseconds from an
+// arbitrary start: the system's monotonic clock, or the headless backend's
+// own, which moves only when a program or test moves it.
+int64_t MonotonicMicroseconds();
 
 // ---- GL drawing -------------------------------------------------------------------
 

@@ -32,6 +32,7 @@ double WindowScale(WindowId window) { return Windows().windowScale(window); }
 bool EventsPending() { return Windows().eventsPending(); }
 bool NextEvent(Event& event) { return Windows().nextEvent(event); }
 void WaitForEvents(int64_t timeoutMicroseconds) { Windows().waitForEvents(timeoutMicroseconds); }
+int64_t MonotonicMicroseconds() { return Windows().monotonicMicroseconds(); }
 
 DCHandle GetDC(WindowId window) { return Windows().getDC(window); }
 bool ReadyToDraw(DCHandle dc) { return Windows().readyToDraw(dc); }

@@ -39,6 +39,7 @@ struct WindowSystemOps {
   bool (*eventsPending)();
   bool (*nextEvent)(Event& event);
   void (*waitForEvents)(int64_t timeoutMicroseconds);
+  int64_t (*monotonicMicroseconds)();
 
   DCHandle (*getDC)(WindowId window);
   bool (*readyToDraw)(DCHandle dc);
@@ -83,6 +84,7 @@ struct Backend {
 // (platform/<backend>/*_backend.cpp).
 extern const Backend kX11Backend;
 extern const Backend kWaylandBackend;
+extern const Backend kHeadlessBackend;
 extern const Backend kWin32Backend;
 
 // The backends of this build in the order Open tries the automatic ones.

@@ -14,6 +14,8 @@
 
 namespace message_loop {
 
+Clock::time_point Clock::now() { return time_point(duration(platform::MonotonicMicroseconds())); }
+
 namespace {
 struct Schedule {
   Clock::duration interval;

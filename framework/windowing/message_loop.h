@@ -13,8 +13,18 @@ class TTimer;
 
 namespace message_loop {
 
-// The monotonic clock of timer deadlines.
-using Clock = std::chrono::steady_clock;
+// The monotonic clock of timer deadlines: the platform's
+// (platform::MonotonicMicroseconds), which is the system's steady clock, or
+// on the headless backend a clock that the program or its tests move.
+struct Clock {
+  using rep = int64_t;                               // ticks, in microseconds
+  using period = std::micro;                         // one tick: a microsecond
+  using duration = std::chrono::microseconds;        // a span of ticks
+  using time_point = std::chrono::time_point<Clock>; // a reading
+  static constexpr bool is_steady = true;            // never goes back
+  // The clock's reading now.
+  static time_point now();
+};
 
 // One pass of the loop. With wait, it first blocks until there is something
 // to do; without, it only handles what is already there.

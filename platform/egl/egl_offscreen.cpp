@@ -243,6 +243,8 @@ EGLContext CreateContext(EGLConfig config, const ContextRequest& request) {
 
 std::string LastOffscreenError() { return g_lastError; }
 
+void* egl_GetProcAddress(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
+
 OffscreenOptions DescribeOffscreen(OffscreenHandle handle) {
   Offscreen* s = Get(handle);
   if (!s) return {};

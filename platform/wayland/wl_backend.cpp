@@ -1,6 +1,7 @@
 // The Wayland backend's table of operations: the Wayland window system with
 // EGL contexts on its windows. Open chooses it automatically, before X11,
 // when WAYLAND_DISPLAY names a compositor that answers.
+#include "platform/backend_shared.h"
 #include "platform/seam.h"
 #include "platform/wayland/wl_internal.h"
 
@@ -9,18 +10,47 @@ namespace {
 using namespace wl;
 
 constexpr WindowSystemOps kWaylandWindows{
-    wl_Open,           wl_Close,          wl_IsOpen,        wl_DisplayName,     wl_Flush,
-    wl_CreateWindow,   wl_DestroyWindow,  wl_ShowWindow,    wl_SetWindowBounds, wl_SetWindowTitle,
-    wl_GetWindowStyle, wl_SetWindowStyle, wl_ScaleOfWindow, wl_EventsPending,   wl_NextEvent,
-    wl_WaitForEvents,  wl_GetDC,          wl_ReadyToDraw,   wl_CreatePalette,   wl_DeletePalette,
-    wl_SelectPalette,  wl_RealizePalette,
+    .open = wl_Open,
+    .close = wl_Close,
+    .isOpen = wl_IsOpen,
+    .displayName = wl_DisplayName,
+    .flush = wl_Flush,
+    .createWindow = wl_CreateWindow,
+    .destroyWindow = wl_DestroyWindow,
+    .showWindow = wl_ShowWindow,
+    .setWindowBounds = wl_SetWindowBounds,
+    .setWindowTitle = wl_SetWindowTitle,
+    .getWindowStyle = wl_GetWindowStyle,
+    .setWindowStyle = wl_SetWindowStyle,
+    .windowScale = wl_ScaleOfWindow,
+    .eventsPending = wl_EventsPending,
+    .nextEvent = wl_NextEvent,
+    .waitForEvents = wl_WaitForEvents,
+    .monotonicMicroseconds = SteadyMicroseconds,
+    .getDC = wl_GetDC,
+    .readyToDraw = wl_ReadyToDraw,
+    .createPalette = wl_CreatePalette,
+    .deletePalette = wl_DeletePalette,
+    .selectPalette = wl_SelectPalette,
+    .realizePalette = wl_RealizePalette,
 };
 
 constexpr ContextOps kEglContexts{
-    egl_DescribePixelFormat, egl_ChoosePixelFormat, egl_ChoosePixelFormatWithOptions,
-    egl_DescribePixelFormatOptions, egl_SetPixelFormat, egl_GetPixelFormat,
-    egl_CreateContext, egl_LastContextError, egl_DeleteContext, egl_MakeCurrent, egl_GetCurrentContext,
-    egl_SwapBuffers, egl_GetGLProcAddress, egl_SetSwapInterval, egl_GetSwapInterval,
+    .describePixelFormat = egl_DescribePixelFormat,
+    .choosePixelFormat = egl_ChoosePixelFormat,
+    .choosePixelFormatWithOptions = egl_ChoosePixelFormatWithOptions,
+    .describePixelFormatOptions = egl_DescribePixelFormatOptions,
+    .setPixelFormat = egl_SetPixelFormat,
+    .getPixelFormat = egl_GetPixelFormat,
+    .createContext = egl_CreateContext,
+    .lastContextError = egl_LastContextError,
+    .deleteContext = egl_DeleteContext,
+    .makeCurrent = egl_MakeCurrent,
+    .getCurrentContext = egl_GetCurrentContext,
+    .swapBuffers = egl_SwapBuffers,
+    .getGLProcAddress = egl_GetGLProcAddress,
+    .setSwapInterval = egl_SetSwapInterval,
+    .getSwapInterval = egl_GetSwapInterval,
 };
 
 }  // namespace

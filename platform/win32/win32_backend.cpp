@@ -1,5 +1,6 @@
 // The Win32 backend's table of operations: the Win32 window system with
 // WGL contexts, the one backend of the Windows builds.
+#include "platform/backend_shared.h"
 #include "platform/seam.h"
 #include "platform/win32/win32_internal.h"
 
@@ -8,18 +9,47 @@ namespace {
 using namespace win32;
 
 constexpr WindowSystemOps kWin32Windows{
-    win32_Open,          win32_Close,           win32_IsOpen,         win32_DisplayName,   win32_Flush,
-    win32_CreateWindow,  win32_DestroyWindow,   win32_ShowWindow,     win32_SetWindowBounds, win32_SetWindowTitle,
-    win32_GetWindowStyle, win32_SetWindowStyle, win32_WindowScale,  win32_EventsPending, win32_NextEvent,
-    win32_WaitForEvents, win32_GetDC,           win32_ReadyToDraw,  win32_CreatePalette, win32_DeletePalette,
-    win32_SelectPalette, win32_RealizePalette,
+    .open = win32_Open,
+    .close = win32_Close,
+    .isOpen = win32_IsOpen,
+    .displayName = win32_DisplayName,
+    .flush = win32_Flush,
+    .createWindow = win32_CreateWindow,
+    .destroyWindow = win32_DestroyWindow,
+    .showWindow = win32_ShowWindow,
+    .setWindowBounds = win32_SetWindowBounds,
+    .setWindowTitle = win32_SetWindowTitle,
+    .getWindowStyle = win32_GetWindowStyle,
+    .setWindowStyle = win32_SetWindowStyle,
+    .windowScale = win32_WindowScale,
+    .eventsPending = win32_EventsPending,
+    .nextEvent = win32_NextEvent,
+    .waitForEvents = win32_WaitForEvents,
+    .monotonicMicroseconds = SteadyMicroseconds,
+    .getDC = win32_GetDC,
+    .readyToDraw = win32_ReadyToDraw,
+    .createPalette = win32_CreatePalette,
+    .deletePalette = win32_DeletePalette,
+    .selectPalette = win32_SelectPalette,
+    .realizePalette = win32_RealizePalette,
 };
 
 constexpr ContextOps kWglContexts{
-    wgl_DescribePixelFormat, wgl_ChoosePixelFormat, wgl_ChoosePixelFormatWithOptions,
-    wgl_DescribePixelFormatOptions, wgl_SetPixelFormat, wgl_GetPixelFormat,
-    wgl_CreateContext, wgl_LastContextError, wgl_DeleteContext, wgl_MakeCurrent, wgl_GetCurrentContext,
-    wgl_SwapBuffers, wgl_GetGLProcAddress, wgl_SetSwapInterval, wgl_GetSwapInterval,
+    .describePixelFormat = wgl_DescribePixelFormat,
+    .choosePixelFormat = wgl_ChoosePixelFormat,
+    .choosePixelFormatWithOptions = wgl_ChoosePixelFormatWithOptions,
+    .describePixelFormatOptions = wgl_DescribePixelFormatOptions,
+    .setPixelFormat = wgl_SetPixelFormat,
+    .getPixelFormat = wgl_GetPixelFormat,
+    .createContext = wgl_CreateContext,
+    .lastContextError = wgl_LastContextError,
+    .deleteContext = wgl_DeleteContext,
+    .makeCurrent = wgl_MakeCurrent,
+    .getCurrentContext = wgl_GetCurrentContext,
+    .swapBuffers = wgl_SwapBuffers,
+    .getGLProcAddress = wgl_GetGLProcAddress,
+    .setSwapInterval = wgl_SetSwapInterval,
+    .getSwapInterval = wgl_GetSwapInterval,
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The X11 backend's table of operations: the X11 window system with GLX
 // contexts. Open chooses it automatically, after Wayland where the build
 // has Wayland.
+#include "platform/backend_shared.h"
 #include "platform/seam.h"
 #include "platform/x11/x11_internal.h"
 
@@ -9,18 +10,47 @@ namespace {
 using namespace x11;
 
 constexpr WindowSystemOps kX11Windows{
-    x11_Open,          x11_Close,           x11_IsOpen,         x11_DisplayName,   x11_Flush,
-    x11_CreateWindow,  x11_DestroyWindow,   x11_ShowWindow,     x11_SetWindowBounds, x11_SetWindowTitle,
-    x11_GetWindowStyle, x11_SetWindowStyle, x11_WindowScale,    x11_EventsPending, x11_NextEvent,
-    x11_WaitForEvents, x11_GetDC,           x11_ReadyToDraw,    x11_CreatePalette, x11_DeletePalette,
-    x11_SelectPalette, x11_RealizePalette,
+    .open = x11_Open,
+    .close = x11_Close,
+    .isOpen = x11_IsOpen,
+    .displayName = x11_DisplayName,
+    .flush = x11_Flush,
+    .createWindow = x11_CreateWindow,
+    .destroyWindow = x11_DestroyWindow,
+    .showWindow = x11_ShowWindow,
+    .setWindowBounds = x11_SetWindowBounds,
+    .setWindowTitle = x11_SetWindowTitle,
+    .getWindowStyle = x11_GetWindowStyle,
+    .setWindowStyle = x11_SetWindowStyle,
+    .windowScale = x11_WindowScale,
+    .eventsPending = x11_EventsPending,
+    .nextEvent = x11_NextEvent,
+    .waitForEvents = x11_WaitForEvents,
+    .monotonicMicroseconds = SteadyMicroseconds,
+    .getDC = x11_GetDC,
+    .readyToDraw = x11_ReadyToDraw,
+    .createPalette = x11_CreatePalette,
+    .deletePalette = x11_DeletePalette,
+    .selectPalette = x11_SelectPalette,
+    .realizePalette = x11_RealizePalette,
 };
 
 constexpr ContextOps kGlxContexts{
-    glx_DescribePixelFormat, glx_ChoosePixelFormat, glx_ChoosePixelFormatWithOptions,
-    glx_DescribePixelFormatOptions, glx_SetPixelFormat, glx_GetPixelFormat,
-    glx_CreateContext, glx_LastContextError, glx_DeleteContext, glx_MakeCurrent, glx_GetCurrentContext,
-    glx_SwapBuffers, glx_GetGLProcAddress, glx_SetSwapInterval, glx_GetSwapInterval,
+    .describePixelFormat = glx_DescribePixelFormat,
+    .choosePixelFormat = glx_ChoosePixelFormat,
+    .choosePixelFormatWithOptions = glx_ChoosePixelFormatWithOptions,
+    .describePixelFormatOptions = glx_DescribePixelFormatOptions,
+    .setPixelFormat = glx_SetPixelFormat,
+    .getPixelFormat = glx_GetPixelFormat,
+    .createContext = glx_CreateContext,
+    .lastContextError = glx_LastContextError,
+    .deleteContext = glx_DeleteContext,
+    .makeCurrent = glx_MakeCurrent,
+    .getCurrentContext = glx_GetCurrentContext,
+    .swapBuffers = glx_SwapBuffers,
+    .getGLProcAddress = glx_GetGLProcAddress,
+    .setSwapInterval = glx_SetSwapInterval,
+    .getSwapInterval = glx_GetSwapInterval,
 };
 
 }  // namespace

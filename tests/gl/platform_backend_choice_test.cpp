@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BackendChoice,
     testing::Values(ChoiceCase{nullptr, "", "x11", nullptr}, ChoiceCase{"x11", "", "x11", nullptr},
                     ChoiceCase{"", "", "x11", nullptr},  // empty counts as unset
+                    ChoiceCase{"headless", nullptr, "headless", nullptr},  // needs no display
                     ChoiceCase{nullptr, nullptr, nullptr, "X11: cannot open display: DISPLAY is not set"},
                     ChoiceCase{"x11", ":987", nullptr, "X11: cannot open display ':987'"},
                     ChoiceCase{"wayland", "", nullptr, "Wayland: cannot connect to a compositor: WAYLAND_DISPLAY is not set"},

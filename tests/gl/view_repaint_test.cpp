@@ -1,7 +1,8 @@
 // When the view asks for a repaint: plain-valued setters only while a
 // context exists and only for a real change; the camera and the settings
-// objects always, creating the window; many requests before a paint merge
-// into one frame; detaching the camera leaves frames of background only.
+// objects always, creating the window; detaching the camera leaves frames of
+// background only. (Many requests merging into one frame: on the headless
+// backend, tests/headless/view_frames_test.cpp.)
 #include <string>
 #include <vector>
 
@@ -89,25 +90,6 @@ TEST(ViewRepaint, CameraAndSettingsObjectsRequestARepaintThatCreatesTheWindow) {
     EXPECT_TRUE(scene.view->HasUpdateRegion());
     ASSERT_TRUE(scene.PumpUntil([&] { return scene.view->frames == 1; }));
   }
-}
-
-TEST(ViewRepaint, ManyRequestsBeforeAPassGiveOneFrame) {
-  GLScene scene;
-  TPaintProbe probe;
-  scene.view->SetOnPaint(probe.Handler());
-  scene.view->SetCamera(scene.NewCamera());
-  ASSERT_TRUE(scene.PumpUntil([&] { return scene.view->frames == 1; }));
-  scene.Pump(5);
-  ASSERT_EQ(scene.view->frames, 1);
-
-  for (int i = 0; i < 50; ++i) scene.view->InvalidateView();
-  message_loop::Pass(false);
-  EXPECT_EQ(scene.view->paints, 2);
-  EXPECT_EQ(scene.view->frames, 2);
-  EXPECT_EQ(probe.calls, 2);
-  scene.Pump(20);  // nothing is left over for later passes
-  EXPECT_EQ(scene.view->frames, 2);
-  EXPECT_EQ(probe.calls, 2);
 }
 
 TEST(ViewRepaint, CameraSetToNilGivesFramesOfBackgroundOnly) {
