@@ -71,6 +71,22 @@ struct ContextOps {
   std::optional<int> (*getSwapInterval)(DCHandle dc);
 };
 
+// True when every entry is filled; each backend's file checks its tables
+// with static_assert (an entry left out of a designated initializer is null).
+constexpr bool Complete(const WindowSystemOps& o) {
+  return o.open && o.close && o.isOpen && o.displayName && o.flush && o.createWindow &&
+         o.destroyWindow && o.showWindow && o.setWindowBounds && o.setWindowTitle &&
+         o.getWindowStyle && o.setWindowStyle && o.windowScale && o.eventsPending && o.nextEvent &&
+         o.waitForEvents && o.monotonicMicroseconds && o.getDC && o.readyToDraw &&
+         o.createPalette && o.deletePalette && o.selectPalette && o.realizePalette;
+}
+constexpr bool Complete(const ContextOps& o) {
+  return o.describePixelFormat && o.choosePixelFormat && o.choosePixelFormatWithOptions &&
+         o.describePixelFormatOptions && o.setPixelFormat && o.getPixelFormat && o.createContext &&
+         o.lastContextError && o.deleteContext && o.makeCurrent && o.getCurrentContext &&
+         o.swapBuffers && o.getGLProcAddress && o.setSwapInterval && o.getSwapInterval;
+}
+
 // One backend: its name (what OGLVIEW_PLATFORM names it by), its window
 // system and its contexts, and whether Open may choose it by itself.
 struct Backend {

@@ -53,6 +53,8 @@ constexpr ContextOps kEglContexts{
     .getSwapInterval = egl_GetSwapInterval,
 };
 
+static_assert(Complete(kWaylandWindows) && Complete(kEglContexts), "every entry of the tables is filled");
+
 }  // namespace
 
 const Backend kWaylandBackend{"wayland", &kWaylandWindows, &kEglContexts, true};
