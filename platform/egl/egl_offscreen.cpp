@@ -245,6 +245,8 @@ std::string LastOffscreenError() { return g_lastError; }
 
 void* egl_GetProcAddress(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 
+bool egl_AnyContextCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+
 OffscreenOptions DescribeOffscreen(OffscreenHandle handle) {
   Offscreen* s = Get(handle);
   if (!s) return {};

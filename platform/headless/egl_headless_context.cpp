@@ -11,8 +11,7 @@
 // options (at least the bits asked for, else the most offered; see
 // CreateOffscreen). Lacks: sharing between contexts (shareWith is ignored,
 // as for offscreen surfaces), palettes and swap intervals.
-#include <memory>
-
+#include "platform/handle_table.h"
 #include "platform/headless/headless_internal.h"
 
 namespace platform::headless {
@@ -29,7 +28,7 @@ struct Context {
   OffscreenHandle surface = 0;
   int width = 0, height = 0;
 };
-std::map<RCHandle, std::unique_ptr<Context>> g_contexts;
+HandleTable<Context, RCHandle> g_contexts;  // generation-checked context ids
 std::string g_lastError;
 
 PixelFormatDescriptor FormatFor(const PixelFormatDescriptor& request) {
@@ -45,10 +44,7 @@ PixelFormatDescriptor FormatFor(const PixelFormatDescriptor& request) {
   return d;
 }
 
-Context* Find(RCHandle rc) {
-  auto it = g_contexts.find(rc);
-  return it == g_contexts.end() ? nullptr : it->second.get();
-}
+Context* Find(RCHandle rc) { return g_contexts.Find(rc); }
 }  // namespace
 
 int egl_DescribePixelFormat(DCHandle, int index, PixelFormatDescriptor* out) {
@@ -100,37 +96,34 @@ RCHandle egl_CreateContext(DCHandle dc, const ContextRequest& request) {
   }
   const Format& f = g_formats[size_t(r->pixelFormat - 1)];
   OffscreenOptions options{f.options.samples, f.options.srgb, f.pfd.stencilBits, f.pfd.alphaBits};
-  auto c = std::make_unique<Context>();
-  c->window = WindowId(dc);
-  c->width = r->state.width;
-  c->height = r->state.height;
+  Context c;
+  c.window = WindowId(dc);
+  c.width = r->state.width;
+  c.height = r->state.height;
   try {
-    c->surface = CreateOffscreen(c->width, c->height, options, request);
+    c.surface = CreateOffscreen(c.width, c.height, options, request);
   } catch (const Error& e) {
     g_lastError = e.what();
     return 0;
   }
-  if (!c->surface) {
+  if (!c.surface) {
     g_lastError = LastOffscreenError();
     return 0;
   }
-  RCHandle rc = RCHandle(c.get());
-  g_contexts[rc] = std::move(c);
-  return rc;
+  return g_contexts.Add(c);
 }
 
 std::string egl_LastContextError() { return g_lastError; }
 
 bool egl_DeleteContext(RCHandle rc) {
-  Context* c = Find(rc);
+  std::optional<Context> c = g_contexts.Take(rc);
   if (!c) return false;
   DestroyOffscreen(c->surface);  // unbinds it first when current
-  g_contexts.erase(rc);
   return true;
 }
 
 void egl_DeleteAllContexts() {
-  while (!g_contexts.empty()) egl_DeleteContext(g_contexts.begin()->first);
+  for (RCHandle rc : g_contexts.Ids()) egl_DeleteContext(rc);
   g_formats.clear();
 }
 
@@ -148,18 +141,16 @@ bool egl_MakeCurrent(DCHandle dc, RCHandle rc) {
 }
 
 RCHandle egl_GetCurrentContext() {
-  for (const auto& [rc, c] : g_contexts)
-    if (IsOffscreenCurrent(c->surface)) return rc;
-  return 0;
+  if (RCHandle rc = g_contexts.FindId([](const Context& c) { return IsOffscreenCurrent(c.surface); })) return rc;
+  return egl_AnyContextCurrent() ? kOtherContext : 0;  // an offscreen view's, or another library's
 }
 
 bool egl_SwapBuffers(DCHandle dc) {
-  for (const auto& [rc, c] : g_contexts)
-    if (c->window == WindowId(dc) && IsOffscreenCurrent(c->surface)) {
-      FinishOffscreen(c->surface);
-      return true;
-    }
-  return false;
+  Context* c = Find(g_contexts.FindId(
+      [dc](const Context& k) { return k.window == WindowId(dc) && IsOffscreenCurrent(k.surface); }));
+  if (!c) return false;
+  FinishOffscreen(c->surface);
+  return true;
 }
 
 void* egl_GetGLProcAddress(const char* name) { return egl_GetProcAddress(name); }
