@@ -29,6 +29,14 @@ std::string BackendNames() {
   return names;
 }
 
+// Opens b, once its tables are known to be whole.
+void OpenBackend(const Backend* b) {
+  if (!Complete(*b->windows) || !Complete(*b->contexts))
+    throw Error("platform: the " + std::string(b->name) + " backend leaves an operation of its table empty");
+  g_active = b;
+  b->windows->open();
+}
+
 }  // namespace
 
 std::span<const Backend* const> Backends() { return kBackends; }
@@ -39,8 +47,7 @@ void ChooseAndOpenBackend() {
   if (forced && *forced) {
     for (const Backend* b : kBackends)
       if (std::string_view(b->name) == forced) {
-        g_active = b;
-        b->windows->open();
+        OpenBackend(b);
         return;
       }
     throw Error("OGLVIEW_PLATFORM: no backend '" + std::string(forced) + "' in this build (it has " +
@@ -50,8 +57,7 @@ void ChooseAndOpenBackend() {
   for (const Backend* b : kBackends) {
     if (!b->automatic) continue;
     try {
-      g_active = b;
-      b->windows->open();
+      OpenBackend(b);
       return;
     } catch (const Error& e) {
       tried = tried.empty() ? e.what() : std::string(e.what()) + " (and " + tried + ")";

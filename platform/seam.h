@@ -71,16 +71,17 @@ struct ContextOps {
   std::optional<int> (*getSwapInterval)(DCHandle dc);
 };
 
-// True when every entry is filled; each backend's file checks its tables
-// with static_assert (an entry left out of a designated initializer is null).
-constexpr bool Complete(const WindowSystemOps& o) {
+// True when every entry is filled (an entry left out of a designated
+// initializer is null); Open refuses a backend whose tables are not, and a
+// test checks every backend of the build.
+inline bool Complete(const WindowSystemOps& o) {
   return o.open && o.close && o.isOpen && o.displayName && o.flush && o.createWindow &&
          o.destroyWindow && o.showWindow && o.setWindowBounds && o.setWindowTitle &&
          o.getWindowStyle && o.setWindowStyle && o.windowScale && o.eventsPending && o.nextEvent &&
          o.waitForEvents && o.monotonicMicroseconds && o.getDC && o.readyToDraw &&
          o.createPalette && o.deletePalette && o.selectPalette && o.realizePalette;
 }
-constexpr bool Complete(const ContextOps& o) {
+inline bool Complete(const ContextOps& o) {
   return o.describePixelFormat && o.choosePixelFormat && o.choosePixelFormatWithOptions &&
          o.describePixelFormatOptions && o.setPixelFormat && o.getPixelFormat && o.createContext &&
          o.lastContextError && o.deleteContext && o.makeCurrent && o.getCurrentContext &&

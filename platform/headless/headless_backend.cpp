@@ -52,8 +52,6 @@ constexpr ContextOps kEglContexts{
     .getSwapInterval = egl_GetSwapInterval,
 };
 
-static_assert(Complete(kHeadlessWindows) && Complete(kEglContexts), "every entry of the tables is filled");
-
 }  // namespace
 
 const Backend kHeadlessBackend{"headless", &kHeadlessWindows, &kEglContexts, false};

@@ -53,8 +53,6 @@ constexpr ContextOps kEglContexts{
     .getSwapInterval = egl_GetSwapInterval,
 };
 
-static_assert(Complete(kWaylandWindows) && Complete(kEglContexts), "every entry of the tables is filled");
-
 }  // namespace
 
 const Backend kWaylandBackend{"wayland", &kWaylandWindows, &kEglContexts, true};

@@ -52,8 +52,6 @@ constexpr ContextOps kWglContexts{
     .getSwapInterval = wgl_GetSwapInterval,
 };
 
-static_assert(Complete(kWin32Windows) && Complete(kWglContexts), "every entry of the tables is filled");
-
 }  // namespace
 
 const Backend kWin32Backend{"win32", &kWin32Windows, &kWglContexts, true};

@@ -53,8 +53,6 @@ constexpr ContextOps kGlxContexts{
     .getSwapInterval = glx_GetSwapInterval,
 };
 
-static_assert(Complete(kX11Windows) && Complete(kGlxContexts), "every entry of the tables is filled");
-
 }  // namespace
 
 const Backend kX11Backend{"x11", &kX11Windows, &kGlxContexts, true};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/seam.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -42,6 +43,14 @@ TEST_P(BackendChoice, OpensTheBackendAskedForOrSaysWhyNot) {
     std::string message = e.what();
     EXPECT_EQ(message.rfind(c.error, 0), 0u) << message;
     EXPECT_FALSE(platform::IsOpen());
+  }
+}
+
+TEST(BackendTables, EveryBackendOfTheBuildFillsEveryOperation) {
+  ASSERT_FALSE(platform::Backends().empty());
+  for (const platform::Backend* b : platform::Backends()) {
+    EXPECT_TRUE(platform::Complete(*b->windows)) << b->name;
+    EXPECT_TRUE(platform::Complete(*b->contexts)) << b->name;
   }
 }
 
