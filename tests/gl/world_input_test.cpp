@@ -30,6 +30,9 @@ struct TBall {
 };
 
 TEST(WorldViews, EachChangeRepaintsEveryViewShowingTheWorldOnce) {
+  // Paints are counted: on the shared server other tests' windows would
+  // expose these views and add paints of their own.
+  PrivateDisplay display;
   GLScene scene;
   TCountingView* second = scene.AddView(100, 8);
   TOGLCamera* camera = scene.NewCamera();
