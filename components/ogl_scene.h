@@ -106,7 +106,12 @@ class TOGLScene {
   // target's top left), with the point hit, its normal and its distance from
   // the eye; an empty result without a world or a camera, or off every mesh.
   TPickResult PickAt(int x, int y) const;
-  // PickAt, and the mesh hit fires its OnClick; returns what PickAt gave.
+  // The label the last frame drew over the pixel (x, y) (from the target's
+  // top left, in pixels), the one on top where several are; null for none.
+  TOGLText* LabelAt(int x, int y) const;
+  // A label under the pixel (LabelAt) fires its OnClick; otherwise PickAt,
+  // and the mesh hit fires its OnClick. Returns what PickAt gave (nothing
+  // when a label took the click).
   TPickResult ClickAt(int x, int y);
 
   // Draws label from the next frame, as a label of this view alone (its

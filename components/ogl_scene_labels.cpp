@@ -63,6 +63,7 @@ bool TOGLScene::CollectLabels() {
   for (auto& page : labels.world) page.clear();
   for (auto& page : labels.screen) page.clear();
   labels.atlas.BeginFrame();
+  labels.drawnRects.clear();
   const double scale = PixelScale();
   const int width = TargetWidth(), height = TargetHeight();
   const TOGLMatrix projection = ProjectionMatrix(), view = ViewMatrix();
@@ -126,8 +127,10 @@ bool TOGLScene::CollectLabels() {
       }
       Pending entry{&quads, world, float(std::lround(ax + ox)), float(std::lround(ay + oy)), float(az), {}};
       Rgba(font->Color(), entry.rgba);
-      label->SetDrawnRect({int(entry.x), int(entry.y) - shaped.ascent, int(entry.x) + shaped.width,
-                           int(entry.y) + shaped.descent});
+      const TOGLText::TRect rect{int(entry.x), int(entry.y) - shaped.ascent, int(entry.x) + shaped.width,
+                                 int(entry.y) + shaped.descent};
+      label->SetDrawnRect(rect);
+      labels.drawnRects.push_back({label, {rect.left, rect.top, rect.right, rect.bottom}});
       pending.push_back(entry);
     }
     if (axes) {
@@ -157,4 +160,26 @@ bool TOGLScene::CollectLabels() {
   // Placed once every line is laid out: the pages have their final sizes.
   for (const Pending& p : pending) AppendQuads(labels, p.world, *p.quads, p.x, p.y, p.z, p.rgba);
   return !labels.Empty();
+}
+
+TOGLText* TOGLScene::LabelAt(int x, int y) const {
+  if (!text_) return nullptr;
+  // The label drawn last over the pixel: it is on top.
+  for (auto it = text_->drawnRects.rbegin(); it != text_->drawnRects.rend(); ++it) {
+    const auto& r = it->second;
+    if (x < r[0] || x >= r[2] || y < r[1] || y >= r[3]) continue;
+    // Only a label still drawn by this view is handed out.
+    TOGLText* found = nullptr;
+    labels_.ForEach([&](TOGLText* label) { if (label == it->first) found = label; });
+    if (!found && world_) {
+      auto look = [&](const std::vector<TOGLWorldItem*>& items) {
+        for (TOGLWorldItem* item : items)
+          if (item == it->first) found = dynamic_cast<TOGLText*>(item);
+      };
+      look(world_->Items());
+      for (const TWorldMeshInstance& instance : world_->VisibleMeshes()) look(instance.mesh->Items());
+    }
+    if (found) return found;
+  }
+  return nullptr;
 }

@@ -17,3 +17,4 @@ bool TOGLScene::CollectLabels() {
 
 void TOGLScene::DrawLabels() { CollectLabels(); }
 void TOGLScene::DrawModernLabels() { CollectLabels(); }
+TOGLText* TOGLScene::LabelAt(int, int) const { return nullptr; }

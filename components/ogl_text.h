@@ -85,6 +85,8 @@ class TOGLText : public TOGLWorldItem {
   // taken as null. The view draws the label from its next frame.
   void SetView(TComponent* value);
   void SetOnClick(TNotifyEvent value) { onClick_ = value; }  // takes effect at the next click
+  // Fires OnClick.
+  void Click() { onClick_(this); }
 
   // The last thing that kept the label from being drawn as asked, or empty.
   const std::string& TextError() const { return textError_; }

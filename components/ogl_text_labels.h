@@ -5,7 +5,9 @@
 // batches (ogl_text_draw.cpp, scene/text_draw_modern.cpp).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,9 @@ struct TTextLabels {
   bool programFailed = false;               // its program did not build in this context
   std::string reported;                     // the last error written on stderr
   TTextLabelCache axes[3];                  // the axes' names X, Y, Z
+  // Where the last frame drew each label, in pixels (left, top, right,
+  // bottom), drawn last first in order; only compared, never followed.
+  std::vector<std::pair<const void*, std::array<int, 4>>> drawnRects;
   // Forgets the context's objects (they went with it): nothing is called.
   void ForgetContext() {
     textures.clear();

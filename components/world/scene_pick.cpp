@@ -1,5 +1,6 @@
 // TOGLScene::PickAt and ClickAt: a ray through a pixel of the view into its world.
 #include "components/ogl_scene.h"
+#include "components/ogl_text.h"
 #include "components/world/ogl_mesh.h"
 #include "components/world/ogl_world.h"
 
@@ -22,6 +23,10 @@ TPickResult TOGLScene::PickAt(int x, int y) const {
 }
 
 TPickResult TOGLScene::ClickAt(int x, int y) {
+  if (TOGLText* label = LabelAt(x, y)) {
+    label->Click();
+    return {};
+  }
   TPickResult hit = PickAt(x, y);
   if (hit) hit.mesh->Click();
   return hit;

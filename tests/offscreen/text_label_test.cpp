@@ -207,4 +207,43 @@ TEST_F(TextLabels, AxesNamesStandAtTheirEndsInTheirColours) {
   }
 }
 
+// Counts the clicks of the labels it handles.
+struct ClickCounter : TObject {
+  TObject* last = nullptr;
+  int count = 0;
+  void Clicked(TObject* sender) {
+    last = sender;
+    ++count;
+  }
+};
+
+TEST_F(TextLabels, AClickOnALabelFiresItsOnClickBeforeAMeshBehindIt) {
+  Read(Form("    World = World1\n", std::string(kHello) +
+                                         "  object World1: TOGLWorld\n"
+                                         "    object Cube1: TOGLMesh\n      Shape = msCube\n      Size = 1.0\n    end\n"
+                                         "    object OnCube: TOGLText\n"
+                                         "      Text = 'cube'\n      Anchor = taWorld\n      ScreenSize = True\n"
+                                         "      Alignment = haCenter\n      VerticalAlignment = vaMiddle\n"
+                                         "    end\n"
+                                         "  end\n"));
+  ClickCounter counter;
+  Label("Hello")->SetOnClick(TNotifyEvent::Bind<&ClickCounter::Clicked>(&counter));
+  Label("OnCube")->SetOnClick(TNotifyEvent::Bind<&ClickCounter::Clicked>(&counter));
+  view->CaptureFrame();
+  const TOGLText::TRect r = Label("Hello")->DrawnRect();
+  EXPECT_EQ(view->LabelAt(r.left + 2, (r.top + r.bottom) / 2), Label("Hello"));
+  EXPECT_EQ(view->LabelAt(r.right + 2, r.bottom + 2), nullptr);
+  // Over the cube's middle, the world label is on top of the mesh.
+  EXPECT_TRUE(view->PickAt(kWidth / 2, kHeight / 2));
+  view->ClickAt(kWidth / 2, kHeight / 2);
+  EXPECT_EQ(counter.count, 1);
+  EXPECT_EQ(counter.last, Label("OnCube"));
+  // Hidden, it is no longer hit: the mesh is.
+  Label("OnCube")->SetVisible(false);
+  view->CaptureFrame();
+  EXPECT_EQ(view->LabelAt(kWidth / 2, kHeight / 2), nullptr);
+  EXPECT_TRUE(view->ClickAt(kWidth / 2, kHeight / 2));
+  EXPECT_EQ(counter.count, 1);
+}
+
 }  // namespace
