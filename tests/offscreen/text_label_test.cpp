@@ -246,4 +246,29 @@ TEST_F(TextLabels, AClickOnALabelFiresItsOnClickBeforeAMeshBehindIt) {
   EXPECT_EQ(counter.count, 1);
 }
 
+TEST_F(TextLabels, ALabelAndItsViewGoInEitherOrder) {
+  for (bool viewFirst : {true, false}) {
+    auto* v = new TOGLOffscreenView(nullptr);
+    auto* label = new TOGLText(nullptr);
+    label->SetView(v);
+    EXPECT_EQ(label->View(), v);
+    if (viewFirst) {
+      delete v;
+      EXPECT_EQ(label->View(), nullptr);
+      delete label;
+    } else {
+      TOGLCamera camera(nullptr);
+      v->SetSize(40, 20);
+      v->SetCamera(&camera);
+      label->SetText("x");
+      v->CaptureFrame();
+      delete label;
+      v->CaptureFrame();  // draws nothing of the label that went
+      EXPECT_EQ(v->LabelAt(1, 1), nullptr);
+      v->SetCamera(nullptr);
+      delete v;
+    }
+  }
+}
+
 }  // namespace
