@@ -134,7 +134,6 @@ platform::PixelFormatDescriptor TOGLView::PixelFormatRequest(bool palette) const
 // device context of its own).
 void TOGLView::CreateParams(TCreateParams& params) {
   TCustomControl::CreateParams(params);
-  params.Style |= platform::wsClipChildren | platform::wsClipSiblings;
   platform::PixelFormatDescriptor first;
   bool palette = platform::DescribePixelFormat(0, 1, &first) && (first.flags & platform::pfNeedPalette);
   params.PixelFormat = PixelFormatRequest(palette);
@@ -181,10 +180,6 @@ void TOGLView::ContextEvent(const TNotifyEvent& event) {
 bool TOGLView::CreateContext() {
   contextError_.clear();
   try {
-    if (Parent()) {
-      platform::WindowId parent = Parent()->Handle();
-      platform::SetWindowStyle(parent, platform::GetWindowStyle(parent) | platform::wsClipChildren);
-    }
     dc_ = platform::GetDC(Handle());
     if (!dc_) throw Exception("GetDC() failed.");
     SetupPixelFormat(dc_);

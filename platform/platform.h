@@ -135,13 +135,6 @@ void Flush();
 
 // ---- Windows -------------------------------------------------------------------
 
-// Window styles. wsVisible: the window is shown (X11: mapped). The clipping
-// styles keep a window's drawing out of its children and siblings: Win32
-// applies them; X always clips, so on X11 they are always on.
-constexpr uint32_t wsVisible = 0x10000000;
-constexpr uint32_t wsClipSiblings = 0x04000000;  // not over sibling windows
-constexpr uint32_t wsClipChildren = 0x02000000;  // not over child windows
-
 // A top-level window's bounds are its client area in screen coordinates; a
 // child's are relative to its parent's client area.
 struct WindowParams {
@@ -149,7 +142,10 @@ struct WindowParams {
   // The bounds (see above); a width or height under 1 counts as 1.
   int x = 0, y = 0, width = 1, height = 1;
   std::string caption;  // a top-level window's title, UTF-8
-  uint32_t style = 0;   // ws... flags
+  // Shown when created (a child: as soon as its parent is shown). A window
+  // never draws over its children or its siblings (Win32: WS_CLIPCHILDREN
+  // and WS_CLIPSIBLINGS on every window; X always clips).
+  bool visible = false;
   // X11 fixes a window's visual when it is created: when set, the window is
   // created with the visual that ChoosePixelFormat picks for this request,
   // and GetPixelFormat gives it from then on. Win32 sets a format on the
@@ -174,10 +170,6 @@ void ShowWindow(WindowId window, bool visible);
 void SetWindowBounds(WindowId window, int x, int y, int width, int height);
 // A top-level window's title, UTF-8.
 void SetWindowTitle(WindowId window, const std::string& title);
-// The window's ws... flags as they are now (wsVisible: shown).
-uint32_t GetWindowStyle(WindowId window);
-// Applies ws... flags: wsVisible shows or hides; the clipping styles as above.
-void SetWindowStyle(WindowId window, uint32_t style);
 // Pixels per unit of the window's bounds: 2 on a screen at double scale,
 // 1.5 at 150 %. Bounds, events and positions are in those logical units; a
 // GL window's buffer is this many times as large. Wayland: the compositor's

@@ -25,8 +25,6 @@ void SetWindowBounds(WindowId window, int x, int y, int width, int height) {
   Windows().setWindowBounds(window, x, y, width, height);
 }
 void SetWindowTitle(WindowId window, const std::string& title) { Windows().setWindowTitle(window, title); }
-uint32_t GetWindowStyle(WindowId window) { return Windows().getWindowStyle(window); }
-void SetWindowStyle(WindowId window, uint32_t style) { Windows().setWindowStyle(window, style); }
 double WindowScale(WindowId window) { return Windows().windowScale(window); }
 
 bool EventsPending() { return Windows().eventsPending(); }

@@ -32,8 +32,6 @@ struct WindowSystemOps {
   void (*showWindow)(WindowId window, bool visible);
   void (*setWindowBounds)(WindowId window, int x, int y, int width, int height);
   void (*setWindowTitle)(WindowId window, const std::string& title);
-  uint32_t (*getWindowStyle)(WindowId window);
-  void (*setWindowStyle)(WindowId window, uint32_t style);
   double (*windowScale)(WindowId window);
 
   bool (*eventsPending)();
@@ -77,7 +75,7 @@ struct ContextOps {
 inline bool Complete(const WindowSystemOps& o) {
   return o.open && o.close && o.isOpen && o.displayName && o.flush && o.createWindow &&
          o.destroyWindow && o.showWindow && o.setWindowBounds && o.setWindowTitle &&
-         o.getWindowStyle && o.setWindowStyle && o.windowScale && o.eventsPending && o.nextEvent &&
+         o.windowScale && o.eventsPending && o.nextEvent &&
          o.waitForEvents && o.monotonicMicroseconds && o.getDC && o.readyToDraw &&
          o.createPalette && o.deletePalette && o.selectPalette && o.realizePalette;
 }

@@ -249,9 +249,8 @@ void TWinControl::CreateParams(TCreateParams& params) {
   params.Y = Top();
   params.Width = Width();
   params.Height = Height();
-  params.Style = platform::wsClipChildren;
   if (!IsTopLevel()) params.WndParent = Parent()->Handle();
-  if (Visible() && !IsTopLevel()) params.Style |= platform::wsVisible;
+  params.Visible = Visible() && !IsTopLevel();
 }
 
 void TWinControl::CreateWnd() {
@@ -264,7 +263,7 @@ void TWinControl::CreateWnd() {
   wp.width = params.Width;
   wp.height = params.Height;
   wp.caption = params.Caption;
-  wp.style = params.Style;
+  wp.visible = params.Visible;
   wp.pixelFormat = params.PixelFormat;
   wp.pixelFormatOptions = params.PixelFormatOptions;
   wp.background = params.Background;

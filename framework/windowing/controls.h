@@ -56,7 +56,7 @@ class TInputListener {
 // it and subclasses add to it.
 struct TCreateParams {
   std::string Caption;  // the window's title (the control's name by default)
-  uint32_t Style = 0;   // platform::ws* flags
+  bool Visible = false;  // shown when created (a child: once its parent is shown)
   int X = 0;       // the left edge, in the parent's client coordinates
   int Y = 0;       // the top edge, in the parent's client coordinates
   int Width = 0;   // the outer width in pixels

@@ -19,8 +19,6 @@ constexpr WindowSystemOps kHeadlessWindows{
     .showWindow = headless_ShowWindow,
     .setWindowBounds = headless_SetWindowBounds,
     .setWindowTitle = headless_SetWindowTitle,
-    .getWindowStyle = headless_GetWindowStyle,
-    .setWindowStyle = headless_SetWindowStyle,
     .windowScale = headless_WindowScale,
     .eventsPending = headless_EventsPending,
     .nextEvent = headless_NextEvent,

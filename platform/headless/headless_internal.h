@@ -38,8 +38,6 @@ void headless_ShowWindow(WindowId id, bool visible);
 void headless_SetWindowBounds(WindowId id, int x, int y, int width, int height);
 void headless_SetWindowTitle(WindowId id, const std::string& title);
 double headless_WindowScale(WindowId id);
-uint32_t headless_GetWindowStyle(WindowId id);
-void headless_SetWindowStyle(WindowId id, uint32_t style);
 bool headless_EventsPending();
 bool headless_NextEvent(Event& event);
 void headless_WaitForEvents(int64_t timeoutMicroseconds);

@@ -74,7 +74,7 @@ WindowId headless_CreateWindow(const WindowParams& params) {
   r.state.width = std::max(1, params.width);
   r.state.height = std::max(1, params.height);
   r.state.caption = params.caption;
-  r.state.visible = (params.style & wsVisible) != 0;
+  r.state.visible = params.visible;
   g_state.order.push_back(id);
   if (r.state.visible && Viewable(id)) Expose(id);
   return id;
@@ -121,14 +121,6 @@ void headless_SetWindowTitle(WindowId id, const std::string& title) {
 
 // Logical and device pixels are the same: a scale of 1 for every window.
 double headless_WindowScale(WindowId) { return 1.0; }
-
-uint32_t headless_GetWindowStyle(WindowId id) {
-  WindowRecord* r = headless_FindWindow(id);
-  if (!r) return 0;
-  return wsClipChildren | wsClipSiblings | (r->state.visible ? wsVisible : 0);
-}
-
-void headless_SetWindowStyle(WindowId id, uint32_t style) { headless_ShowWindow(id, (style & wsVisible) != 0); }
 
 bool headless_EventsPending() { return !g_state.events.empty(); }
 

@@ -20,8 +20,6 @@ constexpr WindowSystemOps kWaylandWindows{
     .showWindow = wl_ShowWindow,
     .setWindowBounds = wl_SetWindowBounds,
     .setWindowTitle = wl_SetWindowTitle,
-    .getWindowStyle = wl_GetWindowStyle,
-    .setWindowStyle = wl_SetWindowStyle,
     .windowScale = wl_ScaleOfWindow,
     .eventsPending = wl_EventsPending,
     .nextEvent = wl_NextEvent,

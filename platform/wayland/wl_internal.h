@@ -57,7 +57,7 @@ struct WindowRecord {
   std::vector<WindowId> children;
   bool topLevel = false;
   int x = 0, y = 0, width = 1, height = 1;  // logical
-  uint32_t style = 0;
+  bool visible = false;  // shown (ShowWindow, or WindowParams::visible)
   std::string caption;
   std::optional<uint32_t> background;  // 0xRRGGBB
   int pixelFormat = 0;                 // 1..: an EGL window's configuration
@@ -182,8 +182,6 @@ void wl_DestroyWindow(WindowId window);
 void wl_ShowWindow(WindowId window, bool visible);
 void wl_SetWindowBounds(WindowId window, int x, int y, int width, int height);
 void wl_SetWindowTitle(WindowId window, const std::string& title);
-uint32_t wl_GetWindowStyle(WindowId window);
-void wl_SetWindowStyle(WindowId window, uint32_t style);
 double wl_ScaleOfWindow(WindowId window);
 bool wl_EventsPending();
 bool wl_NextEvent(Event& event);

@@ -292,7 +292,7 @@ void UnmapChild(WindowRecord& record) {
   CommitParent(record);
 }
 
-bool Shown(const WindowRecord& record) { return record.style & wsVisible; }
+bool Shown(const WindowRecord& record) { return record.visible; }
 
 void DestroyRecord(WindowId id) {
   State& s = wl_State();
@@ -409,7 +409,7 @@ WindowId wl_CreateWindow(const WindowParams& params) {
   record.y = params.y;
   record.width = std::max(1, params.width);
   record.height = std::max(1, params.height);
-  record.style = params.style;
+  record.visible = params.visible;
   record.caption = params.caption;
   record.background = params.background;
   record.surface = wl_compositor_create_surface(s.compositor);
@@ -441,7 +441,7 @@ void wl_DestroyWindow(WindowId window) { DestroyRecord(window); }
 void wl_ShowWindow(WindowId window, bool visible) {
   WindowRecord* record = wl_FindWindow(window);
   if (!record || Shown(*record) == visible) return;
-  record->style = visible ? record->style | wsVisible : record->style & ~wsVisible;
+  record->visible = visible;
   if (record->topLevel) {
     if (visible)
       MapTopLevel(*record);
@@ -483,21 +483,9 @@ void wl_SetWindowTitle(WindowId window, const std::string& title) {
   if (record->frame) libdecor_frame_set_title(record->frame, title.c_str());
 }
 
-uint32_t wl_GetWindowStyle(WindowId window) {
-  WindowRecord* record = wl_FindWindow(window);
-  return record ? record->style | wsClipChildren | wsClipSiblings : 0;
-}
-
 double wl_ScaleOfWindow(WindowId window) {
   WindowRecord* record = wl_FindWindow(window);
   return record ? wl_WindowScale(*record) : 1;
-}
-
-void wl_SetWindowStyle(WindowId window, uint32_t style) {
-  WindowRecord* record = wl_FindWindow(window);
-  if (!record) return;
-  wl_ShowWindow(window, style & wsVisible);
-  record->style = (record->style & wsVisible) | (style & ~wsVisible);
 }
 
 }  // namespace platform::wl

@@ -19,8 +19,6 @@ constexpr WindowSystemOps kWin32Windows{
     .showWindow = win32_ShowWindow,
     .setWindowBounds = win32_SetWindowBounds,
     .setWindowTitle = win32_SetWindowTitle,
-    .getWindowStyle = win32_GetWindowStyle,
-    .setWindowStyle = win32_SetWindowStyle,
     .windowScale = win32_WindowScale,
     .eventsPending = win32_EventsPending,
     .nextEvent = win32_NextEvent,

@@ -67,8 +67,6 @@ void win32_DestroyWindow(WindowId id);
 void win32_ShowWindow(WindowId id, bool visible);
 void win32_SetWindowBounds(WindowId id, int x, int y, int width, int height);
 void win32_SetWindowTitle(WindowId id, const std::string& title);
-uint32_t win32_GetWindowStyle(WindowId id);
-void win32_SetWindowStyle(WindowId id, uint32_t style);
 double win32_WindowScale(WindowId id);
 bool win32_ReadyToDraw(DCHandle dc);
 bool win32_EventsPending();

@@ -18,13 +18,9 @@ namespace platform::win32 {
 namespace {
 constexpr DWORD kTopLevelStyle = WS_OVERLAPPEDWINDOW;
 
-DWORD NativeStyle(uint32_t style) {
-  DWORD s = 0;
-  if (style & wsVisible) s |= WS_VISIBLE;
-  if (style & wsClipChildren) s |= WS_CLIPCHILDREN;
-  if (style & wsClipSiblings) s |= WS_CLIPSIBLINGS;
-  return s;
-}
+// Every window clips its drawing by its children and siblings, as X does
+// (a GL child must not be drawn over by its parent or its siblings).
+constexpr DWORD kClipStyle = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 
 // The outer rectangle of a top-level window whose client area is given.
 RECT OuterRect(HWND window, DWORD style, int x, int y, int width, int height) {
@@ -41,7 +37,7 @@ WindowId win32_CreateWindow(const WindowParams& params) {
   HWND parent = reinterpret_cast<HWND>(params.parent);
   if (params.parent && !win32_FindWindow(parent)) throw Error("Win32: parent window does not exist");
   bool topLevel = !params.parent;
-  DWORD style = NativeStyle(params.style) | (topLevel ? kTopLevelStyle : WS_CHILD);
+  DWORD style = kClipStyle | (params.visible ? WS_VISIBLE : 0) | (topLevel ? kTopLevelStyle : WS_CHILD);
   int x = params.x, y = params.y, w = std::max(1, params.width), h = std::max(1, params.height);
   if (topLevel) {
     RECT r = OuterRect(nullptr, style, x, y, w, h);
@@ -113,23 +109,6 @@ void win32_SetWindowBounds(WindowId id, int x, int y, int width, int height) {
 void win32_SetWindowTitle(WindowId id, const std::string& title) {
   WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
   if (record) SetWindowTextW(record->window, win32_Wide(title).c_str());
-}
-
-uint32_t win32_GetWindowStyle(WindowId id) {
-  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
-  if (!record) return 0;
-  LONG_PTR s = GetWindowLongPtrW(record->window, GWL_STYLE);
-  return ((s & WS_VISIBLE) ? wsVisible : 0) | ((s & WS_CLIPCHILDREN) ? wsClipChildren : 0) |
-         ((s & WS_CLIPSIBLINGS) ? wsClipSiblings : 0);
-}
-
-void win32_SetWindowStyle(WindowId id, uint32_t style) {
-  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
-  if (!record) return;
-  LONG_PTR s = GetWindowLongPtrW(record->window, GWL_STYLE);
-  LONG_PTR clip = ((style & wsClipChildren) ? WS_CLIPCHILDREN : 0) | ((style & wsClipSiblings) ? WS_CLIPSIBLINGS : 0);
-  SetWindowLongPtrW(record->window, GWL_STYLE, (s & ~LONG_PTR(WS_CLIPCHILDREN | WS_CLIPSIBLINGS)) | clip);
-  if (bool(style & wsVisible) != bool(s & WS_VISIBLE)) win32_ShowWindow(id, style & wsVisible);
 }
 
 // The system shows every frame swapped.

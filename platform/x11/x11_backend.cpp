@@ -20,8 +20,6 @@ constexpr WindowSystemOps kX11Windows{
     .showWindow = x11_ShowWindow,
     .setWindowBounds = x11_SetWindowBounds,
     .setWindowTitle = x11_SetWindowTitle,
-    .getWindowStyle = x11_GetWindowStyle,
-    .setWindowStyle = x11_SetWindowStyle,
     .windowScale = x11_WindowScale,
     .eventsPending = x11_EventsPending,
     .nextEvent = x11_NextEvent,

@@ -82,8 +82,6 @@ void x11_DestroyWindow(WindowId id);
 void x11_ShowWindow(WindowId id, bool visible);
 void x11_SetWindowBounds(WindowId id, int x, int y, int width, int height);
 void x11_SetWindowTitle(WindowId id, const std::string& title);
-uint32_t x11_GetWindowStyle(WindowId id);
-void x11_SetWindowStyle(WindowId id, uint32_t style);
 double x11_WindowScale(WindowId id);
 bool x11_ReadyToDraw(DCHandle dc);
 bool x11_EventsPending();

@@ -97,7 +97,7 @@ WindowId x11_CreateWindow(const WindowParams& params) {
   }
   if (!params.caption.empty() || record.topLevel) XStoreName(display, window, params.caption.c_str());
   state.windows[window] = record;
-  if (params.style & wsVisible) XMapWindow(display, window);
+  if (params.visible) XMapWindow(display, window);
   return WindowId(window);
 }
 
@@ -143,22 +143,6 @@ void x11_SetWindowTitle(WindowId id, const std::string& title) {
   Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   XChangeProperty(display, record->window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
-}
-
-// X always clips a window's drawing by its children and siblings: the
-// clipping styles are always on and cannot be turned off. wsVisible is the
-// map state.
-uint32_t x11_GetWindowStyle(WindowId id) {
-  WindowRecord* record = x11_FindWindow(Window(id));
-  if (!record) return 0;
-  XWindowAttributes attrs;
-  bool mapped = XGetWindowAttributes(x11_Display(), record->window, &attrs) && attrs.map_state != IsUnmapped;
-  return wsClipChildren | wsClipSiblings | (mapped ? wsVisible : 0);
-}
-
-void x11_SetWindowStyle(WindowId id, uint32_t style) {
-  if (!x11_FindWindow(Window(id))) return;
-  if (bool(style & wsVisible) != bool(x11_GetWindowStyle(id) & wsVisible)) x11_ShowWindow(id, style & wsVisible);
 }
 
 // The server shows every frame swapped.

@@ -22,7 +22,7 @@ TEST(PlatformChildConfigure, AChildsNewBoundsArriveAsAConfigureEvent) {
   childParams.y = 12;
   childParams.width = 40;
   childParams.height = 30;
-  childParams.style = platform::wsVisible;  // a child: it has a parent
+  childParams.visible = true;  // a child: it has a parent
   platform::WindowId child = platform::CreateWindow(childParams);
   platform::Flush();
 

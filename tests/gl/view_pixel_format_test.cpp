@@ -79,8 +79,6 @@ TEST(ViewPixelFormat, TrueColourScreenAsksFor24BitRGBAWithoutPalette) {
   want.layerType = platform::pfMainPlane;
   EXPECT_EQ(want.flags, 0x25u);
   EXPECT_TRUE(*params.PixelFormat == want);
-  EXPECT_TRUE(params.Style & platform::wsClipChildren);
-  EXPECT_TRUE(params.Style & platform::wsClipSiblings);
 
   ExpectGreenFrame(scene);
 }
