@@ -9,6 +9,8 @@
 // --profile legacy|core|es (default legacy), in the window and with --frame:
 // the view's context is a legacy one, core 3.3, or OpenGL ES 3.0, and on the
 // last two the cube is drawn through the shader prelude.
+//
+// --help prints the usage, --version the version (exit 0 both).
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -17,11 +19,15 @@
 #include "components/ogl_offscreen_view.h"
 #include "demo/main_form.h"
 #include "framework/core/fpu.h"
+#include "framework/core/version.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: cube-demo [--profile legacy|core|es] [--frame ANGLE [--size WxH] -o FILE.png]\n";
+    "usage: cube-demo [--profile legacy|core|es] [--frame ANGLE [--size WxH] -o FILE.png]\n"
+    "  shows the turning cube in a window; --frame draws one frame, the cube\n"
+    "  turned ANGLE degrees, into FILE.png with no display\n"
+    "       cube-demo --help | --version\n";
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "cube-demo: %s\n%s", problem.c_str(), kUsage);
@@ -85,6 +91,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
       std::string arg = argv[i];
       auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+      if (arg == "--help" || arg == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+      }
+      if (arg == "--version") {
+        std::printf("cube-demo %s\n", OglviewVersion());
+        return 0;
+      }
       if (arg == "--profile") {
         const char* v = value();
         std::string name = v ? v : "";
@@ -111,7 +125,7 @@ int main(int argc, char** argv) {
         if (!v || !*v) return Usage("-o needs a file name");
         request.output = v;
       } else {
-        return Usage("unknown argument '" + arg + "'");
+        return Usage((arg.size() > 1 && arg[0] == '-' ? "unknown option '" : "unexpected argument '") + arg + "'");
       }
     }
     if (!onlyProfile) {

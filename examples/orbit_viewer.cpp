@@ -8,11 +8,13 @@
 // on it and orbiting its centre; Home frames it again.
 // Runs until its window is closed, then exits 0; an error (no display, a
 // bad definition, a model that cannot be loaded) is one line on stderr and
-// exit 1, bad arguments exit 2.
+// exit 1, bad arguments exit 2. --help prints the usage, --version the
+// version.
 //
 // Needs: the oglview components and an X display with GLX.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "components/ogl_camera_controller.h"
@@ -21,6 +23,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/fpu.h"
 #include "framework/core/props.h"
+#include "framework/core/version.h"
 #include "framework/streams/resources.h"
 #include "framework/windowing/forms.h"
 
@@ -82,11 +85,26 @@ void ShowModel(TOrbitForm& form, const std::string& path) {
   controller->StoreHome();
 }
 
+constexpr const char* kUsage =
+    "usage: orbit-viewer [MODEL.gltf|.glb|.obj]\n"
+    "  the golden cube, or the model given, steered with the mouse and the keys\n"
+    "       orbit-viewer --help | --version\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-    std::fprintf(stderr, "usage: orbit-viewer [MODEL.gltf|.glb|.obj]\n");
+  const std::string_view arg = argc == 2 ? argv[1] : "";
+  if (arg == "--help" || arg == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (arg == "--version") {
+    std::printf("orbit-viewer %s\n", OglviewVersion());
+    return 0;
+  }
+  if (argc > 2 || (arg.size() > 1 && arg[0] == '-')) {
+    std::fprintf(stderr, "orbit-viewer: %s\n%s",
+                 argc > 2 ? "one MODEL only" : ("unknown option '" + std::string(arg) + "'").c_str(), kUsage);
     return 2;
   }
   try {

@@ -1,14 +1,16 @@
 // formconv: converts a form stream between its binary and its text form.
 //   formconv [--to text|binary] INPUT [OUTPUT]
 // The direction follows the input's signature ("TPF0": binary to text) unless
-// --to names the output form. INPUT or OUTPUT "-" (or OUTPUT absent) is the
+// --to names the output form; asked for the form the input already has, it
+// writes that form normalised (a text as formconv writes one, a binary as
+// the writer stores it), after reading it whole. INPUT or OUTPUT "-" (or OUTPUT absent) is the
 // standard stream. Exit 0 on success, 1 on bad input or an I/O failure (one
 // line "formconv: FILE: byte N: what is wrong", for a text "formconv: FILE:
 // line L, column C (byte N): what is wrong"), 2 on wrong usage. An output
 // file is written beside its target and renamed over it: a failed write
 // leaves the old file as it was; a device, FIFO or terminal is written
 // directly; a directory, other special files and a file without write
-// permission are refused.
+// permission are refused. --help prints the usage, --version the version.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,13 +20,19 @@
 #include <system_error>
 #include <vector>
 
+#include "framework/core/version.h"
 #include "framework/streams/file_replace.h"
 #include "framework/streams/stream_values.h"
 #include "framework/streams/text_form.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: formconv [--to text|binary] INPUT [OUTPUT]\n";
+constexpr const char* kUsage =
+    "usage: formconv [--to text|binary] INPUT [OUTPUT]\n"
+    "  converts a form between its binary and its text form (by default into the\n"
+    "  other one; --to the same form normalises it); '-' or no OUTPUT: standard\n"
+    "  output, INPUT '-': standard input\n"
+    "       formconv --help | --version\n";
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "formconv: %s\n%s", problem.c_str(), kUsage);
@@ -70,6 +78,8 @@ bool WriteAll(const std::string& path, const void* data, size_t size, std::strin
   return true;
 }
 
+std::vector<uint8_t> ToBytes(const std::string& text) { return {text.begin(), text.end()}; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +89,10 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("formconv %s\n", OglviewVersion());
       return 0;
     }
     if (arg == "--to" || arg.rfind("--to=", 0) == 0) {
@@ -93,7 +107,7 @@ int main(int argc, char** argv) {
       else if (value == "binary") toText = false;
       else return Usage("--to takes 'text' or 'binary', not '" + value + "'");
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return Usage("unknown option " + arg);
+      return Usage("unknown option '" + arg + "'");
     } else {
       files.push_back(arg);
     }
@@ -107,10 +121,15 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ReadAll(input, data, error)) return Failure(inputName, error);
 
-  bool binaryToText = toText.value_or(HasFormSignature(data));
+  bool isBinary = HasFormSignature(data);
+  bool binaryToText = toText.value_or(isBinary);
   std::string text;
   std::vector<uint8_t> binary;
   try {
+    // The form the input has, when --to asks for it again: read through the
+    // other form and back, so that what is written is normalised.
+    if (binaryToText && !isBinary) data = FormTextToBinary({reinterpret_cast<const char*>(data.data()), data.size()});
+    else if (!binaryToText && isBinary) data = ToBytes(FormBinaryToText(data));
     if (binaryToText) text = FormBinaryToText(data);
     else binary = FormTextToBinary({reinterpret_cast<const char*>(data.data()), data.size()});
   } catch (const EStreamReadError& e) {

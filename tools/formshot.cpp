@@ -16,7 +16,7 @@
 // cannot be loaded (the model itself, or one a form names), when the view's
 // context is refused (the view's ContextError()) or the picture cannot be
 // drawn ("FORM: Form1.GL1: ...") or written ("OUT.png: cannot write: ..."),
-// 2 on bad arguments.
+// 2 on bad arguments. --help prints the usage, --version the version.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +28,7 @@
 #include "components/ogl_view.h"
 #include "components/world/model_view.h"
 #include "framework/core/fpu.h"
+#include "framework/core/version.h"
 #include "framework/streams/file_replace.h"
 #include "framework/streams/png_image.h"
 #include "framework/streams/stream_values.h"
@@ -37,7 +38,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: formshot FORM [-o OUT.png] [--size WxH] [--view NAME]\n"
-    "       formshot MODEL.gltf|.glb|.obj [-o OUT.png] [--size WxH] [--angle DEG]\n";
+    "       formshot MODEL.gltf|.glb|.obj [-o OUT.png] [--size WxH] [--angle DEG]\n"
+    "  draws a form's view (or a model) offscreen into OUT.png (default: the\n"
+    "  input's name with .png)\n"
+    "       formshot --help | --version\n";
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "formshot: %s\n%s", problem.c_str(), kUsage);
@@ -102,6 +106,9 @@ int main(int argc, char** argv) {
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("formshot %s\n", OglviewVersion());
       return 0;
     } else if (arg == "-o") {
       const char* v = value();

@@ -1,5 +1,5 @@
 // formview: shows a form text in a window and follows its file.
-//   formview FORM.txt
+//   formview FORM
 // The form opens as a user would see it (its views drawing their settings;
 // handlers belong to the program and stay empty). The file is looked at
 // every 50 ms; once a change has held still for one look, the file is read
@@ -13,7 +13,8 @@
 // looked at before any open, which never waits). The model files the form's
 // meshes name are followed as the form is: a change of one reads the form
 // again, and one that cannot be loaded is such an error. Closing the window
-// ends the program with 0; bad arguments exit 2.
+// ends the program with 0; bad arguments exit 2. --help prints the usage,
+// --version the version.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "framework/core/fpu.h"
+#include "framework/core/version.h"
 #include "framework/windowing/forms.h"
 #include "framework/windowing/message_loop.h"
 #include "framework/streams/stream_values.h"
@@ -34,7 +36,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUsage = "usage: formview FORM.txt\n";
+constexpr const char* kUsage =
+    "usage: formview FORM\n"
+    "  shows the form (text or binary) in a window and follows its file and the\n"
+    "  model files it names: every save is shown as it comes\n"
+    "       formview --help | --version\n";
 constexpr int kPollMs = 50;
 
 // What the file looks like from outside; a change of any part is a save.
@@ -155,20 +161,35 @@ class TViewer : public TObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '-') {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+  std::string form;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    std::fprintf(stderr, "formview: %s\n%s", argc < 2 ? "FORM.txt is missing" : "one FORM.txt, no options",
-                 kUsage);
+    if (arg == "--version") {
+      std::printf("formview %s\n", OglviewVersion());
+      return 0;
+    }
+    std::string problem = arg.size() > 1 && arg[0] == '-' ? "unknown option '" + arg + "'"
+                          : !form.empty()                 ? "one FORM only ('" + form + "', then '" + arg + "')"
+                                                          : "";
+    if (!problem.empty()) {
+      std::fprintf(stderr, "formview: %s\n%s", problem.c_str(), kUsage);
+      return 2;
+    }
+    form = arg;
+  }
+  if (form.empty()) {
+    std::fprintf(stderr, "formview: FORM is missing\n%s", kUsage);
     return 2;
   }
   try {
     TApplication application;
     Set8087CW(kDefault8087CW);
     application.Initialize();
-    TViewer viewer(argv[1]);
+    TViewer viewer(form);
     TTimer poll(nullptr);
     poll.SetInterval(kPollMs);
     poll.SetOnTimer(TNotifyEvent::Bind<&TViewer::Poll>(&viewer));

@@ -74,6 +74,31 @@ TEST_F(FormconvTool, ConvertsBothWaysByteForByte) {
   EXPECT_EQ(Read("again.bin").size(), 1066u);
 }
 
+// --to the form the input already has writes it as formconv writes that
+// form: a hand-written text laid out anew, comments gone; a binary whose
+// integers take more bytes than they need with the writer's smallest kinds.
+TEST_F(FormconvTool, ToTheSameFormNormalises) {
+  Write("hand.txt",
+        "// written by hand\nobject Form1 : TForm1\n    Left=291 // where\n  Caption = 'Hand'\nend\n");
+  ExpectExit(Run({"--to", "text", Path("hand.txt"), Path("normal.txt")}), 0);
+  EXPECT_EQ(Read("normal.txt"), "object Form1: TForm1\n  Left = 291\n  Caption = 'Hand'\nend\n");
+  // Normalised once, a text stays as it is.
+  ExpectExit(Run({"--to", "text", Path("normal.txt"), Path("again.txt")}), 0);
+  EXPECT_EQ(Read("again.txt"), Read("normal.txt"));
+
+  // Left = 5 stored as a 32-bit integer: the writer stores it in one byte.
+  std::vector<uint8_t> small = FormTextToBinary("object Form1: TForm1\n  Left = 5\nend\n");
+  std::string wide(small.begin(), small.end());
+  size_t at = wide.find(std::string("\x04Left\x02\x05", 7));
+  ASSERT_NE(at, std::string::npos);
+  wide.replace(at + 5, 2, std::string("\x04\x05\0\0\0", 5));
+  Write("wide.bin", wide);
+  ExpectExit(Run({"--to", "binary", Path("wide.bin"), Path("narrow.bin")}), 0);
+  EXPECT_EQ(Read("narrow.bin"), std::string(small.begin(), small.end()));
+  ExpectExit(Run({"--to=binary", Path("demo.bin"), Path("demo2.bin")}), 0);
+  EXPECT_EQ(Read("demo2.bin"), Read("demo.bin"));
+}
+
 TEST_F(FormconvTool, StandardStreamsAndExplicitDirection) {
   ExpectExit(Shell("demo.bin > out1.txt"), 0);
   ExpectExit(Shell("--to text - - < demo.bin > out2.txt"), 0);
@@ -95,10 +120,10 @@ TEST_F(FormconvTool, BadInputIsOneLineWithFileAndPlace) {
       {"truncated binary", {}, demo.substr(0, 600), "byte 591: Form1.GL1: length byte 12 of a property name runs past the end (8 bytes left)"},
       {"text with a missing '='", {}, "object Form1: TForm1\n  Left 291\nend\n",
        "line 2, column 8 (byte 28): Form1: expected '=' after Left, found a number"},
-      {"text forced to text", {"--to", "text"}, "object Form1: TForm1\nend\n",
-       "byte 0: not a form stream: the signature \"TPF0\" is missing"},
-      {"binary forced to binary", {"--to", "binary"}, demo,
-       "line 1, column 1 (byte 0): a form text starts with 'object', found 'TPF0'"},
+      {"a bad text forced to text", {"--to", "text"}, "object Form1: TForm1\n  Left 291\nend\n",
+       "line 2, column 8 (byte 28): Form1: expected '=' after Left, found a number"},
+      {"a truncated binary forced to binary", {"--to", "binary"}, demo.substr(0, 600),
+       "byte 591: Form1.GL1: length byte 12 of a property name runs past the end (8 bytes left)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

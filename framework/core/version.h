@@ -1,0 +1,7 @@
+// The component set's version, as the build names it ("0.1.0"): what the
+// programs print for --version. Needs nothing; the string is fixed when the
+// core library is built.
+#pragma once
+
+// The version of the libraries this program runs with: major.minor.patch.
+const char* OglviewVersion();
