@@ -7,6 +7,8 @@
 // mesh of the view's world makes the point hit the target: the camera stays
 // where it is and turns to face it.
 //
+// A click on the view gives it the keyboard focus while the controller is
+// enabled, TabStop or not (TWinControl::TakesFocusOnClick).
 // It hooks in as an input listener of the view (TControl::AddInputListener):
 // the view's own published handlers keep firing first, and a handler that
 // stops an event (a key set to 0, a wheel notch marked handled) stops it for
@@ -117,6 +119,8 @@ class TOGLCameraController : public TComponent, private TInputListener {
   void ListenMouseUp(TControl*, TMouseButton button, TShiftState, int x, int y) override;
   bool ListenMouseWheel(TControl*, TShiftState, int delta, TPoint, bool horizontal) override;
   void ListenKeyDown(TControl*, TKey& key, TShiftState) override;
+  // While enabled: a click gives the view the focus, for the keys.
+  bool ListenWantsKeys() const override { return enabled_; }
 
   void SetSpeed(Single& field, Single value, const char* name, Single limit);
   Single ClampDistance(Single d) const;

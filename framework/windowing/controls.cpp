@@ -164,6 +164,10 @@ void TControl::RemoveInputListener(TInputListener* listener) {
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
+bool TControl::ListenersWantKeys() const {
+  return std::any_of(listeners_.begin(), listeners_.end(), [](const TInputListener* l) { return l->ListenWantsKeys(); });
+}
+
 // ---- TWinControl ------------------------------------------------------------
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
@@ -415,6 +419,8 @@ bool TWinControl::CanFocus() const {
   return true;
 }
 
+bool TWinControl::TakesFocusOnClick() const { return (TabStop() || ListenersWantKeys()) && CanFocus(); }
+
 void TWinControl::AppendTabStops(std::vector<TWinControl*>& out) {
   for (TWinControl* c : tabList_) {
     if (c->TabStop()) out.push_back(c);
@@ -639,7 +645,7 @@ void TWinControl::HandleEvent(const platform::Event& ev) {
       buttonsDown_ |= uint8_t(1u << ev.button);
       buttonsEnded_ &= uint8_t(~(1u << ev.button));
       lastMouse_ = {ev.x, ev.y};
-      if (TabStop() && CanFocus()) SetFocus();
+      if (TakesFocusOnClick()) SetFocus();
       if (*alive) MouseDown(TMouseButton(ev.button), ShiftFrom(ev.shift), ev.x, ev.y);
       break;
     }

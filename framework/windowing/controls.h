@@ -8,7 +8,9 @@
 // when it previews keys; Tab and Shift+Tab move the focus in tab order. The
 // wheel goes to the control under the pointer, then up through its parents
 // until a handler sets Handled. When the top-level window loses the focus,
-// every button still down is released (OnMouseUp without a click).
+// every button still down is released (OnMouseUp without a click). A press
+// on a control gives it the focus when it has TabStop or an input listener
+// that uses its keys.
 // Components that follow a control's input without its published events
 // register a TInputListener, told after the control's own handlers.
 //
@@ -50,6 +52,9 @@ class TInputListener {
   virtual void ListenKeyDown(TControl*, TKey&, TShiftState) {}
   // The control typed text; emptying it stops it.
   virtual void ListenKeyPress(TControl*, std::string&) {}
+  // True while the listener uses the control's keys: a click then gives a
+  // windowed control the focus even without TabStop (Tab still passes it by).
+  virtual bool ListenWantsKeys() const { return false; }
 };
 
 // What the platform window of a control is created with; CreateParams fills
@@ -168,6 +173,8 @@ class TControl : public TComponent {
   void AddInputListener(TInputListener* listener);
   // Stops telling listener; nothing happens when it was not registered.
   void RemoveInputListener(TInputListener* listener);
+  // Whether a listener registered now uses the control's keys.
+  bool ListenersWantKeys() const;
 
   // Asks for a repaint; a control without a window has nothing to paint.
   virtual void Invalidate() {}
@@ -305,6 +312,10 @@ class TWinControl : public TControl {
   bool Focused() const;
   // Visible, with every parent visible: it can take the focus.
   bool CanFocus() const;
+  // A button going down on the control gives it the focus: it can take it
+  // and it has TabStop or a listener that uses its keys (a camera
+  // controller), so that those keys reach it without the form setting TabStop.
+  bool TakesFocusOnClick() const;
   // Runs OnEnter; the control just became the active control.
   virtual void DoEnter();
   // Runs OnExit; the control just stopped being the active control.

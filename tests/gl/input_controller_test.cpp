@@ -1,8 +1,9 @@
 // A camera controller on a view, driven by real input (XTEST on Xvfb,
 // SendInput on Windows): it moves the camera while the view's own published
 // handlers still fire first, a handler that stops a key or marks a notch handled keeps it from
-// the controller, a drag ends when the form loses the focus, and a controller
-// without a camera (freed) does nothing.
+// the controller, a drag ends when the form loses the focus, a click gives a
+// view without TabStop the focus while a controller uses its keys, and a
+// controller without a camera (freed) does nothing.
 #include <cmath>
 
 #include "components/ogl_camera_controller.h"
@@ -88,6 +89,46 @@ TEST(InputController, SteersTheCameraAndTheViewsHandlersStillFire) {
   rig.PressButton(Button::left, false);
   rig.Drain();
   EXPECT_EQ(rig.State(), before);
+}
+
+// C has no TabStop: the click focuses it because its controller uses keys,
+// so the arrows orbit with no TabStop set; disabled, it takes no focus.
+TEST(InputController, AClickFocusesAViewWithoutTabStopForItsKeys) {
+  Rig rig;
+  ASSERT_TRUE(rig.ok);
+  TOGLCamera* camera = rig.scene.NewCamera();
+  rig.c->SetCamera(camera);
+  auto* controller = new TOGLCameraController(rig.form);
+  controller->SetView(rig.c);
+  controller->SetCamera(camera);
+  ASSERT_FALSE(rig.c->TabStop());
+
+  rig.Tap(Key::left);  // nothing focused yet: the form's key, no orbit
+  EXPECT_EQ(rig.Drain(), (Lines{"Form down " + std::to_string(vkLeft), "Form up " + std::to_string(vkLeft)}));
+  EXPECT_FLOAT_EQ(camera->Rotation()->Y(), 0.0f);
+
+  rig.MoveTo(rig.c, 10, 10);
+  rig.Click(Button::left);
+  Lines lines = rig.Drain();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "C focus"), 1);
+  EXPECT_TRUE(rig.c->Focused());
+  rig.Tap(Key::left);
+  EXPECT_EQ(rig.Drain(), (Lines{"C down " + std::to_string(vkLeft), "C up " + std::to_string(vkLeft)}));
+  EXPECT_FLOAT_EQ(std::fabs(camera->Rotation()->Y()), 5.0f);  // one key step of orbit
+  // Tab still passes it by: TabStop alone decides that.
+  rig.Tap(Key::tab);
+  rig.Drain();
+  EXPECT_TRUE(rig.a->Focused());
+  rig.Tap(Key::tab);
+  rig.Drain();
+  EXPECT_TRUE(rig.b->Focused());
+
+  controller->SetEnabled(false);
+  rig.MoveTo(rig.c, 12, 12);
+  rig.Click(Button::left);
+  lines = rig.Drain();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "C focus"), 0);
+  EXPECT_TRUE(rig.b->Focused());
 }
 
 TEST(InputController, WithItsCameraFreedItDoesNothing) {
