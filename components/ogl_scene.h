@@ -7,7 +7,8 @@
 // The frame cycle: bind; when bound, clear depth and colour, run the scene
 // pass when a camera is attached (camera, render settings, axes, default
 // lights, material and colour, then OnPaint), read the frame back when a
-// capture asks for it, present; unbind in every case. A camera may serve
+// capture asks for it, present; the target is unbound however the frame ends
+// (a failed bind, a raising OnPaint, which skips the present). A camera may serve
 // several views: each one listens to it, and each repaints on its changes.
 // Nothing is remembered between frames: the whole state is applied again, in
 // the same order.

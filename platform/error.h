@@ -6,7 +6,9 @@
 // failure of the window system or GL context whose message starts with the
 // subsystem ("X11: ...", "GLX: ..."); the framework's own errors
 // (framework/core/exceptions.h) derive from Exception too. A program catches
-// Exception to handle every error of the set.
+// Exception to handle every error the set raises; what the C++ library raises
+// (std::bad_alloc) and what a program's own handlers raise through a direct
+// call (RenderScene runs OnPaint) pass through as they are.
 #pragma once
 
 #include <stdexcept>

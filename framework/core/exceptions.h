@@ -1,7 +1,8 @@
 // The framework's exception classes. All belong to the one family rooted in
 // Exception (platform/error.h), platform errors included (EOSError), so a
-// program catches Exception for every error of the component set. Every
-// message says what went wrong and where.
+// program catches Exception for every error the component set raises (not
+// the C++ library's own, such as std::bad_alloc). Every message says what
+// went wrong and where.
 #pragma once
 
 #include <string>
