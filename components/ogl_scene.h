@@ -263,6 +263,10 @@ class TOGLScene {
   // names), laid out and batched per atlas page in Labels(); false when
   // there is none (then no GL call is made for them).
   bool CollectLabels();
+  // True when the labels drawn and everything they depend on are as when
+  // labels' batches were made; records them as they are now either way.
+  bool SameLabelInputs(TTextLabels& labels, const std::vector<std::pair<TOGLText*, TWorldMatrix>>& drawn, bool axes,
+                       const TOGLMatrix& projection, const TOGLMatrix& view);
   // The labels after OnPaint: the legacy pass's (ogl_text_draw.cpp) and the
   // modern pass's (scene/text_draw_modern.cpp), one draw call per page.
   void DrawLabels();

@@ -60,13 +60,15 @@ bool TOGLScene::CollectLabels() {
   if (drawn.empty() && !axes) return false;
 
   TTextLabels& labels = Labels();
+  const double scale = PixelScale();
+  const int width = TargetWidth(), height = TargetHeight();
+  const TOGLMatrix projection = ProjectionMatrix(), view = ViewMatrix();
+  if (SameLabelInputs(labels, drawn, axes, projection, view)) return !labels.Empty();
+
   for (auto& page : labels.world) page.clear();
   for (auto& page : labels.screen) page.clear();
   labels.atlas.BeginFrame();
   labels.drawnRects.clear();
-  const double scale = PixelScale();
-  const int width = TargetWidth(), height = TargetHeight();
-  const TOGLMatrix projection = ProjectionMatrix(), view = ViewMatrix();
   std::vector<Pending> pending;
 
   // Where a world point falls: pixels from the top left and window depth,
@@ -154,12 +156,86 @@ bool TOGLScene::CollectLabels() {
   } catch (const ETextError& e) {
     ReportTextError(e.what());
     for (auto& [label, matrix] : drawn) label->SetTextError(e.what());
+    for (auto& page : labels.world) page.clear();
+    for (auto& page : labels.screen) page.clear();
+    labels.batched = false;
     return false;
   }
   if (!labels.atlas.Error().empty()) ReportTextError(labels.atlas.Error());
   // Placed once every line is laid out: the pages have their final sizes.
   for (const Pending& p : pending) AppendQuads(labels, p.world, *p.quads, p.x, p.y, p.z, p.rgba);
+  // Laying out may drop glyphs (a new epoch): the batches hold the quads
+  // of the atlas as it is now.
+  labels.frameInputs.atlasEpoch = labels.atlas.Epoch();
+  labels.batched = true;
+  ++labels.revision;
   return !labels.Empty();
+}
+
+bool TOGLScene::SameLabelInputs(TTextLabels& labels, const std::vector<std::pair<TOGLText*, TWorldMatrix>>& drawn,
+                                bool axes, const TOGLMatrix& projection, const TOGLMatrix& view) {
+  bool same = labels.batched;
+  // Compared field by field and copied only where different, so that a
+  // frame like the last costs one pass over its labels.
+  auto keep = [&same](auto& stored, const auto& now) {
+    if (stored == now) return;
+    stored = now;
+    same = false;
+  };
+  bool world = axes;
+  if (labels.inputs.size() != drawn.size()) {
+    labels.inputs.resize(drawn.size());
+    same = false;
+  }
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const TOGLText* label = drawn[i].first;
+    TLabelInputs& in = labels.inputs[i];
+    const TFont* font = label->Font();
+    keep(in.label, static_cast<const void*>(label));
+    keep(in.text, label->Text());
+    if (in.family != font->Name()) {
+      in.family = font->Name();
+      same = false;
+    }
+    keep(in.height, font->Height());
+    keep(in.color, uint32_t(font->Color()));
+    keep(in.bold, font->Style().Contains(fsBold));
+    keep(in.italic, font->Style().Contains(fsItalic));
+    keep(in.anchor, uint8_t(label->Anchor()));
+    keep(in.alignment, uint8_t(label->Alignment()));
+    keep(in.verticalAlignment, uint8_t(label->VerticalAlignment()));
+    if (label->Anchor() == taWorld) {
+      world = true;
+      const TOGLPosition* p = label->Position();
+      keep(in.matrix, drawn[i].second);
+      keep(in.x, float(p->X()));
+      keep(in.y, float(p->Y()));
+      keep(in.z, float(p->Z()));
+      keep(in.screenSize, label->ScreenSize());
+      keep(in.size, float(label->Size()));
+    } else {
+      keep(in.left, label->Left());
+      keep(in.top, label->Top());
+    }
+  }
+  TLabelFrameInputs frame;
+  frame.width = TargetWidth();
+  frame.height = TargetHeight();
+  frame.scale = PixelScale();
+  // The camera moves world labels and the axes' names only.
+  if (world) {
+    frame.projection = projection;
+    frame.view = view;
+  }
+  frame.atlasEpoch = labels.atlas.Epoch();
+  frame.axes = axes;
+  if (axes) {
+    frame.axesLength = float(coordinates_.Length());
+    frame.axesColors = {uint32_t(coordinates_.ColorX()), uint32_t(coordinates_.ColorY()),
+                        uint32_t(coordinates_.ColorZ())};
+  }
+  keep(labels.frameInputs, frame);
+  return same;
 }
 
 TOGLText* TOGLScene::LabelAt(int x, int y) const {

@@ -11,42 +11,34 @@
 namespace {
 
 // Makes or updates the page textures of the current context.
-void UploadPages(TTextLabels& labels) {
-  const auto& pages = labels.atlas.Pages();
-  labels.textures.resize(pages.size(), 0);
-  labels.textureSizes.resize(pages.size(), {0, 0});
+void UploadAlphaPages(TTextLabels& labels) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (size_t i = 0; i < pages.size(); ++i) {
-    const text::TAtlasPage& page = pages[i];
-    const bool fresh = labels.textures[i] == 0;
-    if (fresh) glGenTextures(1, &labels.textures[i]);
-    const bool resized = labels.textureSizes[i] != std::make_pair(page.width, page.height);
-    if (!fresh && !resized && !page.dirty) continue;
+  UploadPages(labels, [&](size_t i, const text::TAtlasPage& page, bool make) {
+    if (!labels.textures[i]) glGenTextures(1, &labels.textures[i]);
     glBindTexture(GL_TEXTURE_2D, labels.textures[i]);
-    if (fresh || resized) {
+    if (make) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, page.width, page.height, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
                    page.pixels.data());
-      labels.textureSizes[i] = {page.width, page.height};
     } else {
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, page.width, page.height, GL_ALPHA, GL_UNSIGNED_BYTE, page.pixels.data());
     }
-    labels.atlas.MarkClean(int(i));
-  }
+  });
 }
 
-void DrawBatches(const TTextLabels& labels, const std::vector<std::vector<TTextVertex>>& batches) {
-  for (size_t page = 0; page < batches.size(); ++page) {
-    const std::vector<TTextVertex>& v = batches[page];
-    if (v.empty()) continue;
-    glBindTexture(GL_TEXTURE_2D, labels.textures[page]);
+// One kind's batches (0 world, 1 screen), one glDrawArrays per page.
+void DrawBatches(const TTextLabels& labels, const std::vector<TBatchRange>& ranges, int kind) {
+  for (const TBatchRange& r : ranges) {
+    if (r.kind != kind) continue;
+    const std::vector<TTextVertex>& v = (kind == 0 ? labels.world : labels.screen)[r.page];
+    glBindTexture(GL_TEXTURE_2D, labels.textures[r.page]);
     glVertexPointer(3, GL_FLOAT, sizeof(TTextVertex), &v[0].x);
     glTexCoordPointer(2, GL_FLOAT, sizeof(TTextVertex), &v[0].u);
     glColorPointer(4, GL_FLOAT, sizeof(TTextVertex), &v[0].r);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(r.count));
   }
 }
 
@@ -61,7 +53,8 @@ void TOGLScene::DrawLabels() {
   }
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-  UploadPages(labels);
+  UploadAlphaPages(labels);
+  const std::vector<TBatchRange> ranges = BatchRanges(labels);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
@@ -90,9 +83,9 @@ void TOGLScene::DrawLabels() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  DrawBatches(labels, labels.world);
+  DrawBatches(labels, ranges, 0);
   glDisable(GL_DEPTH_TEST);
-  DrawBatches(labels, labels.screen);
+  DrawBatches(labels, ranges, 1);
   glBindTexture(GL_TEXTURE_2D, 0);
   glMatrixMode(GL_TEXTURE);
   glPopMatrix();

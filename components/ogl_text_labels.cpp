@@ -10,6 +10,20 @@ bool TTextLabels::Empty() const {
   return true;
 }
 
+std::vector<TBatchRange> BatchRanges(const TTextLabels& labels) {
+  std::vector<TBatchRange> ranges;
+  size_t first = 0;
+  for (int kind = 0; kind < 2; ++kind) {
+    const auto& batches = kind == 0 ? labels.world : labels.screen;
+    for (size_t page = 0; page < batches.size(); ++page) {
+      if (batches[page].empty()) continue;
+      ranges.push_back({kind, page, first, batches[page].size()});
+      first += batches[page].size();
+    }
+  }
+  return ranges;
+}
+
 const std::vector<text::TGlyphQuad>& LayoutLabel(TTextLabelCache& cache, text::TGlyphAtlas& atlas,
                                                  const std::string& str, const text::TTextStyle& style) {
   const bool same = cache.atlas == &atlas && cache.epoch == atlas.Epoch() && cache.text == str &&

@@ -1,8 +1,11 @@
 // What a view keeps to draw labels (TOGLText, the axes' names): the glyph
 // atlas of its labels, each label's layout cache, and the vertices of one
 // frame's labels batched per atlas page, so that a frame draws one call per
-// page. GL-free: the legacy and modern passes upload the pages and draw the
-// batches (ogl_text_draw.cpp, scene/text_draw_modern.cpp).
+// page; the batches are made again only when a label, the camera (for world
+// labels and the axes' names), the target's size or scale, or the atlas
+// changed. GL-free: the legacy and modern passes upload the pages and draw
+// the batches (ogl_text_draw.cpp, scene/text_draw_modern.cpp) through the
+// helpers here.
 #pragma once
 
 #include <array>
@@ -33,6 +36,32 @@ struct TTextVertex {
   float r, g, b, a;  // colour
 };
 
+// What one label's quads depend on, as the frame that batched them saw it.
+struct TLabelInputs {
+  const void* label = nullptr;           // the label (compared, never followed)
+  std::array<float, 16> matrix{};        // its mesh's placement (world labels)
+  std::string text, family;              // its text and font family
+  int height = 0;                        // its font's Height
+  uint32_t color = 0;                    // its font's colour
+  bool bold = false, italic = false;     // its font's style
+  uint8_t anchor = 0, alignment = 0, verticalAlignment = 0;  // its placement's kind
+  bool screenSize = false;               // taWorld: constant pixels
+  float x = 0, y = 0, z = 0, size = 0;   // its world position and world size
+  int left = 0, top = 0;                 // its screen position
+};
+
+// What every label of a frame depends on besides its own settings.
+struct TLabelFrameInputs {
+  int width = 0, height = 0;             // the target's pixels
+  double scale = 0;                      // its pixels per logical pixel
+  std::array<float, 16> projection{}, view{};  // the camera's (zero without world labels or axes' names)
+  uint64_t atlasEpoch = ~uint64_t(0);    // the atlas's epoch
+  bool axes = false;                     // the axes' names drawn
+  float axesLength = 0;                  // where their ends are
+  std::array<uint32_t, 3> axesColors{};  // in what colours
+  auto operator<=>(const TLabelFrameInputs&) const = default;  // compared whole
+};
+
 // A view's labels (see the file's description).
 struct TTextLabels {
   text::TGlyphAtlas atlas;                  // the glyphs of every label of the view
@@ -48,12 +77,20 @@ struct TTextLabels {
   // Where the last frame drew each label, in pixels (left, top, right,
   // bottom), drawn last first in order; only compared, never followed.
   std::vector<std::pair<const void*, std::array<int, 4>>> drawnRects;
+  // The inputs of the frame that made the batches: a frame whose inputs
+  // are all the same draws those batches again without laying anything out.
+  std::vector<TLabelInputs> inputs;
+  TLabelFrameInputs frameInputs;
+  bool batched = false;                     // the batches match those inputs
+  uint64_t revision = 0;                    // changes whenever the batches are made again
+  uint64_t bufferRevision = ~uint64_t(0);   // the batches' revision the modern pass's buffer holds
   // Forgets the context's objects (they went with it): nothing is called.
   void ForgetContext() {
     textures.clear();
     textureSizes.clear();
     program = vertexArray = buffer = 0;
     programFailed = false;
+    bufferRevision = ~uint64_t(0);
   }
   // True when some page has vertices this frame.
   bool Empty() const;
@@ -63,6 +100,38 @@ struct TTextLabels {
 // touched for this frame), laid out afresh otherwise.
 const std::vector<text::TGlyphQuad>& LayoutLabel(TTextLabelCache& cache, text::TGlyphAtlas& atlas,
                                                  const std::string& text, const text::TTextStyle& style);
+
+// The pages whose textures the current context lacks or holds stale:
+// upload(i, page, make) makes page i's texture at the page's size (make:
+// textures[i] is 0 or the page changed size; the callee generates the name
+// when it is 0) or replaces its pixels. Afterwards every page's texture is
+// recorded as current. Each pass calls it with its own formats.
+template <class Upload>
+void UploadPages(TTextLabels& labels, Upload&& upload) {
+  const auto& pages = labels.atlas.Pages();
+  labels.textures.resize(pages.size(), 0);
+  labels.textureSizes.resize(pages.size(), {0, 0});
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const text::TAtlasPage& page = pages[i];
+    const bool make = labels.textures[i] == 0 || labels.textureSizes[i] != std::make_pair(page.width, page.height);
+    if (!make && !page.dirty) continue;
+    upload(i, page, make);
+    labels.textureSizes[i] = {page.width, page.height};
+    labels.atlas.MarkClean(int(i));
+  }
+}
+
+// Where each page's batch lies once a frame's batches are laid end to end,
+// world labels' pages first, then screen labels': the first vertex and the
+// count of the batch of page i of world (kind 0) or screen (kind 1).
+struct TBatchRange {
+  int kind;       // 0 world, 1 screen
+  size_t page;    // the atlas page
+  size_t first;   // the first vertex in the concatenation
+  size_t count;   // how many
+};
+// The non-empty batches, in drawing order.
+std::vector<TBatchRange> BatchRanges(const TTextLabels& labels);
 
 // Appends quads to the page batches, the line's origin at (x, y) pixels,
 // at depth z, in colour rgba.

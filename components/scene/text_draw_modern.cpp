@@ -1,7 +1,8 @@
 // The modern pass's labels (core 3.3, ES 3.0, through libepoxy): the
 // atlas's pages as R8 textures, each page's quads in one draw of a built-in
 // program that places pixels from the top left and takes the coverage as
-// alpha; world labels depth-tested against the scene (depth not written),
+// alpha, from one buffer that holds every batch end to end and is filled
+// again only when the batches were made again; world labels depth-tested against the scene (depth not written),
 // screen labels on top. What it changes (blending, depth writes, the
 // bindings) it puts back.
 #include <epoxy/gl.h>
@@ -37,40 +38,45 @@ void main() {
 }
 )";
 
-void UploadPages(TTextLabels& labels) {
-  const auto& pages = labels.atlas.Pages();
-  labels.textures.resize(pages.size(), 0);
-  labels.textureSizes.resize(pages.size(), {0, 0});
+// Makes or updates the page textures of the current context.
+void UploadRedPages(TTextLabels& labels) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (size_t i = 0; i < pages.size(); ++i) {
-    const text::TAtlasPage& page = pages[i];
-    const bool fresh = labels.textures[i] == 0;
-    if (fresh) glGenTextures(1, &labels.textures[i]);
-    const bool resized = labels.textureSizes[i] != std::make_pair(page.width, page.height);
-    if (!fresh && !resized && !page.dirty) continue;
+  UploadPages(labels, [&](size_t i, const text::TAtlasPage& page, bool make) {
+    if (!labels.textures[i]) glGenTextures(1, &labels.textures[i]);
     glBindTexture(GL_TEXTURE_2D, labels.textures[i]);
-    if (fresh || resized) {
+    if (make) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, page.width, page.height, 0, GL_RED, GL_UNSIGNED_BYTE, page.pixels.data());
-      labels.textureSizes[i] = {page.width, page.height};
     } else {
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, page.width, page.height, GL_RED, GL_UNSIGNED_BYTE, page.pixels.data());
     }
-    labels.atlas.MarkClean(int(i));
-  }
+  });
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
-void DrawBatches(const TTextLabels& labels, const std::vector<std::vector<TTextVertex>>& batches) {
-  for (size_t page = 0; page < batches.size(); ++page) {
-    const std::vector<TTextVertex>& v = batches[page];
-    if (v.empty()) continue;
-    glBindTexture(GL_TEXTURE_2D, labels.textures[page]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(TTextVertex)), v.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
+// Puts the batches end to end in the bound buffer unless it holds them
+// already (the batches were not made again since).
+void UploadBatches(TTextLabels& labels, const std::vector<TBatchRange>& ranges) {
+  if (labels.bufferRevision == labels.revision) return;
+  const size_t total = ranges.empty() ? 0 : ranges.back().first + ranges.back().count;
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(total * sizeof(TTextVertex)), nullptr, GL_STATIC_DRAW);
+  for (const TBatchRange& r : ranges) {
+    const std::vector<TTextVertex>& v = (r.kind == 0 ? labels.world : labels.screen)[r.page];
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(r.first * sizeof(TTextVertex)), GLsizeiptr(r.count * sizeof(TTextVertex)),
+                    v.data());
+  }
+  labels.bufferRevision = labels.revision;
+}
+
+// One kind's batches (0 world, 1 screen), one draw per page.
+void DrawBatches(const TTextLabels& labels, const std::vector<TBatchRange>& ranges, int kind) {
+  for (const TBatchRange& r : ranges) {
+    if (r.kind != kind) continue;
+    glBindTexture(GL_TEXTURE_2D, labels.textures[r.page]);
+    glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(r.count));
   }
 }
 
@@ -107,12 +113,14 @@ void TOGLScene::DrawModernLabels() {
     for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
   }
   glActiveTexture(GL_TEXTURE0);
-  UploadPages(labels);
+  UploadRedPages(labels);
+  const std::vector<TBatchRange> ranges = BatchRanges(labels);
   glUseProgram(labels.program);
   glUniform2f(glGetUniformLocation(labels.program, "viewport"), float(TargetWidth()), float(TargetHeight()));
   glUniform1i(glGetUniformLocation(labels.program, "atlas"), 0);
   glBindVertexArray(labels.vertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, labels.buffer);
+  UploadBatches(labels, ranges);
   const GLboolean cull = glIsEnabled(GL_CULL_FACE);
   glDisable(GL_CULL_FACE);
   if (!m.es) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -121,9 +129,9 @@ void TOGLScene::DrawModernLabels() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  DrawBatches(labels, labels.world);
+  DrawBatches(labels, ranges, 0);
   glDisable(GL_DEPTH_TEST);
-  DrawBatches(labels, labels.screen);
+  DrawBatches(labels, ranges, 1);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
   glEnable(GL_DEPTH_TEST);

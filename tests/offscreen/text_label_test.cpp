@@ -2,11 +2,8 @@
 // renders for the string, at the pixel; the legacy pass, core 3.3 and ES 3.0
 // draw the same labels; a screen label keeps its size while the camera
 // zooms (a world-sized one does not); the axes' names stand at their ends
-// in their colours.
+// in their colours; a view that keeps its batches follows every change.
 #include <gtest/gtest.h>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +15,7 @@
 #include "framework/streams/definition_reader.h"
 #include "framework/windowing/forms.h"
 #include "tests/offscreen/no_display.h"
+#include "tests/support/freetype_line.h"
 
 namespace {
 
@@ -78,6 +76,13 @@ Box LitBox(const TBitmapData& frame, int channel) {
 
 using TextLabels = Fixture;
 
+template <class T>
+T* Find(TForm& form, const char* name) {
+  T* found = dynamic_cast<T*>(form.FindComponent(name));
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
 TEST_F(TextLabels, ScreenLabelIsFreeTypesCoverageAtThePixel) {
   Read(Form("", kHello));
   const TBitmapData frame = view->CaptureFrame();
@@ -87,26 +92,7 @@ TEST_F(TextLabels, ScreenLabelIsFreeTypesCoverageAtThePixel) {
   request.family = "DejaVu Sans";
   text::TFontLibrary& lib = text::TFontLibrary::Shared();
   const std::string path = lib.FacePath(lib.PrimaryFace(lib.Chain(request)));
-  FT_Library ft;
-  FT_Init_FreeType(&ft);
-  FT_Face face;
-  ASSERT_EQ(FT_New_Face(ft, path.c_str(), 0, &face), 0);
-  FT_Set_Pixel_Sizes(face, 0, 16);
-  std::vector<int> want(size_t(kWidth) * kHeight, 0);
-  const int baseline = 20 + int((face->size->metrics.ascender + 63) >> 6);  // vaTop
-  int pen = 10;
-  for (char ch : std::string("Hello, world")) {
-    FT_Load_Glyph(face, FT_Get_Char_Index(face, FT_ULong(ch)), FT_LOAD_DEFAULT);
-    FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
-    const FT_Bitmap& bm = face->glyph->bitmap;
-    for (unsigned y = 0; y < bm.rows; ++y)
-      for (unsigned x = 0; x < bm.width; ++x)
-        want[size_t(baseline - face->glyph->bitmap_top + int(y)) * kWidth + pen + face->glyph->bitmap_left + int(x)] =
-            bm.buffer[y * unsigned(bm.pitch) + x];
-    pen += int(face->glyph->advance.x >> 6);
-  }
-  FT_Done_Face(face);
-  FT_Done_FreeType(ft);
+  const std::vector<int> want = FreeTypeLine(path, 16, "Hello, world", kWidth, kHeight, 10, 20);  // vaTop
   int worst = 0, inked = 0;
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
@@ -272,3 +258,57 @@ TEST_F(TextLabels, ALabelAndItsViewGoInEitherOrder) {
 }
 
 }  // namespace
+
+// A view keeps its batches while nothing they depend on changes: after each
+// change below, its frame must be the one a fresh view draws of the same
+// form, and a frame with no change draws what the last did.
+TEST_F(TextLabels, KeptBatchesFollowEveryChange) {
+  const std::string text = Form("    Coordinates.Visible = True\n    Coordinates.Labels = True\n",
+                                std::string(kHello) +
+                                    "  object World1: TOGLWorld\n"
+                                    "    object Tag: TOGLText\n"
+                                    "      Text = 'Tag'\n"
+                                    "      Anchor = taWorld\n"
+                                    "      Position.X = 0.5\n"
+                                    "      Font.Color = clLime\n"
+                                    "    end\n"
+                                    "  end\n");
+  struct Change {
+    const char* what;
+    void (*apply)(TForm&);
+  };
+  const Change changes[] = {
+      {"text", [](TForm& f) { Find<TOGLText>(f, "Hello")->SetText("Other words"); }},
+      {"colour through Font", [](TForm& f) { Find<TOGLText>(f, "Hello")->Font()->SetColor(0x0000FF); }},
+      {"height through Font", [](TForm& f) { Find<TOGLText>(f, "Hello")->Font()->SetHeight(-24); }},
+      {"screen position", [](TForm& f) { Find<TOGLText>(f, "Hello")->SetLeft(60); }},
+      {"alignment", [](TForm& f) { Find<TOGLText>(f, "Hello")->SetAlignment(haRight); }},
+      {"hidden", [](TForm& f) { Find<TOGLText>(f, "Hello")->SetVisible(false); }},
+      {"world position", [](TForm& f) { Find<TOGLText>(f, "Tag")->Position()->SetY(0.7f); }},
+      {"camera", [](TForm& f) { Find<TOGLCamera>(f, "Camera1")->SetViewAngle(25); }},
+      {"axes' colour", [](TForm& f) { Find<TOGLOffscreenView>(f, "View1")->Coordinates()->SetColorX(0x00FFFF); }},
+      {"view size", [](TForm& f) { Find<TOGLOffscreenView>(f, "View1")->SetSize(150, 100); }},
+  };
+  Read(text);
+  view->SetWorld(Find<TOGLWorld>(form, "World1"));
+  TBitmapData last = view->CaptureFrame();
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply(form);
+    const TBitmapData kept = view->CaptureFrame();
+    EXPECT_NE(kept.Pixels, last.Pixels) << "the change shows";
+    TForm fresh(nullptr);
+    ReadComponentText(text, &fresh);
+    for (const Change& c : changes) {
+      c.apply(fresh);
+      if (&c == &change) break;
+    }
+    auto* freshView = Find<TOGLOffscreenView>(fresh, "View1");
+    freshView->SetWorld(Find<TOGLWorld>(fresh, "World1"));
+    const TBitmapData want = freshView->CaptureFrame();
+    ASSERT_EQ(kept.Width, want.Width);
+    EXPECT_EQ(kept.Pixels, want.Pixels);
+    EXPECT_EQ(view->CaptureFrame().Pixels, kept.Pixels) << "a frame with no change";
+    last = kept;
+  }
+}
