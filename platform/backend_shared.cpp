@@ -8,6 +8,13 @@
 
 namespace platform {
 
+namespace {
+bool g_connectionLost = false;
+}  // namespace
+
+void SetConnectionLost(bool lost) { g_connectionLost = lost; }
+bool ConnectionLost() { return g_connectionLost; }
+
 bool ListHasWord(std::string_view list, std::string_view word) {
   for (size_t at = 0; at < list.size();) {
     size_t end = list.find(' ', at);

@@ -18,5 +18,8 @@ bool ListHasWord(std::string_view list, std::string_view word);
 std::string DescribeContextRequest(const ContextRequest& request);
 // The system's monotonic clock in microseconds (the window systems' clock).
 int64_t SteadyMicroseconds();
+// A backend whose connection went away says so here (ConnectionLost);
+// Open clears it.
+void SetConnectionLost(bool lost);
 
 }  // namespace platform

@@ -125,6 +125,13 @@ void Open();
 void Close();
 // True between Open and Close.
 bool IsOpen();
+// True once the connection to the window system went away under the program
+// (the X server or the compositor ended): the backend has said so on stderr,
+// once ("X11: connection to display :5 lost"), and from then on asks nothing
+// of the server: no events come, nothing draws (ReadyToDraw is false),
+// windows and contexts are freed on our side only and Close frees the rest.
+// Open clears it.
+bool ConnectionLost();
 // The backend in use: "x11", "wayland", "headless" or "win32" (the one the
 // last Open chose; before any Open, the build's first).
 std::string BackendName();

@@ -3,6 +3,8 @@
 // for the legacy request are made here from the table's fuller entries.
 #include "platform/seam.h"
 
+#include "platform/backend_shared.h"
+
 namespace platform {
 namespace {
 const WindowSystemOps& Windows() { return *ActiveBackend().windows; }
@@ -10,7 +12,9 @@ const ContextOps& Contexts() { return *ActiveBackend().contexts; }
 }  // namespace
 
 void Open() {
-  if (!Windows().isOpen()) ChooseAndOpenBackend();
+  if (Windows().isOpen()) return;
+  SetConnectionLost(false);
+  ChooseAndOpenBackend();
 }
 void Close() { Windows().close(); }
 bool IsOpen() { return Windows().isOpen(); }

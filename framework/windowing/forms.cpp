@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "framework/streams/definition_reader.h"
 #include "framework/windowing/message_loop.h"
@@ -97,6 +98,7 @@ TApplication::TApplication() : TComponent(nullptr) {
   if (Application) throw EInvalidOperation("Only one application object can exist");
   Application = this;
   previousReporter_ = SetExceptionReporter(&TApplication::Report);
+  previousLostConnection_ = message_loop::SetLostConnectionHandler(&TApplication::EndAfterLostConnection);
 }
 
 // What its components report while they go still reaches OnException
@@ -105,7 +107,19 @@ TApplication::~TApplication() {
   DestroyComponents();
   RunReporting(this, [] { platform::Close(); });
   SetExceptionReporter(previousReporter_);
+  message_loop::SetLostConnectionHandler(previousLostConnection_);
   Application = nullptr;
+}
+
+// The loop's handler once the connection is lost: the forms go as at the end
+// of a program (the platform does nothing but free our side of each window
+// and context), then the connection, and the program ends with 1. What the
+// teardown reports still reaches OnException.
+void TApplication::EndAfterLostConnection() {
+  if (Application) Application->DestroyComponents();
+  RunReporting(Application, [] { platform::Close(); });
+  std::fflush(nullptr);
+  std::exit(1);
 }
 
 // Never throws: what cannot be delivered is shown on stderr.

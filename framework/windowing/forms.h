@@ -144,7 +144,11 @@ class TApplication : public TComponent {
     }
     FormCreated(form);
   }
-  // Shows the main form and runs the message loop until Terminate.
+  // Shows the main form and runs the message loop until Terminate. When the
+  // connection to the window system is lost, the loop frees the
+  // application's components (its forms) without asking the server
+  // anything, and ends the program with exit status 1 (the backend has said
+  // what happened, once).
   void Run();
   // Handles what is waiting without blocking.
   void ProcessMessages();
@@ -179,12 +183,14 @@ class TApplication : public TComponent {
  private:
   static void ReadFormDefinition(TForm* form);
   static void Report(TObject* sender, std::exception_ptr error);
+  static void EndAfterLostConnection();
   void Deliver(TObject* sender, const Exception& e);
   void FormCreated(TForm* form);
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
   TExceptionEvent onException_;
   TExceptionReporter previousReporter_ = nullptr;
+  void (*previousLostConnection_)() = nullptr;
 };
 
 // The application object, while one exists.

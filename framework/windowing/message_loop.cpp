@@ -1,6 +1,8 @@
 #include "framework/windowing/message_loop.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -56,6 +58,20 @@ void FireTimers() {
     if (TimerActive(t)) RunReporting(t, [&] { t->Timer(); });
 }
 
+LostConnectionHandler g_lostConnection = nullptr;
+
+// The connection is gone: nothing more will come from it, and a loop that
+// went on would spin. Frames of the stack below are never returned to.
+[[noreturn]] void EndAfterLostConnection() {
+  if (LostConnectionHandler handler = g_lostConnection) {
+    g_lostConnection = nullptr;
+    handler();
+  }
+  RunReporting(nullptr, [] { platform::Close(); });
+  std::fflush(nullptr);
+  std::exit(1);
+}
+
 int64_t MicrosecondsToNextDeadline() {
   if (g_running.Empty()) return -1;
   Clock::time_point next = Clock::time_point::max();
@@ -65,7 +81,12 @@ int64_t MicrosecondsToNextDeadline() {
 }
 }  // namespace
 
+LostConnectionHandler SetLostConnectionHandler(LostConnectionHandler handler) {
+  return std::exchange(g_lostConnection, handler);
+}
+
 void Pass(bool wait) {
+  if (platform::ConnectionLost()) EndAfterLostConnection();
   // WaitForEvents returns at once when events are already queued.
   if (wait && g_dirty.empty()) platform::WaitForEvents(MicrosecondsToNextDeadline());
   DispatchEvents();
@@ -77,6 +98,7 @@ void Pass(bool wait) {
   if (!eventsWaiting) PaintPending();
   if (!eventsWaiting || g_dirty.empty()) FireTimers();
   platform::Flush();
+  if (platform::ConnectionLost()) EndAfterLostConnection();
 }
 
 void AddTimer(TTimer* timer, std::chrono::milliseconds interval) {

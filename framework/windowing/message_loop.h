@@ -2,7 +2,9 @@
 // next timer deadline, handles every pending window event, paints the windows
 // that have an update region once nothing is pending, then fires due timers
 // (each at most once a pass, on a monotonic clock, without drift or bursts);
-// while a paint waits behind pending events, the timers wait too.
+// while a paint waits behind pending events, the timers wait too. A lost
+// connection ends the program from the loop, after the application freed
+// what it owns.
 #pragma once
 
 #include <chrono>
@@ -27,8 +29,18 @@ struct Clock {
 };
 
 // One pass of the loop. With wait, it first blocks until there is something
-// to do; without, it only handles what is already there.
+// to do; without, it only handles what is already there. Once the
+// connection to the window system is lost (platform::ConnectionLost: the
+// backend has said so on stderr), it runs the lost-connection handler
+// instead, which does not return.
 void Pass(bool wait);
+
+// What a pass runs after the connection was lost: the application's frees
+// its components and ends the program with exit status 1 (TApplication);
+// without one (null), the platform is closed and the program ends with 1.
+// Returns the handler before.
+using LostConnectionHandler = void (*)();
+LostConnectionHandler SetLostConnectionHandler(LostConnectionHandler handler);
 
 // Starts (or restarts) timer: first due one interval from now.
 void AddTimer(TTimer* timer, std::chrono::milliseconds interval);

@@ -1,7 +1,8 @@
 // Wayland connection: opening it (the compositor WAYLAND_DISPLAY names),
 // binding the globals the backend uses, closing it, and ending
-// the program with a message when the compositor goes away, as the X11
-// backend does for a lost server. Open ignores SIGPIPE unless the program
+// saying once, when the compositor goes away, that the connection is lost
+// (then nothing more is asked of it, as the X11 backend does for a lost
+// server). Open ignores SIGPIPE unless the program
 // handles it, so that a write to a compositor that went away fails and is
 // reported instead of ending the process first.
 #include <libdecor.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "fractional-scale-v1-client-protocol.h"
+#include "platform/backend_shared.h"
 #include "platform/wayland/wl_internal.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -84,10 +86,17 @@ libdecor_interface kDecorInterface = [] {
   return i;
 }();
 
-[[noreturn]] void Lost() {
-  std::fprintf(stderr, "Wayland: connection to compositor %s lost\n", g_state.name.c_str());
-  std::fflush(stderr);
-  _exit(1);
+// Said once and marked: the backend reads and sends nothing from then on
+// (libwayland drops requests on a connection in error), and the application
+// frees its forms and ends (TApplication::Run).
+void Lost() {
+  if (!g_state.lost) {
+    std::fprintf(stderr, "Wayland: connection to compositor %s lost\n", g_state.name.c_str());
+    std::fflush(stderr);
+  }
+  g_state.lost = true;
+  g_state.queue.clear();
+  SetConnectionLost(true);
 }
 }  // namespace
 
@@ -111,13 +120,13 @@ WindowRecord* wl_FindSurface(wl_surface* surface) {
 }
 
 void wl_CheckConnection(int result) {
-  if (result >= 0 || !g_state.display) return;
+  if (result >= 0 || !g_state.display || g_state.lost) return;
   if (errno == EAGAIN && wl_display_get_error(g_state.display) == 0) return;
   Lost();
 }
 
 void wl_FlushDisplay() {
-  if (!g_state.display) return;
+  if (!g_state.display || g_state.lost) return;
   if (wl_display_flush(g_state.display) < 0 && errno != EAGAIN) Lost();
 }
 
@@ -173,7 +182,7 @@ void wl_Close() {
   if (s.subcompositor) wl_subcompositor_destroy(s.subcompositor);
   if (s.compositor) wl_compositor_destroy(s.compositor);
   if (s.registry) wl_registry_destroy(s.registry);
-  wl_display_flush(s.display);
+  if (!s.lost) wl_display_flush(s.display);
   wl_display_disconnect(s.display);
   s = State{};
 }

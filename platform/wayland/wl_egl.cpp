@@ -277,7 +277,7 @@ DCHandle wl_GetDC(WindowId window) { return wl_FindWindow(window) ? DCHandle(win
 
 bool wl_ReadyToDraw(DCHandle dc) {
   WindowRecord* record = WindowOf(dc);
-  if (!record) return false;
+  if (!record || wl_State().lost) return false;
   if (wl_CanShow(*record) && !record->frameCallback) return true;
   record->frameOwed = true;
   return false;
@@ -391,7 +391,8 @@ bool egl_MakeCurrent(DCHandle dc, RCHandle rc) {
   }
   WindowRecord* record = WindowOf(dc);
   Context* c = ContextOf(rc);
-  if (!record || !c || c->format != record->pixelFormat || !EnsureSurface(*record)) return false;
+  // Nothing binds to a surface of a compositor that went away.
+  if (!record || !c || wl_State().lost || c->format != record->pixelFormat || !EnsureSurface(*record)) return false;
   EGLSurface surface = static_cast<EGLSurface>(record->eglSurface);
   if (!eglMakeCurrent(g_egl.display, surface, surface, c->context)) return false;
   // The frame callbacks pace the swaps (see above), never the driver.
@@ -409,7 +410,7 @@ RCHandle egl_GetCurrentContext() {
 
 bool egl_SwapBuffers(DCHandle dc) {
   WindowRecord* record = WindowOf(dc);
-  if (!record || !record->eglSurface) return false;
+  if (!record || !record->eglSurface || wl_State().lost) return false;
   if (!wl_CanShow(*record) || record->frameCallback) {
     record->frameOwed = true;
     return true;

@@ -2,7 +2,7 @@
 // the listeners translated into the queue. Reading never blocks but in
 // WaitForEvents, which wakes for the compositor, the next key repeat (they
 // are the client's to make) or the caller's timeout. A connection that ends
-// while we read or flush ends the program with a message (wl_display.cpp).
+// while we read or flush is marked lost (wl_display.cpp): no events then.
 #include <poll.h>
 
 #include <cerrno>
@@ -17,11 +17,15 @@ namespace {
 // (negative: no limit, 0: not at all), and runs the listeners.
 void Read(int64_t timeoutMicroseconds) {
   wl_display* display = wl_State().display;
-  if (!display) return;
-  while (wl_display_prepare_read(display) != 0) wl_CheckConnection(wl_display_dispatch_pending(display));
+  if (!display || wl_State().lost) return;
+  while (wl_display_prepare_read(display) != 0) {
+    wl_CheckConnection(wl_display_dispatch_pending(display));
+    if (wl_State().lost) return;
+  }
   if (wl_display_flush(display) < 0 && errno != EAGAIN) {
     wl_display_cancel_read(display);
     wl_CheckConnection(-1);
+    return;
   }
   pollfd fd{wl_display_get_fd(display), POLLIN, 0};
   timespec ts{};
@@ -36,7 +40,7 @@ void Read(int64_t timeoutMicroseconds) {
   } else {
     wl_display_cancel_read(display);
   }
-  wl_CheckConnection(wl_display_dispatch_pending(display));
+  if (!wl_State().lost) wl_CheckConnection(wl_display_dispatch_pending(display));
 }
 
 bool Pending() {
@@ -51,11 +55,11 @@ bool Pending() {
 
 namespace platform::wl {
 
-bool wl_EventsPending() { return wl_State().display && Pending(); }
+bool wl_EventsPending() { return wl_State().display && !wl_State().lost && Pending(); }
 
 bool wl_NextEvent(Event& event) {
   State& s = wl_State();
-  if (!s.display || !Pending()) return false;
+  if (!s.display || s.lost || !Pending()) return false;
   event = std::move(s.queue.front());
   s.queue.pop_front();
   return true;
@@ -63,7 +67,7 @@ bool wl_NextEvent(Event& event) {
 
 void wl_WaitForEvents(int64_t timeoutMicroseconds) {
   State& s = wl_State();
-  if (!s.display) return;
+  if (!s.display || s.lost) return;
   int64_t repeat = wl_RepeatKeys();
   if (!s.queue.empty()) return;
   if (repeat >= 0 && (timeoutMicroseconds < 0 || repeat < timeoutMicroseconds)) timeoutMicroseconds = repeat;

@@ -85,6 +85,7 @@ struct WindowRecord {
 
 struct State {
   wl_display* display = nullptr;
+  bool lost = false;  // the compositor went away: nothing is read or sent any more
   std::string name;
   wl_registry* registry = nullptr;
   wl_compositor* compositor = nullptr;
@@ -135,10 +136,10 @@ State& wl_State();
 wl_display* wl_Display();  // raises Error when not open
 WindowRecord* wl_FindWindow(WindowId id);
 WindowRecord* wl_FindSurface(wl_surface* surface);
-// Ends the program with a message when the connection is gone (a dispatch or
-// flush failed); returns otherwise.
+// Says once that the connection is gone (a dispatch or flush failed) and
+// marks it lost (platform::ConnectionLost); nothing otherwise.
 void wl_CheckConnection(int result);
-// Sends what is buffered; ends the program when the compositor is gone.
+// Sends what is buffered; marks the connection lost when the compositor is gone.
 void wl_FlushDisplay();
 
 // Windows (wl_window.cpp).

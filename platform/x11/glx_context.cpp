@@ -175,6 +175,8 @@ bool glx_MakeCurrent(DCHandle dc, RCHandle rc) {
     if (!glXGetCurrentContext()) return true;
     return glXMakeCurrent(display, None, nullptr);
   }
+  // Nothing binds to a window of a server that went away.
+  if (x11_State().lost) return false;
   WindowRecord* record = x11_FindWindow(Window(dc));
   const ContextRecord* r = g_contexts.Find(rc);
   // Checked here rather than trapped: a visual mismatch is the one error a
@@ -192,7 +194,7 @@ RCHandle glx_GetCurrentContext() {
 
 bool glx_SwapBuffers(DCHandle dc) {
   WindowRecord* record = x11_FindWindow(Window(dc));
-  if (!record || !x11_State().display) return false;
+  if (!record || !x11_State().display || x11_State().lost) return false;
   glXSwapBuffers(x11_State().display, record->window);
   return true;
 }

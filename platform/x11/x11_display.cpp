@@ -1,6 +1,8 @@
 // X11 display connection: opening and closing, protocol-error trapping and
-// reporting (by error name, request and resource), and the handler that ends
-// the program when the connection to the server is lost. The handlers act on
+// reporting (by error name, request and resource), and the handler that
+// says once that the connection to the server is lost and marks it so (the
+// backend then asks the server nothing, and teardown frees our side only;
+// libX11 1.8's exit handler lets Xlib return instead of exiting). The handlers act on
 // our own connection only; other connections' errors go to the handlers that
 // were installed before Open, and Close puts those back. Open ignores
 // SIGPIPE unless the program handles it: a write to a server that went away
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/backend_shared.h"
 #include "platform/x11/x11_internal.h"
 
 // The connection's resource-id range (resource_base, resource_mask), which
@@ -98,15 +101,24 @@ int x11_ErrorHandler(Display* display, XErrorEvent* error) {
   return 0;
 }
 
-// Xlib cannot go on after a lost connection; end the process at once with a
-// clear message rather than let Xlib print its own and exit.
+// A lost connection is said once, in our words rather than Xlib's, and
+// marked: the backend asks the server nothing from then on, and the
+// application frees its forms and ends (TApplication::Run).
 int x11_IOErrorHandler(Display* display) {
   if (display != g_state.display)
     return g_previousIOErrorHandler ? g_previousIOErrorHandler(display) : 0;
-  std::fprintf(stderr, "X11: connection to display %s lost\n", g_state.name.c_str());
-  std::fflush(stderr);
-  _exit(1);
+  if (!g_state.lost) {
+    std::fprintf(stderr, "X11: connection to display %s lost\n", g_state.name.c_str());
+    std::fflush(stderr);
+  }
+  g_state.lost = true;
+  SetConnectionLost(true);
+  return 0;
 }
+
+// Xlib's own exit after the handler above is not taken: it returns, and the
+// display stays for XCloseDisplay to free (libX11 1.8).
+void x11_IOErrorExit(Display*, void*) {}
 // Xft.dpi / 96 from the server's resources (RESOURCE_MANAGER), as desktops
 // set it for a screen at a higher scale; 1 without it.
 double ResourceScale(Display* display) {
@@ -182,6 +194,7 @@ void x11_Open() {
   if (sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
   g_previousErrorHandler = XSetErrorHandler(x11_ErrorHandler);
   g_previousIOErrorHandler = XSetIOErrorHandler(x11_IOErrorHandler);
+  XSetIOErrorExitHandler(display, x11_IOErrorExit, nullptr);
   g_state.display = display;
   g_state.screen = DefaultScreen(display);
   g_state.name = name;
@@ -215,6 +228,7 @@ void x11_Close() {
   g_nextIdOfClosed = XAllocID(g_state.display);
   XCloseDisplay(g_state.display);
   g_state.display = nullptr;
+  g_state.lost = false;
   g_extensions.clear();
   // Put the earlier handlers back unless someone replaced ours meanwhile.
   XErrorHandler current = XSetErrorHandler(g_previousErrorHandler);

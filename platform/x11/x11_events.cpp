@@ -183,14 +183,15 @@ bool Translate(XEvent& xe, Event& ev) {
 
 bool x11_EventsPending() {
   Display* display = x11_State().display;
-  if (!display) return false;
+  if (!display || x11_State().lost) return false;
   return XEventsQueued(display, QueuedAfterReading) > 0;
 }
 
 bool x11_NextEvent(Event& event) {
   Display* display = x11_State().display;
   if (!display) return false;
-  while (XEventsQueued(display, QueuedAfterReading) > 0) {
+  // Xlib notices a lost connection while it reads: nothing more then.
+  while (!x11_State().lost && XEventsQueued(display, QueuedAfterReading) > 0) {
     XEvent xe;
     XNextEvent(display, &xe);
     State& state = x11_State();
@@ -239,7 +240,7 @@ bool x11_NextEvent(Event& event) {
 
 void x11_WaitForEvents(int64_t timeoutMicroseconds) {
   Display* display = x11_State().display;
-  if (!display) return;
+  if (!display || x11_State().lost) return;
   // Flushes the output and takes in what the socket already holds in one
   // step: XFlush would read the socket once more on its own.
   if (XEventsQueued(display, QueuedAfterFlush) > 0) return;

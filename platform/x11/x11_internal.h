@@ -26,6 +26,9 @@ struct WindowRecord {
 
 struct State {
   Display* display = nullptr;
+  // The server went away: Xlib keeps the display but sends and reads
+  // nothing; we ask it nothing more and free our side only.
+  bool lost = false;
   int screen = 0;
   double scale = 1;  // pixels per logical unit: Xft.dpi / 96 where the resources set it
   std::string name;

@@ -146,7 +146,8 @@ void x11_SetWindowTitle(WindowId id, const std::string& title) {
 }
 
 // The server shows every frame swapped.
-bool x11_ReadyToDraw(DCHandle) { return true; }
+// Nothing draws once the server is gone.
+bool x11_ReadyToDraw(DCHandle) { return !x11_State().lost; }
 
 // The display's scale (Xft.dpi / 96), the same for every window.
 double x11_WindowScale(WindowId id) { return x11_FindWindow(Window(id)) ? x11_State().scale : 1; }

@@ -1,7 +1,8 @@
 // cube-demo on private X servers: a normal one (it draws, and a window
 // manager's close request ends it with 0), one without GLX (the window opens,
 // the view stays blank, the program runs on and closes with 0), and one that
-// dies under the running demo (a clear message, a non-zero exit, no hang).
+// dies under the running demo (the message once, the form freed, exit 1, no
+// hang).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -53,21 +54,32 @@ TEST(FaultsServer, WithoutGlxTheWindowOpensAndTheViewStaysBlank) {
   ExpectClosesWithZero(d);
 }
 
-TEST(FaultsServer, LostConnectionEndsTheDemoWithAMessage) {
-  DemoUnderX d;
-  ASSERT_TRUE(d.WaitForWindows(kStartMs)) << d.Process().Wait(0).stderrText;
-  ASSERT_EQ(d.Probe().WaitForPixel(d.View(), 4, 4, kBackgroundGreen, kStartMs), kBackgroundGreen);
-  std::string display = d.Server().Display();
-  d.Probe().Disconnect();
-  d.Server().Kill();
+// cube-demo runs the application's loop, formview a loop of its own over
+// a form the application does not own.
+TEST(FaultsServer, LostConnectionEndsTheProgramWithAMessage) {
+  for (const ProgramUnderTest& program :
+       {ProgramUnderTest{}, ProgramUnderTest{.path = FORMVIEW_PATH, .args = {DEMO_FORM_PATH}}}) {
+    SCOPED_TRACE(program.path);
+    DemoUnderX d({.program = program});
+    ASSERT_TRUE(d.WaitForWindows(kStartMs)) << d.Process().Wait(0).stderrText;
+    ASSERT_EQ(d.Probe().WaitForPixel(d.View(), 4, 4, kBackgroundGreen, kStartMs), kBackgroundGreen);
+    std::string display = d.Server().Display();
+    d.Probe().Disconnect();
+    d.Server().Kill();
 
-  ProcessResult r = d.Process().Wait(kEndMs);
-  EXPECT_FALSE(r.timedOut) << "the demo hung after losing its server";
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_TRUE(r.exited);
-  EXPECT_NE(r.exitCode, 0);
-  EXPECT_NE(r.stderrText.find("X11: connection to display " + display + " lost"), std::string::npos)
-      << r.stderrText;
+    ProcessResult r = d.Process().Wait(kEndMs);
+    EXPECT_FALSE(r.timedOut) << "the program hung after losing its server";
+    EXPECT_EQ(r.signal, 0);
+    // The forms and their views freed without the server: the message once
+    // and nothing else (under the sanitizers no leak, whose report would
+    // follow it and change the status).
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 1) << r.stderrText;
+    // (formview warns about the form's handlers when it starts.)
+    std::string message = "X11: connection to display " + display + " lost\n";
+    EXPECT_TRUE(r.stderrText.ends_with(message)) << r.stderrText;
+    EXPECT_EQ(r.stderrText.find(message), r.stderrText.size() - message.size()) << "said twice:\n" << r.stderrText;
+  }
 }
 
 }  // namespace

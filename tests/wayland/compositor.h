@@ -2,7 +2,7 @@
 // scripts/with-wayland (sway, or weston with --weston, on a headless output
 // of a chosen scale) and stopped with the fixture; the environment its
 // clients need; and the tools that drive it as a user would: screenshots
-// (grim on sway, weston-screenshooter on weston), keys (wtype), the pointer
+// (grim on sway, weston-screenshooter on weston), the pointer
 // and the wheel (swaymsg seat seat0 cursor), a window closed (swaymsg kill).
 #pragma once
 

@@ -6,9 +6,14 @@
 // within a second with a message; weston, which draws no decorations,
 // shows libdecor's.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -77,14 +82,23 @@ class Wayland : public ::testing::Test {
     compositor_ = std::make_unique<Compositor>(options);
     ASSERT_TRUE(compositor_->Ok()) << compositor_->Error();
     if (!options.weston) {
-      // The headless seat has no pointer until a device joins it.
-      std::filesystem::path ready = dir_ / "pointer.ready";
-      pointer_ = std::make_unique<ChildProcess>(std::vector<std::string>{POINTER_DEVICE_PATH, ready.string()},
-                                                compositor_->ClientEnv());
+      // The headless seat has no keyboard or pointer until devices join it:
+      // one of each for the whole test, driven through a socket.
+      std::filesystem::path ready = dir_ / "input.ready", socket = dir_ / "input.socket";
+      std::filesystem::remove(ready);
+      std::filesystem::remove(socket);
+      input_ = std::make_unique<ChildProcess>(std::vector<std::string>{INPUT_DEVICE_PATH, socket.string(), ready.string()},
+                                              compositor_->ClientEnv());
       auto limit = Clock::now() + std::chrono::seconds(10);
-      while (!std::filesystem::exists(ready) && pointer_->Running() && Clock::now() < limit)
+      while (!std::filesystem::exists(ready) && input_->Running() && Clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      ASSERT_TRUE(std::filesystem::exists(ready)) << Describe(pointer_->Wait(1000));
+      ASSERT_TRUE(std::filesystem::exists(ready)) << Describe(input_->Wait(1000));
+      inputSocket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+      ASSERT_EQ(connect(inputSocket_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+          << std::strerror(errno);
     }
     std::vector<std::string> argv = {PROBE_PATH, log_.string()};
     if (turn) argv.push_back("--turn");
@@ -116,6 +130,26 @@ class Wayland : public ::testing::Test {
     ADD_FAILURE() << "no \"" << want << "\" after line " << seen_ << " of the log:\n" << ReadAll(log_);
     return false;
   }
+  // A command to the input device ("tap a", "down x"), answered once the
+  // compositor has handled it: what it made for the focused client is on
+  // its way there.
+  bool Input(const std::string& command) {
+    std::string line = command + "\n";
+    if (inputSocket_ < 0 || write(inputSocket_, line.data(), line.size()) != ssize_t(line.size())) return false;
+    std::string answer;
+    char c = 0;
+    pollfd fd{inputSocket_, POLLIN, 0};
+    while (answer.size() < 200 && poll(&fd, 1, 10000) == 1 && read(inputSocket_, &c, 1) == 1 && c != '\n')
+      answer += c;
+    EXPECT_EQ(answer, "ok") << command;
+    return answer == "ok";
+  }
+  void StopInput() {
+    if (inputSocket_ >= 0) close(inputSocket_);
+    inputSocket_ = -1;
+    input_.reset();
+  }
+  void TearDown() override { StopInput(); }
   bool Sway(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"swaymsg"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -135,7 +169,8 @@ class Wayland : public ::testing::Test {
   std::filesystem::path log_ = dir_ / "events.log";
   size_t seen_ = 0;
   std::unique_ptr<Compositor> compositor_;
-  std::unique_ptr<ChildProcess> pointer_, probe_;
+  std::unique_ptr<ChildProcess> input_, probe_;
+  int inputSocket_ = -1;
 };
 
 // The view on screen, read back from the compositor, against the offscreen
@@ -158,7 +193,7 @@ TEST_F(Wayland, TheViewShowsTheDemosFramePixelForPixelAtScales1And2) {
     EXPECT_TRUE(WaitForLine("scale " + std::to_string(scale)));
     seen_ = 0;
     probe_.reset();
-    pointer_.reset();
+    StopInput();
     compositor_.reset();
   }
 }
@@ -209,33 +244,41 @@ TEST_F(Wayland, KeysPointerButtonsAndWheelReachTheView) {
     ASSERT_TRUE(Sway({"seat", "seat0", "cursor", "press", button}));
     EXPECT_TRUE(WaitForLine(line)) << button;
   }
-  // Keys: letters by their codes and text, a dead key composed.
-  // Each wtype brings a keyboard of its own to the seat: it waits until the
-  // view has the keyboard before it types.
-  ASSERT_TRUE(compositor_->Run({"wtype", "-s", "300", "a"}));
+  // Keys, from the one keyboard the test holds (its keymap reaches the
+  // client before its first key): a letter by its code and text, a shifted
+  // one, text beyond ASCII from AltGr's level and from the second layout,
+  // and a dead key composed with the next.
+  ASSERT_TRUE(Input("tap a"));
   EXPECT_TRUE(WaitForLine("down 65"));
   EXPECT_TRUE(WaitForLine("press a"));
   EXPECT_TRUE(WaitForLine("up 65"));
-  // A held key repeats at the compositor's delay and rate (sway's: 600 ms,
-  // 25 a second): key downs with their text, no key up between them.
-  ASSERT_TRUE(compositor_->Run({"wtype", "-s", "300", "-P", "x", "-s", "900", "-p", "x"}));
+  for (auto [command, lines] : {std::pair<const char*, std::vector<std::string>>{"tap Q", {"down 16", "down 81", "press Q"}},
+                                {"tap eacute", {"press é"}},
+                                {"tap Cyrillic_zhe", {"press ж"}},
+                                {"tap dead_acute", {}},
+                                {"tap e", {"press é"}}}) {
+    ASSERT_TRUE(Input(command));
+    for (const std::string& line : lines) EXPECT_TRUE(WaitForLine(line)) << command;
+  }
+  // A held key repeats at the compositor's delay and rate: key downs with
+  // their text, no key up between them, one key up at the end.
+  size_t before = seen_;
+  ASSERT_TRUE(Input("down x"));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(WaitForLine("down 88")) << "press or repeat " << i;
+  ASSERT_TRUE(Input("up x"));
   EXPECT_TRUE(WaitForLine("up 88"));
   {
     std::istringstream lines(ReadAll(log_));
     std::vector<std::string> held;
-    for (std::string line; std::getline(lines, line);) held.push_back(line);
-    int downs = int(std::count(held.begin(), held.end(), "down 88"));
-    int typed = int(std::count(held.begin(), held.end(), "press x"));
-    EXPECT_GE(downs, 3) << "a press and at least two repeats in 900 ms";
-    EXPECT_LE(downs, 12);
-    EXPECT_EQ(typed, downs);
+    size_t i = 0;
+    for (std::string line; std::getline(lines, line); ++i)
+      if (i >= before) held.push_back(line);
+    long downs = std::count(held.begin(), held.end(), "down 88");
+    EXPECT_GE(downs, 3);
+    EXPECT_EQ(std::count(held.begin(), held.end(), "press x"), downs);
     EXPECT_EQ(std::count(held.begin(), held.end(), "up 88"), 1);
+    EXPECT_EQ(held.back(), "up 88") << "a repeat after the key went up";
   }
-  ASSERT_TRUE(compositor_->Run({"wtype", "-s", "300", "Q"}));
-  EXPECT_TRUE(WaitForLine("down 81"));
-  EXPECT_TRUE(WaitForLine("press Q"));
-  ASSERT_TRUE(compositor_->Run({"wtype", "-s", "300", "-k", "dead_acute", "-k", "e"}));
-  EXPECT_TRUE(WaitForLine("press é"));
   // And out again.
   ASSERT_TRUE(Sway({"seat", "seat0", "cursor", "set", "0", "0"}));
   EXPECT_TRUE(WaitForLine("mouse-out"));
@@ -292,8 +335,10 @@ TEST_F(Wayland, ALostCompositorEndsTheProgramWithinASecond) {
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   EXPECT_TRUE(r.exited && r.exitCode == 1) << Describe(r);
   EXPECT_LT(seconds, 1.0);
-  EXPECT_NE(r.stderrText.find("Wayland: connection to compositor '"), std::string::npos) << r.stderrText;
-  EXPECT_NE(r.stderrText.find("' lost"), std::string::npos) << r.stderrText;
+  // The form freed without the compositor: the message once and nothing
+  // else (under the sanitizers no leak).
+  std::string socket = compositor_->ClientEnv().at("WAYLAND_DISPLAY").value();
+  EXPECT_EQ(r.stderrText, "Wayland: connection to compositor '" + socket + "' lost\n");
 }
 
 // weston draws no decorations: libdecor's title bar stands above the form's

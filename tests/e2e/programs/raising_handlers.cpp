@@ -7,7 +7,8 @@
 //
 // With --free-on-signal it shows the view's frame, stops touching the
 // display and waits for SIGUSR1, then frees the form (the test kills the
-// server first), and exits 0 if it gets that far.
+// server first) and runs the loop once, which ends the program with 1 (the
+// connection is lost); exits 0 if it gets past that.
 #include <signal.h>
 
 #include <cstring>
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     int sig = 0;
     sigwait(&usr1, &sig);
     delete form;
+    // The loop finds the connection gone and ends the program.
+    app.ProcessMessages();
     return 0;
   }
   auto* timer = new TTimer(form);
