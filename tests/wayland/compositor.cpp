@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,11 +24,14 @@ std::string ReadAll(const std::filesystem::path& path) {
 }
 }  // namespace
 
-Compositor::Compositor(Options options) : dir_("wayland_compositor"), weston_(options.weston) {
+Compositor::Compositor(Options options) : dir_("wayland_compositor"), weston_(options.weston), kwin_(options.kwin) {
   std::string envFile = (dir_ / "env").string();
   std::vector<std::string> argv = {WITH_WAYLAND_PATH};
   if (options.weston) argv.push_back("--weston");
-  argv.insert(argv.end(), {"--scale", std::to_string(options.scale), "/bin/sh", "-c",
+  if (options.kwin) argv.push_back("--kwin");
+  char scale[32];
+  std::snprintf(scale, sizeof scale, "%g", options.scale);
+  argv.insert(argv.end(), {"--scale", scale, "/bin/sh", "-c",
                            "env > \"$0.tmp\" && mv \"$0.tmp\" \"$0\" && exec sleep 600", envFile});
   script_ = std::make_unique<ChildProcess>(argv);
   auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -75,6 +79,7 @@ bool Compositor::Run(const std::vector<std::string>& argv, std::string* out) {
 }
 
 std::optional<TBitmapData> Compositor::Screenshot() {
+  if (kwin_) return std::nullopt;
   std::filesystem::path shot = dir_ / "shot.png";
   std::filesystem::remove(shot);
   if (weston_) {

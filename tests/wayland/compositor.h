@@ -1,6 +1,6 @@
 // A private Wayland compositor for a test, started through
-// scripts/with-wayland (sway, or weston with --weston, on a headless output
-// of a chosen scale) and stopped with the fixture; the environment its
+// scripts/with-wayland (sway, weston with --weston or kwin_wayland with
+// --kwin, on a headless output of a chosen scale) and stopped with the fixture; the environment its
 // clients need; and the tools that drive it as a user would: screenshots
 // (grim on sway, weston-screenshooter on weston), the pointer
 // and the wheel (swaymsg seat seat0 cursor), a window closed (swaymsg kill).
@@ -20,7 +20,8 @@ class Compositor {
  public:
   struct Options {
     bool weston = false;
-    int scale = 1;
+    bool kwin = false;  // kwin_wayland, which offers fractional scales; no screenshots
+    double scale = 1;   // a fraction on sway and kwin
   };
   // Starts the compositor and waits until it takes clients; Ok() says
   // whether it did, Error() why not.
@@ -38,14 +39,14 @@ class Compositor {
   // Runs a tool of the compositor's to its end (20 s at most) with the
   // clients' environment; stdout goes to out when given. True on exit 0.
   bool Run(const std::vector<std::string>& argv, std::string* out = nullptr);
-  // The whole screen, in pixels.
+  // The whole screen, in pixels (none on kwin).
   std::optional<TBitmapData> Screenshot();
 
  private:
   TempDir dir_;
   std::unique_ptr<ChildProcess> script_;
   std::map<std::string, std::string> env_;
-  bool weston_ = false, ok_ = false;
+  bool weston_ = false, kwin_ = false, ok_ = false;
   int pid_ = 0;
   std::string error_;
 };

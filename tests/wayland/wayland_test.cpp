@@ -1,10 +1,12 @@
 // The Wayland build on real compositors, seen from outside: the demo's view
 // on screen is the frame cube-demo --frame draws (which the X11 suites hold
 // equal to the X11 window's), at scale 2 with twice the pixels each way;
-// keys (dead keys too), pointer, buttons and wheel reach the view; the
-// compositor's close ends the program; a compositor that goes away ends it
-// within a second with a message; weston, which draws no decorations,
-// shows libdecor's.
+// keys (text beyond ASCII, dead keys, repeats), pointer, buttons and wheel
+// reach the view, and a camera controller steers by them; the compositor's
+// close ends the program; a compositor that goes away ends it within a
+// second with a message, its form freed; weston, which draws no
+// decorations, shows libdecor's. Every wait is for an event the test caused
+// (a line in the probe's log, a picture on the screen), never for a time.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -78,10 +81,10 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 class Wayland : public ::testing::Test {
  protected:
-  void Start(Compositor::Options options, bool turn = false) {
+  void Start(Compositor::Options options, const std::vector<std::string>& probeArgs = {}) {
     compositor_ = std::make_unique<Compositor>(options);
     ASSERT_TRUE(compositor_->Ok()) << compositor_->Error();
-    if (!options.weston) {
+    if (!options.weston && !options.kwin) {
       // The headless seat has no keyboard or pointer until devices join it:
       // one of each for the whole test, driven through a socket.
       std::filesystem::path ready = dir_ / "input.ready", socket = dir_ / "input.socket";
@@ -101,7 +104,7 @@ class Wayland : public ::testing::Test {
           << std::strerror(errno);
     }
     std::vector<std::string> argv = {PROBE_PATH, log_.string()};
-    if (turn) argv.push_back("--turn");
+    argv.insert(argv.end(), probeArgs.begin(), probeArgs.end());
     probe_ = std::make_unique<ChildProcess>(argv, compositor_->ClientEnv());
   }
   // The screen once the view shows its green, and where the view is.
@@ -113,6 +116,22 @@ class Wayland : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return std::nullopt;
+  }
+  // The next line after those seen so far that starts with prefix.
+  std::string WaitForLineStarting(const std::string& prefix) {
+    auto limit = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < limit) {
+      std::istringstream lines(ReadAll(log_));
+      std::string line;
+      for (size_t i = 0; std::getline(lines, line); ++i)
+        if (i >= seen_ && line.starts_with(prefix)) {
+          seen_ = i + 1;
+          return line;
+        }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "no line \"" << prefix << "...\" after line " << seen_ << " of the log:\n" << ReadAll(log_);
+    return "";
   }
   // Waits until the log holds want as a line after the lines seen so far.
   bool WaitForLine(const std::string& want) {
@@ -180,7 +199,7 @@ class Wayland : public ::testing::Test {
 TEST_F(Wayland, TheViewShowsTheDemosFramePixelForPixelAtScales1And2) {
   for (int scale : {1, 2}) {
     SCOPED_TRACE("scale " + std::to_string(scale));
-    Start({.scale = scale});
+    Start({.scale = double(scale)});
     Box box;
     std::optional<TBitmapData> shot = WaitForView(box);
     ASSERT_TRUE(shot) << "the view never showed: " << Describe(probe_->Wait(1000));
@@ -196,6 +215,23 @@ TEST_F(Wayland, TheViewShowsTheDemosFramePixelForPixelAtScales1And2) {
     StopInput();
     compositor_.reset();
   }
+}
+
+// kwin offers a fractional scale (sway and weston here do not): at 1.5 the
+// view's ScaleFactor is 1.5 and its 290 x 290 units draw 435 x 435 pixels
+// of their own, equal to a 435 x 435 frame.
+TEST_F(Wayland, AtAFractionalScaleTheViewDrawsAtItsPixelSize) {
+  std::filesystem::path shot = dir_ / "capture.png";
+  Start({.kwin = true, .scale = 1.5}, {"--capture", shot.string(), "1.5"});
+  auto limit = Clock::now() + std::chrono::seconds(20);
+  while (!ReadAll(log_).ends_with("saved\n") && probe_->Running() && Clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(WaitForLine("scale 1.5")) << Describe(probe_->Wait(1000));
+  ASSERT_TRUE(WaitForLine("saved"));
+  TBitmapData captured = ReadPng(shot.string());
+  EXPECT_EQ(captured.Width, 435);
+  EXPECT_EQ(captured.Height, 435);
+  EXPECT_EQ(Differing(captured, Reference(435)), 0);
 }
 
 // The output's scale changed under a shown form: the view draws again at the
@@ -284,6 +320,60 @@ TEST_F(Wayland, KeysPointerButtonsAndWheelReachTheView) {
   EXPECT_TRUE(WaitForLine("mouse-out"));
 }
 
+// A camera controller on the view, steered through the compositor as on
+// X11: a drag of 20 units orbits 10 degrees, a wheel notch brings the camera
+// to 0.9 of its distance, the left arrow orbits 5 degrees back, Home gives the
+// camera back as it was attached.
+TEST_F(Wayland, ACameraControllerSteersTheViewsCamera) {
+  Start({}, {"--controller"});
+  Box box;
+  ASSERT_TRUE(WaitForView(box)) << Describe(probe_->Wait(1000));
+  struct Camera {
+    double turn = 0, tilt = 0, distance = 0;
+  };
+  // The camera as the input so far left it: a key makes the probe say.
+  auto state = [&] {
+    Camera c;
+    EXPECT_TRUE(Input("tap F1"));
+    std::string line = WaitForLineStarting("camera ");
+    EXPECT_EQ(std::sscanf(line.c_str(), "camera turn %lf tilt %lf distance %lf", &c.turn, &c.tilt, &c.distance), 3)
+        << line;
+    EXPECT_TRUE(WaitForLine("down 112"));
+    return c;
+  };
+  const Camera home = state();
+  auto at = [&](int dx, int dy) {
+    return Sway({"seat", "seat0", "cursor", "set", std::to_string(box.x + dx), std::to_string(box.y + dy)});
+  };
+  ASSERT_TRUE(at(10, 10));
+  ASSERT_TRUE(Sway({"seat", "seat0", "cursor", "press", "button1"}));
+  EXPECT_TRUE(WaitForLine("button-down 0 @10,10"));
+  // A drag moves the pointer device itself: sway tells no client of a
+  // cursor that swaymsg places while a button is held.
+  ASSERT_TRUE(Input("move 20 0"));
+  ASSERT_TRUE(Sway({"seat", "seat0", "cursor", "release", "button1"}));
+  EXPECT_TRUE(WaitForLine("button-up 0 @30,10"));
+  Camera dragged = state();
+  EXPECT_NEAR(dragged.turn, home.turn + 10, 0.01);
+  EXPECT_NEAR(dragged.distance, home.distance, 0.01);
+
+  ASSERT_TRUE(Sway({"seat", "seat0", "cursor", "press", "button4"}));
+  EXPECT_TRUE(WaitForLine("wheel 120"));
+  Camera zoomed = state();
+  EXPECT_NEAR(zoomed.distance, dragged.distance * 0.9, 0.01);
+  EXPECT_NEAR(zoomed.turn, dragged.turn, 0.01);
+
+  ASSERT_TRUE(Input("tap Left"));
+  Camera turned = state();
+  EXPECT_NEAR(turned.turn, zoomed.turn - 5, 0.01);
+
+  ASSERT_TRUE(Input("tap Home"));
+  Camera back = state();
+  EXPECT_NEAR(back.turn, home.turn, 0.01);
+  EXPECT_NEAR(back.tilt, home.tilt, 0.01);
+  EXPECT_NEAR(back.distance, home.distance, 0.01);
+}
+
 // cube-demo asks for a frame every 10 ms; the compositor's output shows 60
 // a second and answers one frame callback each: the demo swaps at most once
 // a callback (about 60 a second, never its timer's 100), and goes on turning.
@@ -326,7 +416,7 @@ TEST_F(Wayland, TheCompositorsCloseEndsTheProgram) {
 }
 
 TEST_F(Wayland, ALostCompositorEndsTheProgramWithinASecond) {
-  Start({}, /*turn=*/true);
+  Start({}, {"--turn"});
   Box box;
   ASSERT_TRUE(WaitForView(box)) << Describe(probe_->Wait(1000));
   auto start = Clock::now();

@@ -10,10 +10,13 @@
 //   tap SYM            that key tapped in the layout and at the level that
 //                      give SYM, with Shift or AltGr held for the level
 //                      (Q, eacute, Cyrillic_zhe)
+//   move DX DY         the pointer moved by DX, DY, as a mouse moves it (a
+//                      compositor that places its cursor for a tool may
+//                      tell no client while a button is held: sway does not)
 // Makes the file READY once the devices are in the seat and the socket
 // listens. A headless compositor has no input devices: without a pointer its
 // seat offers clients none, and "swaymsg seat seat0 cursor" moves a cursor
-// that no client hears; the pointer device is here for that. One keyboard
+// that no client hears; the pointer device is here for that too. One keyboard
 // for the whole test, unlike a tool that brings a keyboard of its own for
 // each run, whose first keys race the keymap it hands the seat. Exits 1 with
 // a message when the compositor lacks the protocols.
@@ -106,10 +109,18 @@ struct Keyboard {
 };
 
 // One command; an empty result is "ok".
-std::string Run(Keyboard& kb, const std::string& line) {
+std::string Run(Keyboard& kb, zwlr_virtual_pointer_v1* pointer, const std::string& line) {
   std::istringstream in(line);
   std::string verb, name;
-  in >> verb >> name;
+  in >> verb;
+  if (verb == "move") {
+    int dx = 0, dy = 0;
+    if (!(in >> dx >> dy)) return "move wants DX DY";
+    zwlr_virtual_pointer_v1_motion(pointer, Keyboard::Now(), wl_fixed_from_int(dx), wl_fixed_from_int(dy));
+    zwlr_virtual_pointer_v1_frame(pointer);
+    return "";
+  }
+  in >> name;
   xkb_keysym_t sym = xkb_keysym_from_name(name.c_str(), XKB_KEYSYM_NO_FLAGS);
   if (sym == XKB_KEY_NoSymbol) return "no keysym '" + name + "'";
   std::optional<Keyboard::Place> place = kb.Find(sym);
@@ -210,7 +221,7 @@ int main(int argc, char** argv) {
   for (ssize_t n; peer >= 0 && (n = read(peer, buffer, sizeof buffer)) > 0;) {
     pending.append(buffer, size_t(n));
     for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
-      std::string why = Run(kb, pending.substr(0, end));
+      std::string why = Run(kb, pointer, pending.substr(0, end));
       pending.erase(0, end + 1);
       if (wl_display_roundtrip(display) < 0) why = "the compositor went away";
       if (!WriteAll(peer, why.empty() ? "ok\n" : "error " + why + "\n")) break;

@@ -1,16 +1,26 @@
-// wayland-probe LOG [--turn] [--capture FILE]: the demo's form as cube-demo
-// shows it, with its timer stopped (the cube stays at the demo's start
-// angle, 45 degrees) unless --turn is given; with --capture, the view's
-// CaptureFrame saved to FILE as PNG a moment after the form shows ("saved"
-// in LOG); and a line in LOG for every key, text, wheel, crossing
+// wayland-probe LOG [--turn] [--controller] [--capture FILE SCALE]: the
+// demo's form as cube-demo shows it, with its timer stopped (the cube stays
+// at the demo's start angle, 45 degrees) unless --turn is given; with
+// --capture, the view's CaptureFrame saved to FILE as PNG once the form is
+// shown and the view's ScaleFactor is SCALE (looked at every 20 ms: the
+// compositor says the scale when it likes), then "saved" in LOG; and a line in LOG for every key, text, wheel, crossing
 // and button event the form (keys) and its view (the rest) get, written at once:
 //   "down 65", "up 65", "press é", "wheel -120", "hwheel 120",
 //   "mouse-in", "mouse-out", "button-down 0 @10,20", "button-up 0 @10,20",
 //   "scale 2" (the view's ScaleFactor, with its first event).
+// With --controller, a camera controller steers the view's camera, the view
+// has the keyboard (its key events are logged as the form's are) and its
+// wheel handler leaves the notch to the controller; F1's key down is
+// preceded by the camera's state as the earlier input left it:
+//   "camera turn 10.00 tilt -18.43 distance 63.246" (Rotation Y and X,
+//   distance from the target).
 // Exits 0 when the form is closed, 1 with a message on an error.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "components/ogl_camera_controller.h"
 #include "demo/main_form.h"
 #include "framework/windowing/forms.h"
 
@@ -29,17 +39,32 @@ void Line(const std::string& text) {
 
 struct Logger : TObject {
   std::string capture;
+  double captureScale = 1;
+  TOGLCamera* camera = nullptr;  // with --controller
+  void CameraLine() {
+    if (!camera) return;
+    float x = camera->Position()->X(), y = camera->Position()->Y(), z = camera->Position()->Z();
+    char text[128];
+    std::snprintf(text, sizeof text, "camera turn %.2f tilt %.2f distance %.3f", camera->Rotation()->Y(),
+                  camera->Rotation()->X(), std::sqrt(x * x + y * y + z * z));
+    Line(text);
+  }
   void Capture(TObject* sender) {
+    TOGLView* v = Form1->GL1;
+    if (!v->HandleAllocated() || v->ScaleFactor() != captureScale) return;
     static_cast<TTimer*>(sender)->SetEnabled(false);
-    Form1->GL1->SaveFrame(capture);
+    v->SaveFrame(capture);
     Line("saved");
   }
-  void KeyDown(TObject*, TKey& key, TShiftState) { Line("down " + std::to_string(key)); }
+  void KeyDown(TObject*, TKey& key, TShiftState) {
+    if (key == vkF1) CameraLine();
+    Line("down " + std::to_string(key));
+  }
   void KeyUp(TObject*, TKey& key, TShiftState) { Line("up " + std::to_string(key)); }
   void Typed(TObject*, std::string& text) { Line("press " + text); }
   void Wheel(TObject*, TShiftState, int delta, TPoint, bool& handled) {
     Line("wheel " + std::to_string(delta));
-    handled = true;
+    handled = !camera;
   }
   void HWheel(TObject*, TShiftState, int delta, TPoint, bool& handled) {
     Line("hwheel " + std::to_string(delta));
@@ -57,7 +82,7 @@ struct Logger : TObject {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: wayland-probe LOG [--turn]\n");
+    std::fprintf(stderr, "usage: wayland-probe LOG [--turn] [--controller] [--capture FILE SCALE]\n");
     return 2;
   }
   g_log = std::fopen(argv[1], "w");
@@ -65,12 +90,17 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  bool turn = false;
+  bool turn = false, controller = false;
   std::string capture;
+  double captureScale = 1;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--turn") turn = true;
-    else if (arg == "--capture" && i + 1 < argc) capture = argv[++i];
+    else if (arg == "--controller") controller = true;
+    else if (arg == "--capture" && i + 2 < argc) {
+      capture = argv[++i];
+      captureScale = std::atof(argv[++i]);
+    }
   }
   try {
     TApplication application;
@@ -89,10 +119,24 @@ int main(int argc, char** argv) {
     v->SetOnMouseLeave(TNotifyEvent::Bind<&Logger::Out>(&logger));
     v->SetOnMouseDown(TMouseEvent::Bind<&Logger::Down>(&logger));
     v->SetOnMouseUp(TMouseEvent::Bind<&Logger::Up>(&logger));
+    if (controller) {
+      // The target is the origin, where the cube stands.
+      auto* steer = new TOGLCameraController(Form1);
+      steer->SetView(v);
+      steer->SetCamera(v->Camera());
+      logger.camera = v->Camera();
+      v->SetTabStop(true);
+      v->SetOnKeyDown(TKeyEvent::Bind<&Logger::KeyDown>(&logger));
+      v->SetOnKeyUp(TKeyEvent::Bind<&Logger::KeyUp>(&logger));
+      Form1->SetOnKeyDown({});
+      Form1->SetOnKeyUp({});
+      v->SetFocus();
+    }
     if (!capture.empty()) {
       logger.capture = capture;
+      logger.captureScale = captureScale;
       auto* timer = new TTimer(Form1);
-      timer->SetInterval(300);
+      timer->SetInterval(20);
       timer->SetOnTimer(TNotifyEvent::Bind<&Logger::Capture>(&logger));
       timer->SetEnabled(true);
     }
