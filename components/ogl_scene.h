@@ -22,6 +22,7 @@
 
 struct TModernObjects;
 struct TTextLabels;
+struct TWorldBuffers;
 class TOGLText;
 
 #include <array>
@@ -277,6 +278,9 @@ class TOGLScene {
   void ReportTextError(const std::string& message);
   // The objects of the current context, made when missing.
   TModernObjects& ModernObjects();
+  // The GL copies of the world's models in the current context, for either
+  // pass (components/world/world_buffers.h), made when missing.
+  TWorldBuffers& WorldObjects();
   // Keeps message as ProgramError and writes it on stderr unless it was the
   // last one written.
   void ReportProgramError(const std::string& message);
@@ -311,6 +315,7 @@ class TOGLScene {
   TShadeModel shadeModel_ = smSmooth;
   TNotifyEvent onPaint_;
   std::unique_ptr<TModernObjects> modern_;
+  std::shared_ptr<TWorldBuffers> worldObjects_;
   TOrderedPtrSet<TOGLText> labels_;
   std::unique_ptr<TTextLabels> text_;
   bool modernFrame_ = false;

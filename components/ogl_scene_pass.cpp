@@ -101,7 +101,9 @@ void TOGLScene::ScenePass() {
   SetDefaultColor();
   EnableIf(GL_LIGHTING, lighting_);
 
-  if (world_) DrawWorldLegacy(*world_);
+  // Without a world, textures an earlier frame's world left are given back.
+  if (world_ || worldObjects_) DrawWorldLegacy(world_, WorldObjects());
+  if (!world_) worldObjects_.reset();
   onPaint_(&self_);
   DrawLabels();
 }

@@ -104,5 +104,6 @@ target_compile_definitions(e2e_tests PRIVATE NEEDS_REFUSING_DLL_PATH="${DEMO_DRI
 add_dependencies(e2e_tests needs-refusing-dll crashes-on-a-thread)
 # gl/frame_capture_test.cpp compares the window's frame with cube-demo --frame.
 target_compile_definitions(gl_tests PRIVATE CUBE_DEMO_PATH="${DEMO_DRIVE}$<TARGET_FILE:cube-demo>"
-  CUBE_WORLD_PATH="${DEMO_DRIVE}${PROJECT_SOURCE_DIR}/examples/cube_world.txt")
+  CUBE_WORLD_PATH="${DEMO_DRIVE}${PROJECT_SOURCE_DIR}/examples/cube_world.txt"
+  MODEL_SEEDS_DIR="${DEMO_DRIVE}${CMAKE_CURRENT_SOURCE_DIR}/fuzz/model_seeds")
 add_dependencies(gl_tests cube-demo)

@@ -160,8 +160,9 @@ std::string FolderOf(const std::string& path) { return std::filesystem::path(pat
 std::vector<std::string> ModelFilesOf(const TComponent& root) {
   std::vector<std::string> files;
   for (int i = 0; i < root.ComponentCount(); ++i)
-    if (auto* mesh = dynamic_cast<TOGLMesh*>(root.Components(i)); mesh && !mesh->ModelPath().empty())
-      if (std::find(files.begin(), files.end(), mesh->ModelPath()) == files.end()) files.push_back(mesh->ModelPath());
+    if (auto* mesh = dynamic_cast<TOGLMesh*>(root.Components(i)))
+      for (const std::string& file : mesh->ModelFiles())
+        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
   return files;
 }
 

@@ -72,7 +72,9 @@ std::vector<uint8_t> ReadFormFileBytes(const std::string& path);
 TFormFile ReadForm(std::span<const uint8_t> bytes, const std::string& folder = {});
 // The folder that the files a form file names are found from: its own.
 std::string FolderOf(const std::string& path);
-// The model files the form's meshes name, resolved, each once, in order.
+// The files the form's meshes' models were loaded from, resolved, each once,
+// in order: each model file, then what it read (buffers, MTL files, images),
+// also the files a failed load could not read.
 std::vector<std::string> ModelFilesOf(const TComponent& root);
 // The scene of a view component (TOGLView or TOGLOffscreenView), or null.
 TOGLScene* SceneOf(TComponent* view);

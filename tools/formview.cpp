@@ -11,10 +11,11 @@
 // rename), too large (over 16 MiB is refused by its size, unread), or not a
 // file at all (a FIFO or a directory in its place is an error in the title,
 // looked at before any open, which never waits). The model files the form's
-// meshes name are followed as the form is: a change of one reads the form
-// again, and one that cannot be loaded is such an error. Closing the window
-// ends the program with 0; bad arguments exit 2. --help prints the usage,
-// --version the version.
+// meshes name, and the files they read (a glTF's buffers and images, an
+// OBJ's MTL files and textures), are followed as the form is: a change of
+// one reads the form again, and a model that cannot be loaded is such an
+// error. Closing the window ends the program with 0; bad arguments exit 2.
+// --help prints the usage, --version the version.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>

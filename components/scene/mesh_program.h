@@ -4,12 +4,17 @@
 // ShadeModel says. TOGLScene::MeshProgram() gives it on the current context,
 // with the locations to feed:
 //   attributes  kPosition (vec3), kNormal (vec3), kColor (vec4; set a
-//               constant with glVertexAttrib4f when there is no array)
+//               constant with glVertexAttrib4f when there is no array),
+//               kTexCoord (vec2, read when oglTextured is 1)
 //   uniforms    oglModel (mat4: model to world, before the block's oglView),
 //               oglMaterialAmbient, oglMaterialDiffuse, oglMaterialSpecular,
 //               oglMaterialEmission (vec4), oglMaterialShininess (float),
 //               oglColorMaterial (int: 1, the vertex colour stands for the
-//               ambient and diffuse colours, as GL_COLOR_MATERIAL does)
+//               ambient and diffuse colours, as GL_COLOR_MATERIAL does),
+//               oglTextured (int: 1, the lit colour is multiplied by the
+//               texture on unit 0 at the texture coordinate, as GL_MODULATE
+//               does, before fog; 0 by default), oglTexture (its sampler,
+//               set to unit 0)
 // Unlit, a vertex has its colour. Includes no GL header.
 #pragma once
 
@@ -25,10 +30,13 @@ struct TOGLMeshProgram {
   int emission = -1;        // oglMaterialEmission
   int shininess = -1;       // oglMaterialShininess
   int colorMaterial = -1;   // oglColorMaterial
+  int texture = -1;         // oglTexture
+  int textured = -1;        // oglTextured
 
   static constexpr unsigned kPosition = 0;  // the position attribute's location
   static constexpr unsigned kNormal = 1;    // the normal attribute's location
   static constexpr unsigned kColor = 2;     // the colour attribute's location
+  static constexpr unsigned kTexCoord = 3;  // the texture coordinate attribute's location
 };
 
 // The program's shader sources for an ES (es) or desktop context, with flat

@@ -11,8 +11,6 @@
 #include "components/scene/mesh_program.h"
 #include "components/scene/scene_block.h"
 
-struct TWorldBuffers;
-
 // The modern pass's objects in one context (see the file's description).
 struct TModernObjects {
   bool es = false;               // the context is OpenGL ES
@@ -25,5 +23,4 @@ struct TModernObjects {
   bool axesFailed = false;       // the axes' program did not build
   TOGLMeshProgram mesh[2];       // the lit-mesh program: [0] smooth, [1] flat
   bool meshFailed[2] = {false, false};  // as axesFailed, for mesh
-  std::shared_ptr<TWorldBuffers> world;  // the world's models' buffers (components/world/world_buffers.h)
 };

@@ -14,6 +14,7 @@
 #include "components/scene/modern_objects.h"
 #include "components/ogl_text_labels.h"
 #include "components/scene/shader_prelude.h"
+#include "components/world/world_buffers.h"
 
 namespace {
 void EnableIf(GLenum cap, bool on) {
@@ -99,8 +100,14 @@ TModernObjects& TOGLScene::ModernObjects() {
   return m;
 }
 
+TWorldBuffers& TOGLScene::WorldObjects() {
+  if (!worldObjects_) worldObjects_ = std::make_shared<TWorldBuffers>();
+  return *worldObjects_;
+}
+
 void TOGLScene::ForgetSceneObjects() {
   modern_.reset();
+  worldObjects_.reset();
   if (text_) text_->ForgetContext();
   contextSerial_ = NextContextSerial();
 }
@@ -156,6 +163,15 @@ const TOGLMeshProgram* TOGLScene::MeshProgram() {
     p.emission = glGetUniformLocation(p.program, "oglMaterialEmission");
     p.shininess = glGetUniformLocation(p.program, "oglMaterialShininess");
     p.colorMaterial = glGetUniformLocation(p.program, "oglColorMaterial");
+    p.texture = glGetUniformLocation(p.program, "oglTexture");
+    p.textured = glGetUniformLocation(p.program, "oglTextured");
+    // The sampler reads texture unit 0 (the program in use is put back).
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    glUseProgram(p.program);
+    glUniform1i(p.texture, 0);
+    glUniform1i(p.textured, 0);
+    glUseProgram(GLuint(current));
   }
   return p.program ? &p : nullptr;
 }
@@ -238,7 +254,7 @@ void TOGLScene::ModernScenePass() {
     bool& flag;
     ~FrameEnd() { flag = false; }
   } end{modernFrame_};
-  if (world_) DrawWorldModern();
+  if (world_ || worldObjects_) DrawWorldModern();
   onPaint_(&self_);
   DrawModernLabels();
 }

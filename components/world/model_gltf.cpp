@@ -125,14 +125,20 @@ void CheckJsonDepth(std::span<const uint8_t> json, const TModelSource& source) {
 
 // ---- Accessors -------------------------------------------------------------------
 
-// An accessor's elements, checked to lie inside its buffer view and buffer.
+// An accessor's elements, checked to lie inside its buffer view and buffer,
+// and the sparse values that replace some of them, checked likewise.
 struct TElements {
-  const uint8_t* data = nullptr;  // the first element
+  const uint8_t* data = nullptr;  // the first element; null: every element zero
   size_t stride = 0;              // bytes from one element to the next
   size_t count = 0;
   int components = 0;             // per element
   int component_type = 0;
   bool normalized = false;
+  std::string where;              // "mesh 0 primitive 1 POSITION: accessor 3", for errors
+  size_t sparse_count = 0;               // elements replaced
+  const uint8_t* sparse_indices = nullptr;  // their indices, packed
+  int sparse_index_type = 0;             // the indices' component type
+  const uint8_t* sparse_values = nullptr;   // their values, packed elements
 };
 
 int ComponentSize(int type) {
@@ -202,6 +208,9 @@ class TGltfReader {
   [[noreturn]] void Fail(const std::string& what) const { source_.Fail(what); }
 
   TElements Elements(int index, const std::string& what, int type, bool (*component_ok)(int, bool, bool)) const;
+  const uint8_t* ViewBytes(int view, uint64_t offset, uint64_t bytes, const std::string& where) const;
+  void Sparse(const Accessor& a, uint64_t element_size, TElements& e) const;
+  size_t SparseIndex(const TElements& e, size_t k) const;
   std::vector<float> Floats(const TElements& e) const;
   std::vector<uint32_t> Indices(const TElements& e) const;
   std::vector<int> ConvertMesh(int mesh);
@@ -245,7 +254,6 @@ TElements TGltfReader::Elements(int index, const std::string& what, int type,
     Fail(what + ": accessor " + std::to_string(index) + " does not exist (" +
          std::to_string(gltf_.accessors.size()) + " accessors)");
   const Accessor& a = gltf_.accessors[size_t(index)];
-  if (a.sparse.isSparse) Fail(where + " is sparse, which this loader does not support");
   if (a.type != type) Fail(where + " is " + TypeName(a.type) + ", not " + TypeName(type));
   if (!component_ok(a.componentType, a.normalized, quantized_))
     Fail(where + " has " + ComponentName(a.componentType) + " components (" + std::to_string(a.componentType) +
@@ -255,9 +263,17 @@ TElements TGltfReader::Elements(int index, const std::string& what, int type,
   e.component_type = a.componentType;
   e.normalized = a.normalized;
   e.count = a.count;
+  e.where = where;
   if (a.count == 0) return e;
-  if (a.bufferView < 0)
-    Fail(where + " has no buffer view (accessors of zeros are not supported)");
+  const uint64_t element_size = uint64_t(e.components) * ComponentSize(a.componentType);
+  if (a.sparse.isSparse) Sparse(a, element_size, e);
+  // No buffer view: zeros, which the sparse values may replace; as many as
+  // the memory budget could hold at most, since no bytes bound them.
+  if (a.bufferView < 0) {
+    if (uint64_t{a.count} > kModelMemoryLimit / element_size)
+      Fail(where + ": " + std::to_string(a.count) + " elements of zeros, more than a model may decode to");
+    return e;
+  }
   if (size_t(a.bufferView) >= gltf_.bufferViews.size())
     Fail(where + ": buffer view " + std::to_string(a.bufferView) + " does not exist (" +
          std::to_string(gltf_.bufferViews.size()) + " buffer views)");
@@ -272,7 +288,6 @@ TElements TGltfReader::Elements(int index, const std::string& what, int type,
     Fail(view_name + ": bytes " + std::to_string(view.byteOffset) + " to " +
          std::to_string(uint64_t{view.byteOffset} + view.byteLength) + " lie outside buffer " +
          std::to_string(view.buffer) + " (" + std::to_string(buffer_size) + " bytes)");
-  const uint64_t element_size = uint64_t(e.components) * ComponentSize(a.componentType);
   const uint64_t stride = view.byteStride ? view.byteStride : element_size;
   if (stride < element_size)
     Fail(view_name + ": stride " + std::to_string(stride) + " is less than the " + std::to_string(element_size) +
@@ -291,6 +306,50 @@ TElements TGltfReader::Elements(int index, const std::string& what, int type,
   e.data = buffer.data.data() + view.byteOffset + a.byteOffset;
   e.stride = static_cast<size_t>(stride);
   return e;
+}
+
+// bytes packed bytes at offset in buffer view view, checked to lie inside
+// the view and its buffer (sparse indices and values have no stride).
+const uint8_t* TGltfReader::ViewBytes(int view_index, uint64_t offset, uint64_t bytes,
+                                      const std::string& where) const {
+  if (view_index < 0 || size_t(view_index) >= gltf_.bufferViews.size())
+    Fail(where + ": buffer view " + std::to_string(view_index) + " does not exist (" +
+         std::to_string(gltf_.bufferViews.size()) + " buffer views)");
+  const tinygltf::BufferView& view = gltf_.bufferViews[size_t(view_index)];
+  const std::string view_name = "buffer view " + std::to_string(view_index);
+  if (view.buffer < 0 || size_t(view.buffer) >= gltf_.buffers.size())
+    Fail(view_name + ": buffer " + std::to_string(view.buffer) + " does not exist (" +
+         std::to_string(gltf_.buffers.size()) + " buffers)");
+  const std::vector<unsigned char>& data = gltf_.buffers[size_t(view.buffer)].data;
+  if (uint64_t{view.byteOffset} > data.size() || uint64_t{view.byteLength} > data.size() - view.byteOffset)
+    Fail(view_name + ": bytes " + std::to_string(view.byteOffset) + " to " +
+         std::to_string(uint64_t{view.byteOffset} + view.byteLength) + " lie outside buffer " +
+         std::to_string(view.buffer) + " (" + std::to_string(data.size()) + " bytes)");
+  if (offset > view.byteLength || bytes > view.byteLength - offset)
+    Fail(where + ": " + std::to_string(bytes) + " bytes from byte " + std::to_string(offset) +
+         " need more than the " + std::to_string(view.byteLength) + " bytes of " + view_name);
+  return data.data() + view.byteOffset + offset;
+}
+
+// The accessor's sparse part: its count within the accessor's, its indices
+// and values inside their views. Each index is checked when it is used.
+void TGltfReader::Sparse(const Accessor& a, uint64_t element_size, TElements& e) const {
+  const std::string where = e.where + " (sparse)";
+  if (a.sparse.count < 1 || uint64_t(a.sparse.count) > uint64_t{a.count})
+    Fail(where + ": " + std::to_string(a.sparse.count) + " values for " + std::to_string(a.count) + " elements");
+  const int type = a.sparse.indices.componentType;
+  if (!IndexType(type, false, false))
+    Fail(where + ": indices of " + ComponentName(type) + " components (" + std::to_string(type) +
+         "), which they cannot have");
+  if (a.sparse.indices.byteOffset < 0 || a.sparse.values.byteOffset < 0)
+    Fail(where + ": a negative byte offset");
+  const uint64_t n = uint64_t(a.sparse.count);
+  e.sparse_indices = ViewBytes(a.sparse.indices.bufferView, uint64_t(a.sparse.indices.byteOffset),
+                               n * uint64_t(ComponentSize(type)), where + " indices");
+  e.sparse_values = ViewBytes(a.sparse.values.bufferView, uint64_t(a.sparse.values.byteOffset), n * element_size,
+                              where + " values");
+  e.sparse_index_type = type;
+  e.sparse_count = size_t(n);
 }
 
 template <typename T>
@@ -343,32 +402,61 @@ struct TBytesAs {
   bool operator==(const TBytesAs& other) const { return p == other.p; }
 };
 
+uint32_t IndexValue(const uint8_t* p, int type) {
+  switch (type) {
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return p[0];
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return Load<uint16_t>(p);
+    default: return Load<uint32_t>(p);
+  }
+}
+
+// The element the k-th sparse value replaces, checked against the count.
+size_t TGltfReader::SparseIndex(const TElements& e, size_t k) const {
+  const uint32_t i = IndexValue(e.sparse_indices + k * size_t(ComponentSize(e.sparse_index_type)), e.sparse_index_type);
+  if (i >= e.count)
+    Fail(e.where + " (sparse): index " + std::to_string(k) + " is " + std::to_string(i) + ", out of range (" +
+         std::to_string(e.count) + " elements)");
+  return i;
+}
+
 std::vector<float> TGltfReader::Floats(const TElements& e) const {
   const size_t n = e.count * size_t(e.components);
-  if (e.component_type == TINYGLTF_COMPONENT_TYPE_FLOAT && e.stride == size_t(e.components) * sizeof(float))
-    return std::vector<float>(TBytesAs<float>{e.data}, TBytesAs<float>{e.data + n * sizeof(float)});
-  std::vector<float> out(n);
   const int size = ComponentSize(e.component_type);
-  float* o = out.data();
-  for (size_t i = 0; i < e.count; ++i) {
-    const uint8_t* p = e.data + i * e.stride;
-    for (int c = 0; c < e.components; ++c) *o++ = ComponentValue(p + c * size, e.component_type, e.normalized);
+  std::vector<float> out;
+  if (!e.data) {
+    out.assign(n, 0.0f);
+  } else if (e.component_type == TINYGLTF_COMPONENT_TYPE_FLOAT && e.stride == size_t(e.components) * sizeof(float)) {
+    out.assign(TBytesAs<float>{e.data}, TBytesAs<float>{e.data + n * sizeof(float)});
+  } else {
+    out.resize(n);
+    float* o = out.data();
+    for (size_t i = 0; i < e.count; ++i) {
+      const uint8_t* p = e.data + i * e.stride;
+      for (int c = 0; c < e.components; ++c) *o++ = ComponentValue(p + c * size, e.component_type, e.normalized);
+    }
+  }
+  const size_t element = size_t(e.components) * size_t(size);
+  for (size_t k = 0; k < e.sparse_count; ++k) {
+    float* o = out.data() + SparseIndex(e, k) * size_t(e.components);
+    const uint8_t* p = e.sparse_values + k * element;
+    for (int c = 0; c < e.components; ++c) o[c] = ComponentValue(p + c * size, e.component_type, e.normalized);
   }
   return out;
 }
 
 std::vector<uint32_t> TGltfReader::Indices(const TElements& e) const {
-  if (e.component_type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT && e.stride == 4)
-    return std::vector<uint32_t>(TBytesAs<uint32_t>{e.data}, TBytesAs<uint32_t>{e.data + e.count * 4});
-  std::vector<uint32_t> out(e.count);
-  for (size_t i = 0; i < e.count; ++i) {
-    const uint8_t* p = e.data + i * e.stride;
-    switch (e.component_type) {
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: out[i] = p[0]; break;
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: out[i] = Load<uint16_t>(p); break;
-      default: out[i] = Load<uint32_t>(p); break;
-    }
+  std::vector<uint32_t> out;
+  if (!e.data) {
+    out.assign(e.count, 0);
+  } else if (e.component_type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT && e.stride == 4) {
+    out.assign(TBytesAs<uint32_t>{e.data}, TBytesAs<uint32_t>{e.data + e.count * 4});
+  } else {
+    out.resize(e.count);
+    for (size_t i = 0; i < e.count; ++i) out[i] = IndexValue(e.data + i * e.stride, e.component_type);
   }
+  const size_t element = size_t(ComponentSize(e.component_type));
+  for (size_t k = 0; k < e.sparse_count; ++k)
+    out[SparseIndex(e, k)] = IndexValue(e.sparse_values + k * element, e.component_type);
   return out;
 }
 

@@ -42,9 +42,12 @@ std::string DirectoryOf(const std::string& path) {
 
 }  // namespace
 
-TModel LoadModel(const std::string& path) {
-  const EModelFormat format = ModelFormatOf(path);
+TModel LoadModel(const std::string& path, std::vector<std::string>* files) {
+  if (files) files->clear();
   TModelSource source(path, DirectoryOf(path));
+  source.KeepFileNames(files);
+  if (files) files->push_back(path);
+  const EModelFormat format = ModelFormatOf(path);
   std::vector<uint8_t> data = source.ReadFile(path);
   return Load(data, format, source, &data);
 }

@@ -19,7 +19,8 @@
 // indices, pixels) at most kModelMemoryLimit bytes; a model draws at most
 // kModelTriangleLimit triangles (counting each node that draws a mesh
 // again). Indices, counts, offsets, accessor types, node trees and numbers
-// (infinite or NaN) are all checked; a glTF file that requires an extension
+// (infinite or NaN) are all checked, sparse accessors' too (their values
+// replace the elements they name); a glTF file that requires an extension
 // this loader lacks (mesh compression among them) is refused by name.
 //
 // Needs no GL: the loaders are plain C++ over the three libraries.
@@ -28,6 +29,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "components/world/model.h"
 
@@ -57,7 +59,10 @@ EModelFormat ModelFormatOf(const std::string& path);
 
 // Loads the model file at path (UTF-8), its format chosen by its extension.
 // Files it refers to are found relative to its folder. Raises EModelError.
-TModel LoadModel(const std::string& path);
+// files, when given, receives every file the load read or tried to read
+// (path first, then its buffers, MTL files and images), also when it fails:
+// what a change of which could change the model.
+TModel LoadModel(const std::string& path, std::vector<std::string>* files = nullptr);
 
 // Loads a model from bytes already in memory, as LoadModel would load a
 // file holding them: name is what error messages call it, and files it

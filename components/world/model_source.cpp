@@ -1,5 +1,6 @@
 #include "components/world/model_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +66,7 @@ void TModelSource::Reserve(uint64_t bytes, const std::string& what) {
 std::vector<uint8_t> TModelSource::ReadFile(const std::string& path) {
   // The model's own file is named by its name alone; others after it.
   const std::string prefix = path == name_ ? std::string() : path + ": ";
+  if (files_ && std::find(files_->begin(), files_->end(), path) == files_->end()) files_->push_back(path);
   std::error_code ec;
   std::filesystem::path p = PathOf(path);
   std::filesystem::file_status status = std::filesystem::status(p, ec);

@@ -47,7 +47,12 @@ class TModelSource {
   // file budget; raises EModelError when they do not fit.
   void CountFileBytes(uint64_t bytes, const std::string& file);
 
+  // From now on, appends to files the path of each file ReadFile is asked
+  // for (once each, also when it cannot be read); null: none kept.
+  void KeepFileNames(std::vector<std::string>* files) { files_ = files; }
+
  private:
+  std::vector<std::string>* files_ = nullptr;
   std::string name_;
   std::string directory_;
   uint64_t file_bytes_ = 0;    // read from files so far

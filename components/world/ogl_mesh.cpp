@@ -123,6 +123,7 @@ void TOGLMesh::LoadModelFile(const std::string& baseDirectory) {
   loaded_.reset();
   modelError_.clear();
   modelBase_ = baseDirectory;
+  modelFiles_.clear();
   if (modelFile_.empty()) {
     modelPath_.clear();
     return;
@@ -131,7 +132,7 @@ void TOGLMesh::LoadModelFile(const std::string& baseDirectory) {
   if (path.is_relative() && !baseDirectory.empty()) path = std::filesystem::path(baseDirectory) / path;
   modelPath_ = path.string();
   try {
-    loaded_ = std::make_shared<const TModel>(LoadModel(modelPath_));
+    loaded_ = std::make_shared<const TModel>(LoadModel(modelPath_, &modelFiles_));
   } catch (const Exception& e) {
     modelError_ = e.Message();
   } catch (const std::bad_alloc&) {

@@ -90,6 +90,9 @@ class TOGLMesh : public TOGLWorldItem {
   const std::string& ModelError() const { return modelError_; }
   // The file ModelFile names, resolved; empty when there is none.
   const std::string& ModelPath() const { return modelPath_; }
+  // Every file the last load of ModelFile read or tried to read: ModelPath,
+  // then its buffers, MTL files and images (empty without a ModelFile).
+  const std::vector<std::string>& ModelFiles() const { return modelFiles_; }
   // Loads ModelFile again (after the file changed); false with ModelError set
   // when it cannot be loaded, the mesh then empty.
   bool ReloadModel();
@@ -141,6 +144,7 @@ class TOGLMesh : public TOGLWorldItem {
   std::shared_ptr<const TModel> loaded_;
   std::string modelError_;
   std::string modelPath_;
+  std::vector<std::string> modelFiles_;
   std::string modelBase_;  // the folder ModelFile was resolved from
   uint64_t geometryVersion_ = 1;
   mutable std::shared_ptr<const TModelPicker> picker_;

@@ -1,10 +1,13 @@
-// The GPU copies of the world's models in one context, for the modern scene
-// pass: per primitive a vertex array with its position and normal buffers
-// and its index buffer, made the first frame a model is drawn and kept while
-// frames draw it; a model no frame drew is dropped at the frame's end (its
-// buffers deleted). The whole set goes with the context
-// (TOGLScene::ForgetSceneObjects drops the pass's objects, GL's names
-// dying with the context). Includes no GL header.
+// The GL copies of the world's models in one context, for both scene
+// passes. The modern pass keeps per primitive a vertex array with its
+// position, normal and texture-coordinate buffers and its index buffer; both
+// passes keep the models' base-colour textures as texture objects. Each is
+// made the first frame a model is drawn and kept while frames draw it, so a
+// texture is uploaded once; a model no frame drew (its mesh gone, reloaded
+// or changed shape, its world no longer shown) is dropped at the frame's end,
+// its GL objects deleted. The whole set goes with the context
+// (TOGLScene::ForgetSceneObjects drops it, GL's names dying with the
+// context). Includes no GL header.
 #pragma once
 
 #include <memory>
@@ -13,15 +16,16 @@
 
 #include "components/world/model.h"
 
-// The buffers of one model's primitives (see the file's description).
+// The GL objects of one model (see the file's description).
 struct TWorldModelBuffers {
   std::shared_ptr<const TModel> model;  // kept: the key stays this model's
-  // One primitive's vertex array and buffers.
+  // One primitive's vertex array and buffers (modern pass only).
   struct Primitive {
-    unsigned array = 0, positions = 0, normals = 0, indices = 0;  // GL names
+    unsigned array = 0, positions = 0, normals = 0, texcoords = 0, indices = 0;  // GL names
     int count = 0;  // indices drawn
   };
-  std::vector<Primitive> primitives;  // as TModel::primitives
+  std::vector<Primitive> primitives;  // as TModel::primitives (modern pass only)
+  std::vector<unsigned> textures;     // as TModel::textures: texture names, 0 for one not uploaded
   bool used = false;                  // drawn in the frame under way
 };
 

@@ -5,6 +5,7 @@
 
 #include "components/world/ogl_light.h"
 #include "components/world/ogl_mesh.h"
+#include "components/world/world_buffers.h"
 #include "components/world/world_draw.h"
 
 namespace {
@@ -54,14 +55,16 @@ void ApplyTransform(const TOGLMesh& mesh, bool& scaled) {
   }
 }
 
-// The base-colour texture of a material, uploaded for this draw (the
-// CPU copy is the one kept) and modulating the lit colour; 0 when none.
-GLuint BindTexture(const TModel& model, const TModelMaterial& m, const TModelPrimitive& p) {
-  if (m.texture < 0 || size_t(m.texture) >= model.textures.size() || p.texcoords.size() / 2 != p.positions.size() / 3)
-    return 0;
-  const TModelTexture& t = model.textures[size_t(m.texture)];
+// The context's texture of the model's texture index (uploaded the first
+// time a frame draws with it); 0 when it has none that can be drawn.
+GLuint TextureOf(TWorldModelBuffers& buffers, int index) {
+  const TModel& model = *buffers.model;
+  if (index < 0 || size_t(index) >= model.textures.size()) return 0;
+  if (buffers.textures.size() != model.textures.size()) buffers.textures.resize(model.textures.size(), 0);
+  GLuint& name = buffers.textures[size_t(index)];
+  if (name) return name;
+  const TModelTexture& t = model.textures[size_t(index)];
   if (t.width <= 0 || t.height <= 0 || t.rgba.size() != size_t(t.width) * size_t(t.height) * 4) return 0;
-  GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -70,20 +73,31 @@ GLuint BindTexture(const TModel& model, const TModelMaterial& m, const TModelPri
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   // Rows top first, v down from the top row: texture row 0 is the image's top.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+  return name;
+}
+
+// The base-colour texture of a material bound, modulating the lit colour;
+// false when it has none (or the primitive no coordinates for it).
+bool BindTexture(TWorldModelBuffers& buffers, const TModelMaterial& m, const TModelPrimitive& p) {
+  if (m.texture < 0 || p.texcoords.size() / 2 != p.positions.size() / 3) return false;
+  GLuint name = TextureOf(buffers, m.texture);
+  if (!name) return false;
+  glBindTexture(GL_TEXTURE_2D, name);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glEnable(GL_TEXTURE_2D);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glTexCoordPointer(2, GL_FLOAT, 0, p.texcoords.data());
-  return name;
+  return true;
 }
 
-void DrawPrimitive(const TOGLMesh& mesh, const TModel& model, const TModelPrimitive& p) {
+void DrawPrimitive(const TOGLMesh& mesh, TWorldModelBuffers& buffers, const TModelPrimitive& p) {
   if (p.indices.empty() || p.positions.empty()) return;
-  GLuint texture = 0;
+  const TModel& model = *buffers.model;
+  bool textured = false;
   if (p.material >= 0 && size_t(p.material) < model.materials.size()) {
     const TModelMaterial& m = model.materials[size_t(p.material)];
     SetMaterial(m.ambient.data(), m.diffuse.data(), m.specular.data(), m.emission.data(), m.shininess);
-    texture = BindTexture(model, m, p);
+    textured = BindTexture(buffers, m, p);
   } else {
     SetMaterial(mesh.Color()->GL(), mesh.Color()->GL(), mesh.Specular()->GL(), mesh.Emission()->GL(),
                 mesh.Shininess());
@@ -97,16 +111,16 @@ void DrawPrimitive(const TOGLMesh& mesh, const TModel& model, const TModelPrimit
     glNormal3f(0, 0, 1);
   }
   glDrawElements(GL_TRIANGLES, GLsizei(p.indices.size()), GL_UNSIGNED_INT, p.indices.data());
-  if (texture) {
+  if (textured) {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisable(GL_TEXTURE_2D);
-    glDeleteTextures(1, &texture);
   }
 }
 
 // The model's node tree: each node's matrix accumulated here and loaded
 // on one pushed level, so a deep tree does not overflow GL's matrix stack.
-void DrawNode(const TOGLMesh& mesh, const TModel& model, int node, const TWorldMatrix& parent, int depth) {
+void DrawNode(const TOGLMesh& mesh, TWorldModelBuffers& buffers, int node, const TWorldMatrix& parent, int depth) {
+  const TModel& model = *buffers.model;
   if (node < 0 || size_t(node) >= model.nodes.size() || depth > 256) return;
   const TModelNode& n = model.nodes[size_t(node)];
   TWorldMatrix m = MultiplyMatrix(parent, n.matrix);
@@ -118,20 +132,49 @@ void DrawNode(const TOGLMesh& mesh, const TModel& model, int node, const TWorldM
       if (std::fabs(MaxScale(m) - 1) > 1e-6) glEnable(GL_NORMALIZE);
     }
     for (int p : n.primitives)
-      if (p >= 0 && size_t(p) < model.primitives.size()) DrawPrimitive(mesh, model, model.primitives[size_t(p)]);
+      if (p >= 0 && size_t(p) < model.primitives.size()) DrawPrimitive(mesh, buffers, model.primitives[size_t(p)]);
     if (!identity) glPopMatrix();
   }
-  for (int c : n.children) DrawNode(mesh, model, c, m, depth + 1);
+  for (int c : n.children) DrawNode(mesh, buffers, c, m, depth + 1);
 }
 
-void DrawMesh(const TOGLMesh& mesh) {
-  const TModel& model = mesh.Model();
-  for (int root : model.roots) DrawNode(mesh, model, root, IdentityMatrix(), 0);
+// The context's objects of a mesh's model, found or made.
+TWorldModelBuffers& BuffersOf(TWorldBuffers& cache, const std::shared_ptr<const TModel>& model) {
+  TWorldModelBuffers& b = cache.models[model.get()];
+  b.used = true;
+  if (!b.model) b.model = model;
+  return b;
+}
+
+void DrawMesh(const TOGLMesh& mesh, TWorldBuffers& cache) {
+  std::shared_ptr<const TModel> model = mesh.SharedModel();
+  if (!model || model->roots.empty()) return;
+  TWorldModelBuffers& buffers = BuffersOf(cache, model);
+  for (int root : model->roots) DrawNode(mesh, buffers, root, IdentityMatrix(), 0);
+}
+
+// Models no frame drew give their textures back.
+void DropUnused(TWorldBuffers& cache) {
+  for (auto it = cache.models.begin(); it != cache.models.end();) {
+    if (it->second.used) {
+      it->second.used = false;
+      ++it;
+      continue;
+    }
+    for (GLuint name : it->second.textures)
+      if (name) glDeleteTextures(1, &name);
+    it = cache.models.erase(it);
+  }
 }
 
 }  // namespace
 
-void DrawWorldLegacy(const TOGLWorld& world) {
+void DrawWorldLegacy(const TOGLWorld* shown, TWorldBuffers& cache) {
+  if (!shown) {
+    DropUnused(cache);
+    return;
+  }
+  const TOGLWorld& world = *shown;
   std::vector<TOGLLight*> lights = world.EnabledLights();
   glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT | GL_TRANSFORM_BIT | GL_TEXTURE_BIT);
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT | GL_CLIENT_PIXEL_STORE_BIT);
@@ -162,9 +205,10 @@ void DrawWorldLegacy(const TOGLWorld& world) {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) ApplyTransform(**it, scaled);
     if (scaled) glEnable(GL_NORMALIZE);
     else glDisable(GL_NORMALIZE);
-    DrawMesh(*instance.mesh);
+    DrawMesh(*instance.mesh, cache);
     glPopMatrix();
   }
   glPopClientAttrib();
   glPopAttrib();
+  DropUnused(cache);
 }

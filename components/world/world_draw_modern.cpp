@@ -58,6 +58,14 @@ TWorldModelBuffers& BuffersOf(TWorldBuffers& cache, const std::shared_ptr<const 
       glVertexAttribPointer(TOGLMeshProgram::kNormal, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
       glEnableVertexAttribArray(TOGLMeshProgram::kNormal);
     }
+    if (!p.texcoords.empty() && p.texcoords.size() / 2 == p.positions.size() / 3) {
+      glGenBuffers(1, &g.texcoords);
+      glBindBuffer(GL_ARRAY_BUFFER, g.texcoords);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(p.texcoords.size() * sizeof(float)), p.texcoords.data(),
+                   GL_STATIC_DRAW);
+      glVertexAttribPointer(TOGLMeshProgram::kTexCoord, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+      glEnableVertexAttribArray(TOGLMeshProgram::kTexCoord);
+    }
     glGenBuffers(1, &g.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(p.indices.size() * sizeof(uint32_t)), p.indices.data(),
@@ -71,10 +79,38 @@ TWorldModelBuffers& BuffersOf(TWorldBuffers& cache, const std::shared_ptr<const 
 
 void Delete(TWorldModelBuffers& b) {
   for (TWorldModelBuffers::Primitive& g : b.primitives) {
-    GLuint buffers[3] = {g.positions, g.normals, g.indices};
-    glDeleteBuffers(3, buffers);
+    GLuint buffers[4] = {g.positions, g.normals, g.texcoords, g.indices};
+    glDeleteBuffers(4, buffers);
     if (g.array) glDeleteVertexArrays(1, &g.array);
   }
+  for (GLuint name : b.textures)
+    if (name) glDeleteTextures(1, &name);
+}
+
+// The context's texture of the model's texture index (uploaded the first
+// time a frame draws with it); 0 when it has none that can be drawn.
+GLuint TextureOf(TWorldModelBuffers& b, int index) {
+  const TModel& model = *b.model;
+  if (index < 0 || size_t(index) >= model.textures.size()) return 0;
+  if (b.textures.size() != model.textures.size()) b.textures.resize(model.textures.size(), 0);
+  GLuint& name = b.textures[size_t(index)];
+  if (name) return name;
+  const TModelTexture& t = model.textures[size_t(index)];
+  if (t.width <= 0 || t.height <= 0 || t.rgba.size() != size_t(t.width) * size_t(t.height) * 4) return 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  // As the legacy pass samples: bilinear, no mipmaps, repeated.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  // Rows top first, v down from the top row: texture row 0 is the image's top.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+  return name;
 }
 
 void SetMaterial(const TOGLMeshProgram& program, const float* ambient, const float* diffuse, const float* specular,
@@ -88,7 +124,7 @@ void SetMaterial(const TOGLMeshProgram& program, const float* ambient, const flo
 
 // The model's node tree from its roots, as the legacy pass walks it.
 void DrawNode(const TOGLMeshProgram& program, const TOGLMesh& mesh, const TModel& model,
-              const TWorldModelBuffers& buffers, int node, const TWorldMatrix& parent, int depth) {
+              TWorldModelBuffers& buffers, int node, const TWorldMatrix& parent, int depth) {
   if (node < 0 || size_t(node) >= model.nodes.size() || depth > 256) return;
   const TModelNode& n = model.nodes[size_t(node)];
   TWorldMatrix matrix = MultiplyMatrix(parent, n.matrix);
@@ -98,13 +134,17 @@ void DrawNode(const TOGLMeshProgram& program, const TOGLMesh& mesh, const TModel
     const TModelPrimitive& p = model.primitives[size_t(pi)];
     const TWorldModelBuffers::Primitive& g = buffers.primitives[size_t(pi)];
     if (!g.array) continue;
+    GLuint texture = 0;
     if (p.material >= 0 && size_t(p.material) < model.materials.size()) {
       const TModelMaterial& m = model.materials[size_t(p.material)];
       SetMaterial(program, m.ambient.data(), m.diffuse.data(), m.specular.data(), m.emission.data(), m.shininess);
+      if (g.texcoords) texture = TextureOf(buffers, m.texture);
     } else {
       SetMaterial(program, mesh.Color()->GL(), mesh.Color()->GL(), mesh.Specular()->GL(), mesh.Emission()->GL(),
                   mesh.Shininess());
     }
+    glUniform1i(program.textured, texture ? 1 : 0);
+    if (texture) glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(g.array);
     if (!g.normals) glVertexAttrib3f(TOGLMeshProgram::kNormal, 0, 0, 1);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
@@ -113,18 +153,37 @@ void DrawNode(const TOGLMeshProgram& program, const TOGLMesh& mesh, const TModel
 }
 
 void DrawNodes(const TOGLMeshProgram& program, const TOGLMesh& mesh, const TModel& model,
-               const TWorldModelBuffers& buffers, const TWorldMatrix& matrix) {
+               TWorldModelBuffers& buffers, const TWorldMatrix& matrix) {
   for (int root : model.roots) DrawNode(program, mesh, model, buffers, root, matrix, 0);
+}
+
+
+// Models no frame drew give their buffers and textures back.
+void DropUnused(TWorldBuffers& cache) {
+  for (auto it = cache.models.begin(); it != cache.models.end();) {
+    if (it->second.used) {
+      it->second.used = false;
+      ++it;
+    } else {
+      Delete(it->second);
+      it = cache.models.erase(it);
+    }
+  }
 }
 
 }  // namespace
 
 void TOGLScene::DrawWorldModern() {
+  TWorldBuffers& cache = WorldObjects();
+  if (!world_) {
+    // No world: what an earlier frame's world left goes.
+    DropUnused(cache);
+    worldObjects_.reset();
+    return;
+  }
   TModernObjects& m = ModernObjects();
   const TOGLMeshProgram* program = MeshProgram();
   if (!program) return;
-  if (!m.world) m.world = std::make_shared<TWorldBuffers>();
-  TWorldBuffers& cache = *m.world;
 
   // The world's light for its meshes; the block as the pass left it after.
   TOGLSceneBlock saved = m.block;
@@ -139,24 +198,18 @@ void TOGLScene::DrawWorldModern() {
   glUseProgram(program->program);
   glUniform1i(program->colorMaterial, 0);
   glVertexAttrib4f(TOGLMeshProgram::kColor, 1, 1, 1, 1);
-  for (auto& [key, entry] : cache.models) entry.used = false;
+  glActiveTexture(GL_TEXTURE0);
   for (const TWorldMeshInstance& instance : world_->VisibleMeshes()) {
     std::shared_ptr<const TModel> model = instance.mesh->SharedModel();
     if (!model || model->primitives.empty()) continue;
     TWorldModelBuffers& buffers = BuffersOf(cache, model);
     DrawNodes(*program, *instance.mesh, *model, buffers, instance.matrix);
   }
+  glUniform1i(program->textured, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
   glUseProgram(0);
-  // Models no longer drawn give their buffers back.
-  for (auto it = cache.models.begin(); it != cache.models.end();) {
-    if (it->second.used) {
-      ++it;
-    } else {
-      Delete(it->second);
-      it = cache.models.erase(it);
-    }
-  }
+  DropUnused(cache);
   b = saved;
   UploadSceneBlock();
 }

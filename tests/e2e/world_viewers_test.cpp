@@ -3,7 +3,8 @@
 // gives back that picture after a drag; a model it cannot load ends it with
 // 1 naming the file. formview follows the model file a form names: a new
 // version shows, a broken one keeps the last good picture with the error in
-// the title, and a repaired one shows again.
+// the title, and a repaired one shows again; a save of the MTL file the
+// model reads shows too.
 #include <csignal>
 #include <fstream>
 
@@ -127,6 +128,10 @@ TEST(WorldViewers, FormviewFollowsTheModelFileAFormNames) {
 
   WriteFile(obj, CubeObj("red"));
   EXPECT_TRUE(shows(Rgb{255, 0, 0})) << "the repaired model was not shown";
+
+  // The files the model reads are followed too: a save of its MTL shows.
+  WriteFile((dir / "cube.mtl").string(), "newmtl red\nKa 0 0 0\nKd 0 0 0\nKe 0 1 0\n");
+  EXPECT_TRUE(shows(Rgb{0, 255, 0})) << "a save of the MTL file was not shown";
   viewer.Signal(SIGTERM);
   viewer.Wait(kEndMs);
 }

@@ -19,6 +19,8 @@
 #include <limits>
 #include <string>
 
+#include "components/world/ogl_mesh.h"
+#include "components/world/ogl_world.h"
 #include "tests/gl/gl_fixture.h"
 #include "tests/gl_calls/gl_recorder.h"
 
@@ -536,4 +538,50 @@ TEST(OptionCalls, EachOptionChangesOnlyItsOwnSteps) {
     v.view->RenderScene();
     ExpectSequence(Calls(), Flatten(DefaultFrame(int64_t(v.view->Handle())), c.overrides()));
   }
+}
+
+// A world's model textures live in the view's context: the first frame that
+// draws a textured model uploads them, later frames only bind them; a model
+// replaced (the file loaded again) gives its texture back as the new one
+// uploads its own, and a view that stops showing the world deletes them,
+// its next frames making no call for worlds at all.
+TEST(WorldCalls, ModelTexturesAreUploadedOnceAndGoWithTheirModel) {
+  SceneRig rig;
+  SceneView v = rig.AddView(0, 0, kWidth, kHeight);
+  ASSERT_TRUE(v.view->IsContextValid());
+  v.probe->body = [](TObject*) { Mark("OnPaint"); };
+  auto* world = new TOGLWorld(rig.form);
+  auto* ball = new TOGLMesh(rig.form);
+  ball->SetModelFile(MODEL_SEEDS_DIR "/ball_gltfpack_textured.glb");
+  ball->SetParentComponent(world);
+  v.view->SetWorld(world);
+  struct Counts {
+    long made, uploaded, bound, deleted;
+  };
+  auto frame = [&] {
+    Clear();
+    v.view->RenderScene();
+    auto count = [](const char* name) {
+      return long(std::count_if(Calls().begin(), Calls().end(), [&](const Call& c) { return c.name == name; }));
+    };
+    return Counts{count("glGenTextures"), count("glTexImage2D"), count("glBindTexture"), count("glDeleteTextures")};
+  };
+  Counts first = frame();
+  EXPECT_EQ(first.made, 1);
+  EXPECT_EQ(first.uploaded, 1);
+  EXPECT_EQ(first.deleted, 0);
+  for (int i = 0; i < 2; ++i) {
+    Counts next = frame();
+    EXPECT_EQ(next.made + next.uploaded + next.deleted, 0) << "frame " << i + 2;
+    EXPECT_EQ(next.bound, 1) << "frame " << i + 2;
+  }
+  ASSERT_TRUE(ball->ReloadModel());
+  Counts reloaded = frame();
+  EXPECT_EQ(reloaded.uploaded, 1);
+  EXPECT_EQ(reloaded.deleted, 1);
+
+  v.view->SetWorld(nullptr);
+  EXPECT_EQ(frame().deleted, 1);
+  frame();
+  ExpectSequence(Calls(), Flatten(DefaultFrame(int64_t(v.view->Handle())), {}));
 }

@@ -238,4 +238,50 @@ TEST_F(NoDisplay, EachPixelShowsTheMeshThatAPickThereFinds) {
   }
 }
 
+// A textured model another program wrote (a sphere of a red and white
+// checker, gltfpack's GLB with its PNG inside): the texels show on every
+// API, and core and ES draw what legacy draws, frame after frame (the
+// textures kept from the first one).
+TEST_F(NoDisplay, ATexturedModelLooksTheSameOnEveryApi) {
+  TWorldScene s;
+  s.world->Ambient()->SetRGBA(0.4f, 0.4f, 0.4f, 1);
+  auto* light = new TOGLLight(&s.owner);
+  light->SetKind(lkDirectional);
+  light->Position()->SetX(-1);
+  light->Position()->SetY(1);
+  light->Position()->SetZ(1);
+  light->SetParentComponent(s.world);
+  auto* ball = new TOGLMesh(&s.owner);
+  ball->SetModelFile(MODEL_SEEDS_DIR "/ball_gltfpack_textured.glb");
+  ball->SetParentComponent(s.world);
+  s.camera->Rotation()->SetX(0);
+  ASSERT_TRUE(s.camera->Frame(*s.world, 160.0f / 120.0f));
+
+  TBitmapData legacy;
+  for (Api api : Apis()) {
+    SCOPED_TRACE(Name(api));
+    UseApi(*s.view, api);
+    TBitmapData first = s.view->CaptureFrame();
+    TBitmapData frame = s.view->CaptureFrame();
+    EXPECT_EQ(s.view->ProgramError(), "");
+    EXPECT_EQ(frame.Pixels, first.Pixels) << "the second frame differs from the first";
+    // The checker's squares: saturated red and near white, both plenty.
+    int red = 0, white = 0;
+    for (int y = 0; y < frame.Height; ++y)
+      for (int x = 0; x < frame.Width; ++x) {
+        const uint8_t* px = frame.Pixel(x, y);
+        if (px[0] > 120 && px[1] < px[0] / 3 && px[2] < px[0] / 3) ++red;
+        if (px[0] > 150 && std::abs(px[0] - px[1]) < 12 && std::abs(px[1] - px[2]) < 12) ++white;
+      }
+    EXPECT_GT(red, 500) << "no texels: the ball is not textured";
+    EXPECT_GT(white, 500);
+    if (api == Api::legacy) {
+      legacy = frame;
+    } else {
+      ASSERT_EQ(frame.Pixels.size(), legacy.Pixels.size());
+      EXPECT_LE(PixelsApart(frame, legacy, 3), 160 * 120 / 100);
+    }
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // file and what is wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -203,6 +204,81 @@ TEST_F(ModelLoader, ObjFacesWithoutMaterialKeepTheMeshColour) {
   EXPECT_TRUE(model.primitives[0].texcoords.empty());
 }
 
+// What a load read, for those who follow the files: the model's own, then
+// its buffer and image in the order read, also when the load fails.
+TEST_F(ModelLoader, TellsTheFilesItReadOrTriedToRead) {
+  // Their names: the loaders join folders with either separator.
+  auto names = [](const std::vector<std::string>& files) {
+    std::vector<std::string> out;
+    for (const std::string& f : files) out.push_back(U8(std::filesystem::path(f).filename()));
+    return out;
+  };
+  WriteFile(dir_ / "quad.gltf",
+            Replace(Replace(QuadJson(), R"("accessors")", R"("textures":[{"source":0}],"images":[{"uri":"tex.png"}],"accessors")"),
+                    R"("baseColorFactor":[0.8,0.6,0.1,1])", R"("baseColorFactor":[0.8,0.6,0.1,1],"baseColorTexture":{"index":0})"));
+  WriteFile(dir_ / "quad.bin", QuadBin());
+  WriteFile(dir_ / "tex.png", TwoPixelPng());
+  std::vector<std::string> files;
+  LoadModel(U8(dir_ / "quad.gltf"), &files);
+  EXPECT_EQ(names(files), (std::vector<std::string>{"quad.gltf", "quad.bin", "tex.png"}));
+  for (const std::string& f : files) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+
+  std::filesystem::remove(dir_ / "quad.bin");
+  EXPECT_THROW(LoadModel(U8(dir_ / "quad.gltf"), &files), EModelError);
+  std::vector<std::string> failed = names(files);
+  EXPECT_NE(std::find(failed.begin(), failed.end(), "quad.bin"), failed.end());
+
+  WriteFile(dir_ / "quad.obj", QuadObj());
+  WriteFile(dir_ / "quad.mtl", QuadMtl("tex.png"));
+  LoadModel(U8(dir_ / "quad.obj"), &files);
+  EXPECT_EQ(names(files), (std::vector<std::string>{"quad.obj", "quad.mtl", "tex.png"}));
+}
+
+// The quad whose accessor 0 has sparse values after the buffer's 60 bytes:
+// up to three indices (unsigned short) at 60, positions at 68; with_base false
+// drops the accessor's buffer view, so the others are zeros.
+std::string SparseQuadJson(const std::string& sparse, bool with_base = true) {
+  std::string json = Replace(QuadJson(), R"({"bufferView":0,"componentType":5126,"count":4,"type":"VEC3","min":[0,0,0],"max":[1,1,0]})",
+                             std::string(with_base ? R"({"bufferView":0,)" : "{") +
+                                 R"("componentType":5126,"count":4,"type":"VEC3","sparse":)" + sparse + "}");
+  json = Replace(json, R"({"buffer":0,"byteOffset":48,"byteLength":12})",
+                 R"({"buffer":0,"byteOffset":48,"byteLength":12},{"buffer":0,"byteOffset":60,"byteLength":6},
+{"buffer":0,"byteOffset":68,"byteLength":36})");
+  return Replace(json, R"("byteLength":60)", R"("byteLength":104)");
+}
+const char* const kTwoSparse =
+    R"({"count":2,"indices":{"bufferView":2,"componentType":5123},"values":{"bufferView":3}})";
+
+std::vector<uint8_t> SparseQuadBin(const std::vector<uint16_t>& which, const std::vector<float>& values) {
+  std::vector<uint8_t> bin = QuadBin();
+  bin.resize(104);
+  if (!which.empty()) std::memcpy(bin.data() + 60, which.data(), which.size() * 2);
+  if (!values.empty()) std::memcpy(bin.data() + 68, values.data(), values.size() * 4);
+  return bin;
+}
+
+// Sparse accessors: their values replace the elements their indices name,
+// over the buffer view's elements or over zeros.
+TEST_F(ModelLoader, SparseAccessorsReplaceTheElementsTheyName) {
+  WriteFile(dir_ / "quad.gltf", SparseQuadJson(kTwoSparse));
+  WriteFile(dir_ / "quad.bin", SparseQuadBin({1, 3}, {2, 0, 0, 0, 3, 0}));
+  TModel over = LoadModel(U8(dir_ / "quad.gltf"));
+  ASSERT_EQ(over.primitives.size(), 1u);
+  // Flat normals: positions per corner of 0 1 2, 0 2 3.
+  EXPECT_EQ(over.primitives[0].positions,
+            (std::vector<float>{0, 0, 0, 2, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 3, 0}));
+
+  WriteFile(dir_ / "zeros.gltf",
+            Replace(SparseQuadJson(R"({"count":3,"indices":{"bufferView":2,"componentType":5123},"values":{"bufferView":3}})",
+                                   false),
+                    "quad.bin", "zeros.bin"));
+  WriteFile(dir_ / "zeros.bin", SparseQuadBin({1, 2, 3}, {4, 0, 0, 4, 4, 0, 0, 4, 0}));
+  TModel zeros = LoadModel(U8(dir_ / "zeros.gltf"));
+  ASSERT_EQ(zeros.primitives.size(), 1u);
+  EXPECT_EQ(zeros.primitives[0].positions,
+            (std::vector<float>{0, 0, 0, 4, 0, 0, 4, 4, 0, 0, 0, 0, 4, 4, 0, 0, 4, 0}));
+}
+
 // Files another program wrote: a sphere as OBJ and, optimised from it by
 // gltfpack, as a GLB of quantized positions and normals (its node's scale
 // undoes the quantization), and one whose buffers are compressed with an
@@ -321,6 +397,27 @@ const TBroken kBroken[] = {
                                                             std::string(100000, ']') + ",\"scene\":0,"));
      },
      "JSON nested more than 64 levels deep"},
+    {"SparseIndexOutOfRange", "m.gltf",
+     [](const TempDir& d) { WriteGltf(d, SparseQuadJson(kTwoSparse), SparseQuadBin({1, 9}, {0, 0, 0, 0, 0, 0})); },
+     "accessor 0 (sparse): index 1 is 9, out of range (4 elements)"},
+    {"SparseValuesBeyondTheirView", "m.gltf",
+     [](const TempDir& d) {
+       WriteGltf(d, SparseQuadJson(R"({"count":3,"indices":{"bufferView":2,"componentType":5123},"values":{"bufferView":3,"byteOffset":4}})"),
+                 SparseQuadBin({0, 1, 2}, {}));
+     },
+     "accessor 0 (sparse) values: 36 bytes from byte 4 need more than the 36 bytes of buffer view 3"},
+    {"SparseCountBeyondTheAccessors", "m.gltf",
+     [](const TempDir& d) {
+       WriteGltf(d, SparseQuadJson(R"({"count":5,"indices":{"bufferView":2,"componentType":5123},"values":{"bufferView":3}})"),
+                 SparseQuadBin({}, {}));
+     },
+     "accessor 0 (sparse): 5 values for 4 elements"},
+    {"SparseIndicesOfFloats", "m.gltf",
+     [](const TempDir& d) {
+       WriteGltf(d, SparseQuadJson(R"({"count":1,"indices":{"bufferView":2,"componentType":5126},"values":{"bufferView":3}})"),
+                 SparseQuadBin({}, {}));
+     },
+     "accessor 0 (sparse): indices of float components"},
     {"NotJson", "m.gltf", [](const TempDir& d) { WriteFile(d / "m.gltf", std::string("solid cube\n")); }, "m.gltf: "},
     {"BaseColourImageMissing", "m.gltf",
      [](const TempDir& d) { WriteGltf(d, WithImage(QuadJson(), "baseColorTexture")); },
