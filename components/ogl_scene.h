@@ -215,6 +215,11 @@ class TOGLScene {
   // The view's context (or surface) goes: the modern pass's objects go with
   // it, and ContextSerial changes. Makes no GL call.
   void ForgetSceneObjects();
+  // Before the view's context goes: deletes the GL objects of the world's
+  // models it holds (textures and buffers are shared with the contexts of
+  // its share group, which may outlive it), binding the target for it, and
+  // forgets them. Nothing when there are none or the target cannot be bound.
+  void ReleaseWorldObjects();
   // Makes the target ready to draw a frame (its window or surface and its
   // context), or raises an Exception saying why it cannot be.
   virtual void ReadyTarget() = 0;

@@ -148,7 +148,10 @@ void TOGLView::WMCreate() {
 }
 
 void TOGLView::WMDestroy() {
-  if (!ComponentState().Contains(csDesigning) && IsContextValid()) ContextEvent(onContextDestroying_);
+  if (!ComponentState().Contains(csDesigning) && IsContextValid()) {
+    ContextEvent(onContextDestroying_);
+    ReleaseWorldObjects();
+  }
   if (palette_) {
     platform::DeletePalette(palette_);
     palette_ = 0;

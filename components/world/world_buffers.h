@@ -5,9 +5,9 @@
 // made the first frame a model is drawn and kept while frames draw it, so a
 // texture is uploaded once; a model no frame drew (its mesh gone, reloaded
 // or changed shape, its world no longer shown) is dropped at the frame's end,
-// its GL objects deleted. The whole set goes with the context
-// (TOGLScene::ForgetSceneObjects drops it, GL's names dying with the
-// context). Includes no GL header.
+// its GL objects deleted. The whole set is deleted before the context goes
+// (TOGLScene::ReleaseWorldObjects: a share group would keep its textures and
+// buffers) and forgotten with it (ForgetSceneObjects). Includes no GL header.
 #pragma once
 
 #include <memory>

@@ -77,10 +77,13 @@ TWorldModelBuffers& BuffersOf(TWorldBuffers& cache, const std::shared_ptr<const 
   return b;
 }
 
+// Deletes b's GL objects: buffers and vertex arrays only where it has them
+// (a legacy context's models have textures only, and its GL may have no
+// buffers to delete).
 void Delete(TWorldModelBuffers& b) {
   for (TWorldModelBuffers::Primitive& g : b.primitives) {
     GLuint buffers[4] = {g.positions, g.normals, g.texcoords, g.indices};
-    glDeleteBuffers(4, buffers);
+    if (g.positions || g.normals || g.texcoords || g.indices) glDeleteBuffers(4, buffers);
     if (g.array) glDeleteVertexArrays(1, &g.array);
   }
   for (GLuint name : b.textures)
@@ -172,6 +175,14 @@ void DropUnused(TWorldBuffers& cache) {
 }
 
 }  // namespace
+
+void TOGLScene::ReleaseWorldObjects() {
+  if (!worldObjects_) return;
+  if (BindTarget())
+    for (auto& [key, buffers] : worldObjects_->models) Delete(buffers);
+  UnbindTarget();
+  worldObjects_.reset();
+}
 
 void TOGLScene::DrawWorldModern() {
   TWorldBuffers& cache = WorldObjects();

@@ -3,7 +3,10 @@
 // is re-created; with ShareContext and the same pixel format the sharing view
 // draws with the other's context itself, with different formats it shares
 // objects only and says so. A camera used by several views repaints all of
-// them, and freeing either side clears the link.
+// them, and freeing either side clears the link. The textures a view's
+// world made go with its context, though the views it shared with live on.
+#include "components/world/ogl_mesh.h"
+#include "components/world/ogl_world.h"
 #include "tests/gl/gl_fixture.h"
 
 namespace {
@@ -67,6 +70,37 @@ TCountingView* AddSharer(GLScene& scene, bool shareContext) {
   sharer->SetShareWith(scene.view);
   sharer->SetShareContext(shareContext);
   return sharer;
+}
+
+// A view that drew a textured model and shared objects with another: once
+// it is freed, the other finds no texture left in the share group (names
+// counted from 1, the first a group gives; nothing else here makes any).
+TEST(ViewSharing, AViewsWorldTexturesGoWithItsContextThoughItsSharersLiveOn) {
+  GLScene scene;
+  TCountingView* sharer = AddSharer(scene, false);
+  TOGLCamera* camera = scene.NewCamera();
+  auto* world = new TOGLWorld(scene.form);
+  auto* ball = new TOGLMesh(scene.form);
+  ball->SetModelFile(MODEL_SEEDS_DIR "/ball_gltfpack_textured.glb");
+  ball->SetParentComponent(world);
+  sharer->SetCamera(camera);
+  sharer->SetWorld(world);
+  scene.view->SetCamera(camera);
+  int textures = -1;
+  scene.view->beforeSwap = [&] {
+    textures = 0;
+    for (GLuint name = 1; name <= 64; ++name) textures += glIsTexture(name) ? 1 : 0;
+  };
+  sharer->HandleNeeded();
+  scene.view->HandleNeeded();
+  ASSERT_TRUE(sharer->IsContextValid() && scene.view->IsContextValid());
+  ASSERT_FALSE(sharer->ActualShareContext());
+  sharer->RenderScene();
+  scene.view->RenderScene();
+  ASSERT_EQ(textures, 1) << "the other view does not see the world's texture";
+  delete sharer;
+  scene.view->RenderScene();
+  EXPECT_EQ(textures, 0) << "the freed view's texture outlived its context";
 }
 
 struct ShareCase {
