@@ -85,8 +85,10 @@ asan: deps
 
 # Fails, listing them, when a public member of a public header has no
 # comment (CI runs it).
-docs:
+docs: deps
 	scripts/install-deps --docs
+	$(call configure,build,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	cmake --build build --target formconv -j$(NPROC)
 	scripts/make-docs build/docs
 
 deps-windows:
@@ -94,7 +96,7 @@ deps-windows:
 
 host-tools: deps
 	$(call configure,build,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	cmake --build build --target formconv cube-demo -j$(NPROC)
+	cmake --build build --target formconv describe-classes cube-demo -j$(NPROC)
 
 windows: deps-windows host-tools
 	$(call configure,build-windows,$(call windows_flags,i686))

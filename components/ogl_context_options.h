@@ -144,7 +144,7 @@ class TOGLContextOptions {
   template <class V>
   static auto ContextOptionProps();
   template <class V>
-  static auto DebugMessageProps();  // see ContextOptionProps
+  static auto DebugMessageProps();  // The OnDebugMessage entry for the table of view class V.
 
  private:
   template <class T>

@@ -83,8 +83,8 @@ class TOGLScene {
 
   // Copies value's colour into the owned ColorAmbient (value stays the caller's).
   void SetColorAmbient(TOGLColor* value) { colorAmbient_.Assign(value); }
-  void SetAntialiasing(bool value);       // see Antialiasing
-  void SetBackgroundColor(TColor value);  // see BackgroundColor
+  void SetAntialiasing(bool value);
+  void SetBackgroundColor(TColor value);
   // Copies value into the owned Coordinates (value stays the caller's).
   void SetCoordinates(TOGLCoordinates* value) { coordinates_.Assign(value); }
   // Uses camera (nil detaches): wires its change handler to this view and
@@ -93,14 +93,14 @@ class TOGLScene {
   // Shows world (nil: none), a reference like Camera: it asks for a repaint
   // in every case, and each change of the world asks for one.
   void SetWorld(TOGLWorld* world);
-  void SetCullFace(TCullFace value);  // see CullFace
-  void SetDithering(bool value);      // see Dithering
+  void SetCullFace(TCullFace value);
+  void SetDithering(bool value);
   // Copies value into the owned Fog (value stays the caller's).
   void SetFog(TOGLFog* value) { fog_.Assign(value); }
-  void SetLighting(bool value);                   // see Lighting
-  void SetPerspectiveCorrection(TQuality value);  // see PerspectiveCorrection
-  void SetPolygonMode(TPolygonMode value);        // see PolygonMode
-  void SetShadeModel(TShadeModel value);          // see ShadeModel
+  void SetLighting(bool value);
+  void SetPerspectiveCorrection(TQuality value);
+  void SetPolygonMode(TPolygonMode value);
+  void SetShadeModel(TShadeModel value);
   // Takes effect from the next frame; asks for no repaint.
   void SetOnPaint(TNotifyEvent value) { onPaint_ = value; }
 

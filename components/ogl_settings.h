@@ -24,10 +24,10 @@ enum TShadeModel : uint8_t { smFlat, smSmooth };
 
 // The enumerations' names, for their published properties.
 extern const TEnumInfo kFogModeInfo;
-extern const TEnumInfo kQualityInfo;  // see kFogModeInfo
-extern const TEnumInfo kPolygonModeInfo;  // see kFogModeInfo
-extern const TEnumInfo kCullFaceInfo;  // see kFogModeInfo
-extern const TEnumInfo kShadeModelInfo;  // see kFogModeInfo
+extern const TEnumInfo kQualityInfo;      // The names of TQuality's values.
+extern const TEnumInfo kPolygonModeInfo;  // The names of TPolygonMode's values.
+extern const TEnumInfo kCullFaceInfo;     // The names of TCullFace's values.
+extern const TEnumInfo kShadeModelInfo;   // The names of TShadeModel's values.
 
 // Red, green, blue and alpha, as passed to GL's vector calls.
 using TGLColorArray = Single[4];

@@ -71,16 +71,16 @@ class TOGLText : public TOGLWorldItem {
   // Each setter announces a real change to the views drawing the label.
   void SetText(const std::string& value);
   void SetFont(TFont* value);  // copies value's settings and announces
-  void SetAnchor(TTextAnchor value);  // see SetText
+  void SetAnchor(TTextAnchor value);
   void SetPosition(TOGLPosition* value) { position_.Assign(value); }  // copies value's coordinates
-  void SetScreenSize(bool value);  // see SetText
+  void SetScreenSize(bool value);
   // Above 0 and finite; otherwise ERangeError naming the label and Size.
   void SetSize(Single value);
-  void SetLeft(int value);  // see SetText
-  void SetTop(int value);   // see SetText
-  void SetAlignment(TTextHorzAlign value);  // see SetText
-  void SetVerticalAlignment(TTextVertAlign value);  // see SetText
-  void SetVisible(bool value);  // see SetText
+  void SetLeft(int value);
+  void SetTop(int value);
+  void SetAlignment(TTextHorzAlign value);
+  void SetVerticalAlignment(TTextVertAlign value);
+  void SetVisible(bool value);
   // A view (TOGLView, TOGLOffscreenView) or null; another component is
   // taken as null. The view draws the label from its next frame.
   void SetView(TComponent* value);
@@ -95,7 +95,7 @@ class TOGLText : public TOGLWorldItem {
   struct TRect {
     int left = 0, top = 0, right = 0, bottom = 0;  // the rectangle's edges; right and bottom outside it
   };
-  TRect DrawnRect() const { return drawnRect_; }  // see TRect
+  TRect DrawnRect() const { return drawnRect_; }  // Where the last frame drew it, in pixels.
 
   // For the views: the label's layout cache and what it drew.
   TTextLabelCache& LayoutCache();

@@ -80,7 +80,7 @@ struct TTextLabels {
   // The inputs of the frame that made the batches: a frame whose inputs
   // are all the same draws those batches again without laying anything out.
   std::vector<TLabelInputs> inputs;
-  TLabelFrameInputs frameInputs;
+  TLabelFrameInputs frameInputs;            // what every label of that frame depended on
   bool batched = false;                     // the batches match those inputs
   uint64_t revision = 0;                    // changes whenever the batches are made again
   uint64_t bufferRevision = ~uint64_t(0);   // the batches' revision the modern pass's buffer holds

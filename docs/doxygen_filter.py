@@ -5,8 +5,14 @@ The opening comment of a header (its contract) becomes the file's page; a
 `//` comment line above a declaration documents it, and a comment after a
 member on its line (`int x;  // what x is`) documents that member. A
 declaration of several names (`int x = 0, y = 0;`) is made a member group,
-so that its comment documents each name (DISTRIBUTE_GROUP_DOC). The sources
-keep plain `//` comments; only what doxygen reads is changed.
+so that its comment documents each name (DISTRIBUTE_GROUP_DOC).
+
+Accessors are documented once per property: a setter `SetX` without a comment
+of its own takes the comment of the getter `X` of the same class, as one member
+group with it when it follows the getter directly, else by a copy of its text;
+an overload without a comment that follows a documented one joins its group.
+Any other declaration without a comment stays undocumented, and doxygen says
+so. The sources keep plain `//` comments; only what doxygen reads is changed.
 """
 import re
 import sys
@@ -58,6 +64,17 @@ def declares_several(code):
     return False
 
 
+def declared_name(code):
+    """The name a declaration line declares (`int Left() const` -> Left), or
+    None for a line that declares no function."""
+    if not code.rstrip().endswith((";", "}")):
+        return None
+    m = re.search(r"(?<![\w:.>])(operator\s*\S+?|~?[A-Za-z_]\w*)\s*\(", code)
+    if not m or m.group(1) in ("if", "for", "while", "switch", "return", "decltype", "sizeof", "alignof"):
+        return None
+    return re.sub(r"\s+", " ", m.group(1))
+
+
 def convert(lines):
     out = []
     i = 0
@@ -70,7 +87,10 @@ def convert(lines):
         # header's.
         out[-1] = out[-1].rstrip("\n") + " @file\n"
     block = None  # where the comment block above the current line starts in out
+    docs = {}  # name -> (its doc as one comment, where its declaration's line is in out)
     for line in lines[i:]:
+        if re.match(r"^(class|struct) \w", line):
+            docs = {}  # names belong to their class
         stripped = line.lstrip()
         indent = line[: len(line) - len(stripped)]
         if stripped.startswith("///") or stripped.startswith("//!"):
@@ -93,12 +113,42 @@ def convert(lines):
                 # numbers stay the header's).
                 out.append(indent + "/** @{ */ /** " + doc.replace("*/", "* /") + " */ " + code.lstrip() + " /** @} */\n")
             else:
+                name = declared_name(code)
+                if name:
+                    docs[name] = (doc, len(out))
                 out.append(code + gap + "///< " + doc + "\n")
         elif several and block is not None:
             first = out[block]
             out[block] = first[: len(first) - len(first.lstrip())] + "/** @{ */ " + first.lstrip()
             out.append(line.rstrip("\n") + " /** @} */\n")
         else:
+            name = declared_name(code) if stripped and not stripped.startswith(("#", "/*", "*", "}")) else None
+            if name and block is not None:
+                comment = " ".join(l.strip().lstrip("/").strip() for l in out[block:])
+                docs[name] = (comment, len(out))
+            elif name and block is None and not parts:
+                getter = docs.get(name[3:]) if name.startswith("Set") and len(name) > 3 else None
+                same = docs.get(name)
+                previous = len(out) - 1
+                found = getter or same
+                if found and found[1] == previous:
+                    # Straight after its getter (or the overload before it):
+                    # one member group, documented by the first member.
+                    first = found[1]
+                    start = first
+                    while start > 0 and out[start - 1].lstrip().startswith("///") and not out[start - 1].rstrip().endswith("@file"):
+                        start -= 1
+                    out[start] = out[start][: len(out[start]) - len(out[start].lstrip())] + "/** @{ */ " + out[start].lstrip()
+                    out.append(line.rstrip("\n") + " /** @} */\n")
+                    docs[name] = (found[0], len(out) - 1)
+                    block = None
+                    continue
+                if found:
+                    comment = found[0].replace("*/", "* /")
+                    out.append(indent + "/** " + comment + " */ " + line.lstrip())
+                    docs[name] = (found[0], len(out) - 1)
+                    block = None
+                    continue
             out.append(line)
         block = None
     return out

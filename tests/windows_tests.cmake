@@ -13,6 +13,7 @@
 # frames to it (the X11 suite gives such tests a private server instead).
 set(WINDOWS_ONLY_X11
   unit/formconv_tool_test.cpp        # runs formconv through /bin/sh, finds it through /proc
+  unit/formconv_describe_test.cpp    # as unit/formconv_tool_test.cpp
   gl/framework_palette_test.cpp      # 8-bit and DirectColor Xvfb screens, X colormaps
   #   (no such screens on Win32; the palette arithmetic: unit/palette_entries_test.cpp,
   #   the calls: gl/platform_palette_calls_test.cpp)

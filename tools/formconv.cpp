@@ -11,6 +11,11 @@
 // leaves the old file as it was; a device, FIFO or terminal is written
 // directly; a directory, other special files and a file without write
 // permission are refused. --help prints the usage, --version the version.
+//   formconv --describe [CLASS] [--markdown]
+// prints a registered class's published properties (form name, type,
+// default, when it is stored, the values it takes) and events, from the
+// class's property table (tools/class_catalog.h), or with no CLASS the names
+// of the registered classes; an unknown class is exit 1.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,10 +25,12 @@
 #include <system_error>
 #include <vector>
 
+#include "framework/core/object.h"
 #include "framework/core/version.h"
 #include "framework/streams/file_replace.h"
 #include "framework/streams/stream_values.h"
 #include "framework/streams/text_form.h"
+#include "tools/class_catalog.h"
 
 namespace {
 
@@ -32,6 +39,8 @@ constexpr const char* kUsage =
     "  converts a form between its binary and its text form (by default into the\n"
     "  other one; --to the same form normalises it); '-' or no OUTPUT: standard\n"
     "  output, INPUT '-': standard input\n"
+    "       formconv --describe [CLASS] [--markdown]\n"
+    "  a class's published properties and events (no CLASS: the classes)\n"
     "       formconv --help | --version\n";
 
 int Usage(const std::string& problem) {
@@ -80,11 +89,27 @@ bool WriteAll(const std::string& path, const void* data, size_t size, std::strin
 
 std::vector<uint8_t> ToBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
+int Describe(const std::vector<std::string>& names, bool markdown) {
+  if (names.size() > 1) return Usage("--describe takes one class");
+  if (names.empty()) {
+    for (size_t i = 0; i < kClassCatalogSize; ++i) std::printf("%s\n", kClassCatalog[i].name);
+    return 0;
+  }
+  for (size_t i = 0; i < kClassCatalogSize; ++i)
+    if (SameText(kClassCatalog[i].name, names[0])) {
+      std::fputs(markdown ? kClassCatalog[i].markdown : kClassCatalog[i].text, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+  std::fprintf(stderr, "formconv: no registered class '%s' (formconv --describe lists them)\n", names[0].c_str());
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::optional<bool> toText;
   std::vector<std::string> files;
+  bool describe = false, markdown = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -95,7 +120,11 @@ int main(int argc, char** argv) {
       std::printf("formconv %s\n", OglviewVersion());
       return 0;
     }
-    if (arg == "--to" || arg.rfind("--to=", 0) == 0) {
+    if (arg == "--describe") {
+      describe = true;
+    } else if (arg == "--markdown") {
+      markdown = true;
+    } else if (arg == "--to" || arg.rfind("--to=", 0) == 0) {
       std::string value;
       if (arg == "--to") {
         if (++i >= argc) return Usage("--to needs 'text' or 'binary'");
@@ -112,6 +141,8 @@ int main(int argc, char** argv) {
       files.push_back(arg);
     }
   }
+  if (describe) return toText ? Usage("--describe converts nothing: no --to") : Describe(files, markdown);
+  if (markdown) return Usage("--markdown goes with --describe");
   if (files.empty() || files.size() > 2) return Usage(files.empty() ? "no input file" : "too many files");
   const std::string& input = files[0];
   std::string output = files.size() == 2 ? files[1] : "-";

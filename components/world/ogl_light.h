@@ -46,11 +46,11 @@ class TOGLLight : public TOGLWorldItem {
   void SetAmbient(TOGLColorRGBA* value) { ambient_.Assign(value); }  // copies value's channels
   void SetDiffuse(TOGLColorRGBA* value) { diffuse_.Assign(value); }  // as SetAmbient
   void SetSpecular(TOGLColorRGBA* value) { specular_.Assign(value); }  // as SetAmbient
-  void SetSpotCutoff(Single value);  // see SpotCutoff
-  void SetSpotExponent(Single value);  // see SpotExponent
-  void SetConstantAttenuation(Single value);  // see ConstantAttenuation
-  void SetLinearAttenuation(Single value);  // see ConstantAttenuation
-  void SetQuadraticAttenuation(Single value);  // see ConstantAttenuation
+  void SetSpotCutoff(Single value);
+  void SetSpotExponent(Single value);
+  void SetConstantAttenuation(Single value);
+  void SetLinearAttenuation(Single value);
+  void SetQuadraticAttenuation(Single value);
   // Enabling a ninth light of a world raises EInvalidOperation naming it.
   void SetEnabled(bool value);
 

@@ -62,8 +62,8 @@ class TOGLMesh : public TOGLWorldItem {
   // Each setter announces a real change; a value out of its range above
   // raises ERangeError naming the mesh and the property (the old one stays).
   void SetShape(TMeshShape value);
-  void SetSize(Single value);  // see Size
-  void SetSegments(int value);  // see Segments
+  void SetSize(Single value);
+  void SetSegments(int value);
   // Loads the file at once, or once the form is read when it is being read;
   // a file that cannot be loaded raises EModelError outside reading (the
   // name stays, the mesh is empty).
@@ -73,9 +73,9 @@ class TOGLMesh : public TOGLWorldItem {
   void SetScale(TOGLVector* value) { scale_.Assign(value); }  // as SetPosition
   void SetColor(TOGLColorRGBA* value) { color_.Assign(value); }  // copies value's channels
   void SetSpecular(TOGLColorRGBA* value) { specular_.Assign(value); }  // as SetColor
-  void SetShininess(Single value);  // see Shininess
+  void SetShininess(Single value);
   void SetEmission(TOGLColorRGBA* value) { emission_.Assign(value); }  // as SetColor
-  void SetVisible(bool value);  // see Visible
+  void SetVisible(bool value);
   void SetOnClick(TNotifyEvent value) { onClick_ = value; }  // takes effect at the next click
 
   // The meshes placed on it, in order.

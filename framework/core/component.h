@@ -45,7 +45,7 @@ class TComponent : public TPersistent {
   // The allocation that pairs with it, and the deallocation a new-expression
   // uses when the constructor throws (no destructor has to run then).
   static void* operator new(std::size_t size);
-  static void operator delete(void* memory);  // See operator new.
+  static void operator delete(void* memory);  // Frees what operator new gave when a constructor threw.
 
   TComponent* Owner() const { return owner_; }  // The owner that frees it, or null.
   const std::string& Name() const { return name_; }  // Empty when unnamed.
@@ -91,18 +91,19 @@ class TComponent : public TPersistent {
   // The component is given up even when the notification raises.
   void RemoveComponent(TComponent* component);
 
-  // Design position of a non-visual component, stored as "Left" and "Top".
+  // Design position of a non-visual component, stored as "Left".
   int16_t DesignLeft() const { return designLeft_; }
-  int16_t DesignTop() const { return designTop_; }  // See DesignLeft.
-  void SetDesignLeft(int16_t v) { designLeft_ = v; }  // See DesignLeft.
-  void SetDesignTop(int16_t v) { designTop_ = v; }    // See DesignLeft.
+  void SetDesignLeft(int16_t v) { designLeft_ = v; }
+  // Design position of a non-visual component, stored as "Top".
+  int16_t DesignTop() const { return designTop_; }
+  void SetDesignTop(int16_t v) { designTop_ = v; }
 
   // Registers "Left" and "Top", written when not 0.
   void DefineProperties(TFiler& filer) override;
 
   // Called by the stream reader around reading this component's state.
   void BeginLoading() { state_.Include(csLoading); state_.Include(csReading); }
-  void EndReading() { state_.Exclude(csReading); }  // See BeginLoading.
+  void EndReading() { state_.Exclude(csReading); }  // Clears csReading once its entries are read.
   // Called once the whole stream is read; clears csLoading. Overrides call
   // the inherited one first.
   virtual void Loaded();

@@ -36,10 +36,10 @@ class TInlineVector {
   bool empty() const { return size_ == 0; }  // Whether it holds none.
   T* begin() { return data_; }  // The first value.
   T* end() { return data_ + size_; }  // Past the last value.
-  const T* begin() const { return data_; }  // See begin.
-  const T* end() const { return data_ + size_; }  // See end.
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
   T& operator[](size_t i) { return data_[i]; }  // The value at i, unchecked.
-  const T& operator[](size_t i) const { return data_[i]; }  // See operator[].
+  const T& operator[](size_t i) const { return data_[i]; }
   T& back() { return data_[size_ - 1]; }  // The last value; not on an empty vector.
 
   // Appends v.

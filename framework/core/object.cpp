@@ -81,6 +81,12 @@ std::map<std::string, const TClassInfo*, CaseLess>& Registry() {
 
 void RegisterClass(const TClassInfo& info) { Registry()[info.name] = &info; }
 
+std::vector<const TClassInfo*> RegisteredClasses() {
+  std::vector<const TClassInfo*> all;
+  for (const auto& [name, info] : Registry()) all.push_back(info);
+  return all;
+}
+
 const TClassInfo* FindClass(std::string_view name) {
   auto it = Registry().find(std::string(name));
   return it == Registry().end() ? nullptr : it->second;

@@ -178,6 +178,8 @@ template <class... T>
 void RegisterClasses() { (RegisterClass(T::StaticClass()), ...); }
 // A registered class by name (case-insensitive); null when none.
 const TClassInfo* FindClass(std::string_view name);
+// Every registered class, by name (case-insensitive order).
+std::vector<const TClassInfo*> RegisteredClasses();
 
 namespace fw {
 // Filled on first use. The storage exists before it is filled, so a class's

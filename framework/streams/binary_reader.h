@@ -55,7 +55,7 @@ class TBinaryReader : public TReader {
   // The folder that relative file names in the form (a mesh's model file)
   // are found from: the form file's own; empty for the working directory.
   const std::string& BaseDirectory() const { return baseDirectory_; }
-  void SetBaseDirectory(const std::string& folder) { baseDirectory_ = folder; }  // see BaseDirectory
+  void SetBaseDirectory(const std::string& folder) { baseDirectory_ = folder; }
   // A fault that does not stop the read (a model file that cannot be
   // loaded), reported by a component while the form is read, its Loaded
   // included. The default keeps it in Problems().

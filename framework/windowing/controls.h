@@ -95,19 +95,22 @@ class TControl : public TComponent {
   // EComponentError when parent is not a windowed control.
   void SetParentComponent(TComponent* parent) override;
 
-  // The left edge, in the parent's client coordinates (published).
+  // The left edge, in the parent's client coordinates (published); setting
+  // it keeps the other bounds and goes through SetBounds.
   int Left() const { return left_; }
-  // The top edge, in the parent's client coordinates (published).
-  int Top() const { return top_; }
-  // The outer width in pixels (published).
-  int Width() const { return width_; }
-  // The outer height in pixels (published).
-  int Height() const { return height_; }
-  // These four keep the other bounds and go through SetBounds.
   void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
-  void SetTop(int v) { SetBounds(left_, v, width_, height_); }   // see SetLeft
-  void SetWidth(int v) { SetBounds(left_, top_, v, height_); }   // see SetLeft
-  void SetHeight(int v) { SetBounds(left_, top_, width_, v); }  // see SetLeft
+  // The top edge, in the parent's client coordinates (published); setting it
+  // keeps the other bounds and goes through SetBounds.
+  int Top() const { return top_; }
+  void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+  // The outer width in pixels (published); setting it keeps the other
+  // bounds and goes through SetBounds.
+  int Width() const { return width_; }
+  void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+  // The outer height in pixels (published); setting it keeps the other
+  // bounds and goes through SetBounds.
+  int Height() const { return height_; }
+  void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
   // Moves and sizes the control in one step; its window follows when it has
   // one, an aligned control is put back where its alignment says, and a new
   // size runs OnResize (not while the control is being read).
@@ -140,32 +143,32 @@ class TControl : public TComponent {
 
   // Runs when the left button goes down and comes up inside the control.
   TNotifyEvent OnClick() const { return onClick_; }
-  void SetOnClick(TNotifyEvent e) { onClick_ = e; }  // see OnClick
+  void SetOnClick(TNotifyEvent e) { onClick_ = e; }
   // Runs when a button goes down on the control.
   TMouseEvent OnMouseDown() const { return onMouseDown_; }
-  void SetOnMouseDown(TMouseEvent e) { onMouseDown_ = e; }  // see OnMouseDown
+  void SetOnMouseDown(TMouseEvent e) { onMouseDown_ = e; }
   // Runs when the pointer moves over the control; x, y are client coordinates.
   TMouseMoveEvent OnMouseMove() const { return onMouseMove_; }
-  void SetOnMouseMove(TMouseMoveEvent e) { onMouseMove_ = e; }  // see OnMouseMove
+  void SetOnMouseMove(TMouseMoveEvent e) { onMouseMove_ = e; }
   // Runs when a button comes up, and for each button a focus loss releases.
   TMouseEvent OnMouseUp() const { return onMouseUp_; }
-  void SetOnMouseUp(TMouseEvent e) { onMouseUp_ = e; }  // see OnMouseUp
+  void SetOnMouseUp(TMouseEvent e) { onMouseUp_ = e; }
   // After the control has taken a new size (not while it is being read).
   TNotifyEvent OnResize() const { return onResize_; }
-  void SetOnResize(TNotifyEvent e) { onResize_ = e; }  // see OnResize
+  void SetOnResize(TNotifyEvent e) { onResize_ = e; }
   // Runs for a notch of the vertical wheel over the control; setting Handled
   // keeps it from the parents.
   TMouseWheelEvent OnMouseWheel() const { return onMouseWheel_; }
-  void SetOnMouseWheel(TMouseWheelEvent e) { onMouseWheel_ = e; }  // see OnMouseWheel
+  void SetOnMouseWheel(TMouseWheelEvent e) { onMouseWheel_ = e; }
   // As OnMouseWheel, for the horizontal wheel (or tilt).
   TMouseWheelEvent OnMouseWheelHorz() const { return onMouseWheelHorz_; }
-  void SetOnMouseWheelHorz(TMouseWheelEvent e) { onMouseWheelHorz_ = e; }  // see OnMouseWheelHorz
+  void SetOnMouseWheelHorz(TMouseWheelEvent e) { onMouseWheelHorz_ = e; }
   // Runs when the pointer comes over the control.
   TNotifyEvent OnMouseEnter() const { return onMouseEnter_; }
-  void SetOnMouseEnter(TNotifyEvent e) { onMouseEnter_ = e; }  // see OnMouseEnter
+  void SetOnMouseEnter(TNotifyEvent e) { onMouseEnter_ = e; }
   // Runs when the pointer leaves the control.
   TNotifyEvent OnMouseLeave() const { return onMouseLeave_; }
-  void SetOnMouseLeave(TNotifyEvent e) { onMouseLeave_ = e; }  // see OnMouseLeave
+  void SetOnMouseLeave(TNotifyEvent e) { onMouseLeave_ = e; }
 
   // Listeners are told of input after the published handlers; a listener
   // removes itself before it goes.
@@ -291,7 +294,7 @@ class TWinControl : public TControl {
 
   // Whether Tab and Shift+Tab stop on the control (default false).
   bool TabStop() const { return tabStop_; }
-  void SetTabStop(bool v) { tabStop_ = v; }  // see TabStop
+  void SetTabStop(bool v) { tabStop_ = v; }
   // The place in the parent's tab list (constant time), -1 without a parent.
   int TabOrder() const;
   // Moves the control to that place in its parent's tab list (past the end or
@@ -300,10 +303,10 @@ class TWinControl : public TControl {
   void SetTabOrder(int value);
   // Runs when the control becomes its top-level control's active control.
   TNotifyEvent OnEnter() const { return onEnter_; }
-  void SetOnEnter(TNotifyEvent e) { onEnter_ = e; }  // see OnEnter
+  void SetOnEnter(TNotifyEvent e) { onEnter_ = e; }
   // Runs when the control stops being the active control.
   TNotifyEvent OnExit() const { return onExit_; }
-  void SetOnExit(TNotifyEvent e) { onExit_ = e; }  // see OnExit
+  void SetOnExit(TNotifyEvent e) { onExit_ = e; }
   // Makes this control its top-level control's active control (OnExit of the
   // old one, then OnEnter).
   void SetFocus();
@@ -333,13 +336,13 @@ class TWinControl : public TControl {
 
   // Runs when a key goes down (and repeats); setting the key to 0 stops it.
   TKeyEvent OnKeyDown() const { return onKeyDown_; }
-  void SetOnKeyDown(TKeyEvent e) { onKeyDown_ = e; }  // see OnKeyDown
+  void SetOnKeyDown(TKeyEvent e) { onKeyDown_ = e; }
   // Runs when a key comes up.
   TKeyEvent OnKeyUp() const { return onKeyUp_; }
-  void SetOnKeyUp(TKeyEvent e) { onKeyUp_ = e; }  // see OnKeyUp
+  void SetOnKeyUp(TKeyEvent e) { onKeyUp_ = e; }
   // Runs with the text a key typed; emptying it stops it.
   TKeyPressEvent OnKeyPress() const { return onKeyPress_; }
-  void SetOnKeyPress(TKeyPressEvent e) { onKeyPress_ = e; }  // see OnKeyPress
+  void SetOnKeyPress(TKeyPressEvent e) { onKeyPress_ = e; }
   // Run the published handler, then (unless it stopped the key) the listeners.
   virtual void KeyDown(TKey& key, TShiftState shift);
   // Runs OnKeyUp; listeners are not told of released keys.
