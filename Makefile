@@ -51,7 +51,7 @@ help:
 	@echo "make test          install what is missing, build, run the whole suite under an X server"
 	@echo "make asan          the suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 	@echo "make build         configure and build into build/ (installs nothing)"
-	@echo "make docs          the API reference into build/docs/html; fails on a public member without a comment"
+	@echo "make docs          the API reference and the guide into build/docs/html; fails on a public member without a comment"
 	@echo "make deps          install the missing Debian packages (scripts/install-deps)"
 	@echo "make windows       cross-build for Windows, i686 and x86_64 (build-windows*/)"
 	@echo "make test-windows  those builds' suites under Wine"
