@@ -38,8 +38,8 @@ void Pass(bool wait);
 // What a pass runs after the connection was lost: the application's frees
 // its components and ends the program with exit status 1 (TApplication);
 // without one (null), the platform is closed and the program ends with 1.
-// Returns the handler before.
 using LostConnectionHandler = void (*)();
+// Installs the lost-connection handler; returns the one before.
 LostConnectionHandler SetLostConnectionHandler(LostConnectionHandler handler);
 
 // Starts (or restarts) timer: first due one interval from now.
