@@ -49,6 +49,7 @@ function(windows_suite name label)
 endfunction()
 
 windows_suite(unit_tests unit ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp)
+target_link_libraries(unit_tests PRIVATE class_catalog)
 set(SUITE_PROPERTIES RUN_SERIAL TRUE)
 # offscreen/ runs with the GL suite: Wine's GL needs its X display even for a
 # window of its own that is never shown.

@@ -1,6 +1,8 @@
 // Descriptions of the registered classes' published properties: what they
 // list is what the stream writer writes (names and defaults of a fresh
-// instance, checked against the writer's own text for every class).
+// instance, checked against the writer's own text for every class), and the
+// catalog the build wrote for formconv (a cross build's from the host's
+// tables) is what this build's own tables describe.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +14,7 @@
 #include "framework/core/component.h"
 #include "framework/streams/binary_writer.h"
 #include "framework/streams/text_form.h"
+#include "tools/class_catalog.h"
 
 namespace {
 
@@ -88,6 +91,18 @@ TEST(ClassDescription, NamesTypesValuesAndEventsOfAView) {
   bool onPaint = false;
   for (const auto& e : d.events) onPaint |= e.name == "OnPaint" && e.type == "TNotifyEvent";
   EXPECT_TRUE(onPaint);
+}
+
+TEST(ClassDescription, TheCatalogIsWhatTheseTablesDescribe) {
+  std::vector<const TClassInfo*> classes = RegisteredClasses();
+  ASSERT_EQ(kClassCatalogSize, classes.size());
+  for (size_t i = 0; i < kClassCatalogSize; ++i) {
+    SCOPED_TRACE(classes[i]->name);
+    EXPECT_STREQ(kClassCatalog[i].name, classes[i]->name);
+    TClassDescription d = DescribeClass(*classes[i]);
+    EXPECT_EQ(kClassCatalog[i].text, FormatDescription(d));
+    EXPECT_EQ(kClassCatalog[i].markdown, FormatDescriptionMarkdown(d));
+  }
 }
 
 }  // namespace
