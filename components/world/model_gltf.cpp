@@ -226,6 +226,10 @@ class TGltfReader {
   bool quantized_ = false;                 // KHR_mesh_quantization: integer positions and normals
   std::map<int, int> texture_of_image_;    // glTF image -> TModel texture
   std::vector<int> texcoord_set_;          // per glTF material: the TEXCOORD_n its base colour uses
+  // Per glTF material: its base colour's KHR_texture_transform as the rows
+  // of a 2 x 3 matrix on (u, v, 1); empty for none.
+  std::vector<std::vector<double>> uv_transform_;
+  std::vector<double> UvTransform(const tinygltf::TextureInfo& info, const std::string& what, int& set) const;
 };
 
 // Positions and normals: float, or integers with KHR_mesh_quantization.
@@ -539,6 +543,19 @@ TModelPrimitive TGltfReader::ConvertPrimitive(const tinygltf::Primitive& p, cons
   out.positions = Floats(positions);
   if (normals.count) out.normals = Floats(normals);
   if (texcoords.count) out.texcoords = Floats(texcoords);
+  if (texcoords.count && size_t(p.material) < uv_transform_.size() && !uv_transform_[size_t(p.material)].empty()) {
+    const std::vector<double>& m = uv_transform_[size_t(p.material)];
+    // Beyond float's range is infinite (refused below), never a cast out of range.
+    auto to_float = [](double d) {
+      return std::fabs(d) <= double(std::numeric_limits<float>::max()) ? float(d)
+                                                                         : std::numeric_limits<float>::infinity();
+    };
+    for (size_t i = 0; i + 1 < out.texcoords.size(); i += 2) {
+      const double u = out.texcoords[i], v = out.texcoords[i + 1];
+      out.texcoords[i] = to_float(m[0] * u + m[1] * v + m[2]);
+      out.texcoords[i + 1] = to_float(m[3] * u + m[4] * v + m[5]);
+    }
+  }
   std::vector<uint32_t> list;
   if (p.indices >= 0) {
     list = Indices(indices);
@@ -615,6 +632,43 @@ float Channel(const std::vector<double>& v, size_t i, float fallback) {
   return static_cast<float>(std::min(std::max(v[i], 0.0), 1.0));
 }
 
+// KHR_texture_transform on a texture: offset, rotation (radians) and
+// scale, as T * R * S on (u, v, 1); the set it names, if any, replaces
+// set. Its numbers must be finite and not huge.
+std::vector<double> TGltfReader::UvTransform(const tinygltf::TextureInfo& info, const std::string& what,
+                                             int& set) const {
+  auto it = info.extensions.find("KHR_texture_transform");
+  if (it == info.extensions.end() || !it->second.IsObject()) return {};
+  const tinygltf::Value& t = it->second;
+  const std::string where = what + ": KHR_texture_transform";
+  auto number = [&](const tinygltf::Value& v, const char* name) {
+    if (!v.IsNumber()) Fail(where + ": " + name + " is not a number");
+    const double d = v.GetNumberAsDouble();
+    if (!std::isfinite(d) || std::fabs(d) > 1e6) Fail(where + ": " + name + " is infinite, NaN or huge");
+    return d;
+  };
+  auto pair = [&](const char* name, double fallback, double out[2]) {
+    out[0] = out[1] = fallback;
+    if (!t.Has(name)) return;
+    const tinygltf::Value& v = t.Get(name);
+    if (!v.IsArray() || v.ArrayLen() != 2) Fail(where + ": " + name + " is not two numbers");
+    out[0] = number(v.Get(0), name);
+    out[1] = number(v.Get(1), name);
+  };
+  double offset[2], scale[2];
+  pair("offset", 0, offset);
+  pair("scale", 1, scale);
+  const double rotation = t.Has("rotation") ? number(t.Get("rotation"), "rotation") : 0;
+  if (t.Has("texCoord")) {
+    const double n = number(t.Get("texCoord"), "texCoord");
+    if (n < 0 || n > 7 || n != std::floor(n)) Fail(where + ": texCoord " + std::to_string(n) + " is no set 0 to 7");
+    set = int(n);
+  }
+  const double c = std::cos(rotation), r = std::sin(rotation);
+  // R is the extension's column-major rotation: u' = cos u - sin v, v' = sin u + cos v.
+  return {c * scale[0], -r * scale[1], offset[0], r * scale[0], c * scale[1], offset[1]};
+}
+
 void TGltfReader::ConvertMaterials() {
   for (size_t i = 0; i < gltf_.materials.size(); ++i) {
     const tinygltf::Material& m = gltf_.materials[i];
@@ -626,7 +680,10 @@ void TGltfReader::ConvertMaterials() {
                     Channel(m.emissiveFactor, 2, 0), 1.0f};
     const tinygltf::TextureInfo& info = m.pbrMetallicRoughness.baseColorTexture;
     out.texture = Texture(info.index, "material " + std::to_string(i));
-    texcoord_set_.push_back(info.texCoord >= 0 && info.texCoord < 8 ? info.texCoord : 0);
+    int set = info.texCoord >= 0 && info.texCoord < 8 ? info.texCoord : 0;
+    uv_transform_.push_back(out.texture >= 0 ? UvTransform(info, "material " + std::to_string(i), set)
+                                             : std::vector<double>());
+    texcoord_set_.push_back(set);
     model_.materials.push_back(out);
   }
 }

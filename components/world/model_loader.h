@@ -6,7 +6,8 @@
 // What a file gives: glTF's node tree of the default scene (or of the first,
 // or every parentless node when the file has no scene), its triangle
 // primitives (strips and fans become triangles; points and lines are left
-// out), base colour factor and texture as ambient and diffuse, emissive
+// out), base colour factor and texture as ambient and diffuse (the
+// texture's KHR_texture_transform applied to its coordinates), emissive
 // factor as emission. OBJ: one root node holding a primitive per material,
 // Ka/Kd/Ks/Ke/Ns as GL's material, map_Kd as the texture. Normals the file
 // lacks are computed: flat for glTF (as its format asks), smooth across

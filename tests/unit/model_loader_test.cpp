@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -307,6 +308,60 @@ TEST(ModelFiles, AnOptimisersQuantizedGlbIsTheSameSphere) {
     EXPECT_NE(std::string(e.what()).find("requires the extension EXT_meshopt_compression"), std::string::npos)
         << e.what();
   }
+}
+
+// gltfpack's default output quantizes texture coordinates and undoes it
+// with KHR_texture_transform (a scale of about 16): each vertex has the
+// coordinates of the unquantized file's vertex at its place.
+TEST(ModelFiles, AnOptimisersTextureTransformGivesTheSameTextureCoordinates) {
+  const std::string dir = MODEL_SEEDS_DIR;
+  TModel plain = LoadModel(dir + "/ball_gltfpack_textured.glb");
+  TModel quantized = LoadModel(dir + "/ball_gltfpack_textured_quantized.glb");
+  ASSERT_EQ(plain.primitives.size(), 1u);
+  ASSERT_EQ(quantized.primitives.size(), 1u);
+  const TModelPrimitive &a = plain.primitives[0], &b = quantized.primitives[0];
+  ASSERT_FALSE(b.texcoords.empty());
+  // The quantized positions are in the node's scaled space: compare in the model's.
+  const std::array<float, 16>& m = quantized.nodes[0].matrix;
+  int unmatched = 0;
+  for (size_t v = 0; v < b.positions.size() / 3; ++v) {
+    const float x = m[0] * b.positions[3 * v] + m[12], y = m[5] * b.positions[3 * v + 1] + m[13],
+                z = m[10] * b.positions[3 * v + 2] + m[14];
+    bool found = false;
+    for (size_t w = 0; w < a.positions.size() / 3 && !found; ++w)
+      found = std::fabs(a.positions[3 * w] - x) < 2e-3f && std::fabs(a.positions[3 * w + 1] - y) < 2e-3f &&
+              std::fabs(a.positions[3 * w + 2] - z) < 2e-3f &&
+              std::fabs(a.texcoords[2 * w] - b.texcoords[2 * v]) < 2e-3f &&
+              std::fabs(a.texcoords[2 * w + 1] - b.texcoords[2 * v + 1]) < 2e-3f;
+    if (!found) ++unmatched;
+  }
+  EXPECT_EQ(unmatched, 0) << "of " << b.positions.size() / 3 << " vertices";
+}
+
+// KHR_texture_transform's offset, rotation and scale, in that order of
+// application from the outside in (T * R * S), on the quad's coordinates.
+TEST_F(ModelLoader, TextureTransformMovesTurnsAndScalesTheCoordinates) {
+  std::vector<uint8_t> bin = QuadBin();
+  const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  bin.insert(bin.end(), reinterpret_cast<const uint8_t*>(uv), reinterpret_cast<const uint8_t*>(uv) + 32);
+  std::string json = Replace(QuadJson(), R"("attributes":{"POSITION":0})", R"("attributes":{"POSITION":0,"TEXCOORD_0":2})");
+  json = Replace(json, R"({"bufferView":1,"componentType":5123,"count":6,"type":"SCALAR"})",
+                 R"({"bufferView":1,"componentType":5123,"count":6,"type":"SCALAR"},{"bufferView":2,"componentType":5126,"count":4,"type":"VEC2"})");
+  json = Replace(json, R"({"buffer":0,"byteOffset":48,"byteLength":12})",
+                 R"({"buffer":0,"byteOffset":48,"byteLength":12},{"buffer":0,"byteOffset":60,"byteLength":32})");
+  json = Replace(json, R"("byteLength":60)", R"("byteLength":92)");
+  json = Replace(json, R"("baseColorFactor":[0.8,0.6,0.1,1])",
+                 R"("baseColorFactor":[0.8,0.6,0.1,1],"baseColorTexture":{"index":0,"extensions":{"KHR_texture_transform":{"offset":[0.5,0.25],"rotation":1.5707963267948966,"scale":[2,3]}}})");
+  json = Replace(json, R"("accessors")", R"("textures":[{"source":0}],"images":[{"uri":"tex.png"}],"accessors")");
+  WriteFile(dir_ / "quad.gltf", json);
+  WriteFile(dir_ / "quad.bin", bin);
+  WriteFile(dir_ / "tex.png", TwoPixelPng());
+  TModel model = LoadModel(U8(dir_ / "quad.gltf"));
+  ASSERT_EQ(model.primitives.size(), 1u);
+  // Flat normals: corners 0 1 2 0 2 3. Turned a quarter: u' = 0.5 - 3 v, v' = 0.25 + 2 u.
+  const float expected[12] = {0.5f, 0.25f, 0.5f, 2.25f, -2.5f, 2.25f, 0.5f, 0.25f, -2.5f, 2.25f, -2.5f, 0.25f};
+  ASSERT_EQ(model.primitives[0].texcoords.size(), 12u);
+  for (size_t i = 0; i < 12; ++i) EXPECT_NEAR(model.primitives[0].texcoords[i], expected[i], 1e-5f) << i;
 }
 
 // ---- Broken files ------------------------------------------------------------
