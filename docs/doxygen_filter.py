@@ -12,10 +12,15 @@ of its own takes the comment of the getter `X` of the same class, as one member
 group with it when it follows the getter directly, else by a copy of its text;
 an overload without a comment that follows a documented one joins its group.
 Any other declaration without a comment stays undocumented, and doxygen says
-so. The sources keep plain `//` comments; only what doxygen reads is changed.
+so. A class that has a page of published properties (DOCS_CLASSES names the
+folder of scripts/make-docs's props_CLASS.md pages) links it from its comment.
+The sources keep plain `//` comments; only what doxygen reads is changed.
 """
+import os
 import re
 import sys
+
+CLASS_PAGES = os.environ.get("DOCS_CLASSES", "")
 
 
 def text(comment):
@@ -91,6 +96,11 @@ def convert(lines):
     for line in lines[i:]:
         if re.match(r"^(class|struct) \w", line):
             docs = {}  # names belong to their class
+            m = re.match(r"^class (?:[A-Z_]+ )*(T\w+)\b(?!;)", line)
+            if (m and block is not None and CLASS_PAGES and not line.rstrip().endswith(";")
+                    and os.path.exists(os.path.join(CLASS_PAGES, "props_%s.md" % m.group(1)))):
+                # On the comment's last line, so that line numbers stay the header's.
+                out[-1] = out[-1].rstrip("\n") + " Its published properties and events: @ref page_props_%s.\n" % m.group(1)
         stripped = line.lstrip()
         indent = line[: len(line) - len(stripped)]
         if stripped.startswith("///") or stripped.startswith("//!"):
