@@ -11,14 +11,14 @@ TForm1* Form1 = nullptr;
 
 TPublished<TForm1> TForm1::Published() {
   static const TFieldInfo fields[] = {
-      props::FieldOf<TForm1, &TForm1::GL1>("GL1"),
-      props::FieldOf<TForm1, &TForm1::Camera1>("Camera1"),
-      props::FieldOf<TForm1, &TForm1::Timer1>("Timer1"),
+      FW_FIELD(TForm1, GL1),
+      FW_FIELD(TForm1, Camera1),
+      FW_FIELD(TForm1, Timer1),
   };
   static const TMethodInfo methods[] = {
-      props::MethodOf<TNotifyEvent, TForm1, &TForm1::GL1Paint>("GL1Paint"),
-      props::MethodOf<TNotifyEvent, TForm1, &TForm1::Timer1Timer>("Timer1Timer"),
-      props::MethodOf<TNotifyEvent, TForm1, &TForm1::FormCreate>("FormCreate"),
+      FW_METHOD(TForm1, GL1Paint),
+      FW_METHOD(TForm1, Timer1Timer),
+      FW_METHOD(TForm1, FormCreate),
   };
   return {{{}, fields, methods}};
 }

@@ -47,13 +47,11 @@ class TOrbitForm : public TForm {
 
 TPublished<TOrbitForm> TOrbitForm::Published() {
   static const TFieldInfo fields[] = {
-      props::FieldOf<TOrbitForm, &TOrbitForm::View1>("View1"),
-      props::FieldOf<TOrbitForm, &TOrbitForm::Camera1>("Camera1"),
-      props::FieldOf<TOrbitForm, &TOrbitForm::Controller1>("Controller1"),
+      FW_FIELD(TOrbitForm, View1),
+      FW_FIELD(TOrbitForm, Camera1),
+      FW_FIELD(TOrbitForm, Controller1),
   };
-  static const TMethodInfo methods[] = {
-      props::MethodOf<TNotifyEvent, TOrbitForm, &TOrbitForm::View1Paint>("View1Paint"),
-  };
+  static const TMethodInfo methods[] = {FW_METHOD(TOrbitForm, View1Paint)};
   return {{{}, fields, methods}};
 }
 

@@ -140,12 +140,34 @@ TFieldInfo FieldOf(const char* name) {
                     [](const TObject* form) -> TComponent* { return static_cast<const T*>(form)->*Field; }};
 }
 
+// The event type whose handlers have the shape of member function type F.
+template <class F> struct EventOfMember;
+// A member void C::F(Args...): TEvent<Args...>.
+template <class C, class... Args> struct EventOfMember<void (C::*)(Args...)> {
+  using type = TEvent<Args...>;  // The event type.
+};
+
 // A published method of class T with the shape of event type E.
 template <class E, class T, auto Member>
 TMethodInfo MethodOf(const char* name) {
   return TMethodInfo{name, TEventTypeName<E>::value,
                      reinterpret_cast<TMethod::Code>(&E::template Thunk<T, Member>)};
 }
+
+// A published method of class T, its event type given by its parameters: a
+// member void T::F(Args...) has the shape of TEvent<Args...>.
+template <class T, auto Member>
+TMethodInfo MethodOf(const char* name) {
+  using E = typename EventOfMember<decltype(Member)>::type;
+  return MethodOf<E, T, Member>(name);
+}
+
+// A form's published field entry, named by the field's identifier:
+// FW_FIELD(TForm1, GL1) for the member TForm1::GL1.
+#define FW_FIELD(T, field) ::props::FieldOf<T, &T::field>(#field)
+// A form's published method entry, named by the method's identifier:
+// FW_METHOD(TForm1, FormCreate) for the member TForm1::FormCreate.
+#define FW_METHOD(T, method) ::props::MethodOf<T, &T::method>(#method)
 
 // The entries of each part in turn: a class's table built from shared parts.
 template <size_t... N>

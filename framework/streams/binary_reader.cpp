@@ -79,6 +79,7 @@ void TBinaryReader::ReadRoot(TComponent* root) {
   ReadChildren(root, 1);
   if (!in_.AtEnd()) Fail(in_.Offset(), "unexpected data after the end of the root record");
   ResolveFixups();
+  CheckFields(classAt);
   for (TComponent* c : loaded_) {
     c->EndReading();
     c->Loaded();
@@ -172,6 +173,16 @@ void TBinaryReader::ResolveFixups() {
     }
   }
   fixups_.clear();
+}
+
+// A published field that no record filled (nor the root's own code before
+// the read) would leave the form's code a null where it expects a component.
+void TBinaryReader::CheckFields(size_t rootClassOffset) const {
+  for (const TClassInfo* c = &root_->ClassType(); c; c = c->parent)
+    for (const TFieldInfo& f : c->fields)
+      if (!f.get(root_))
+        Fail(rootClassOffset, std::string("the published field ") + f.name + " of " + root_->ClassName() +
+                                  " names no component of the form");
 }
 
 // Frees what this read created, last first (a control goes before the

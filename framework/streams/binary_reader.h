@@ -7,7 +7,9 @@
 // its checks) and a custom entry otherwise. Children are created through the
 // class registry (or the classes of the root's published fields), owned by
 // the root, placed on the enclosing control, named, and stored in the root's
-// published field of that name. Events are bound to the root's published
+// published field of that name (a published field that no record fills,
+// and the root's code did not fill before the read, is an error placed at
+// the root's class name). Events are bound to the root's published
 // methods by name; component references are resolved once every component
 // has been read; then every component read gets Loaded. All of them are
 // csLoading until then.
@@ -100,6 +102,7 @@ class TBinaryReader : public TReader {
   void NameComponent(TComponent* component, const std::string& name, size_t nameOffset);
   void BindEvent(TObject* object, const TPropInfo& prop, const std::string& name);
   void ResolveFixups();
+  void CheckFields(size_t rootClassOffset) const;
   const TClassInfo* FindComponentClass(std::string_view name) const;
   TComponent* FindComponentByName(std::string_view name) const;
   void Abandon();

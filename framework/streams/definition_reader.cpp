@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/streams/binary_reader.h"
+#include "framework/streams/file_read.h"
 #include "framework/streams/text_form.h"
 
 void ReadComponentText(std::string_view text, TComponent* root) {
@@ -19,4 +20,13 @@ void ReadComponentText(std::string_view text, TComponent* root) {
 void ReadComponentDefinition(std::span<const uint8_t> data, TComponent* root) {
   if (HasFormSignature(data)) ReadComponentStream(data, root);
   else ReadComponentText({reinterpret_cast<const char*>(data.data()), data.size()}, root);
+}
+
+void ReadComponentFile(const std::string& path, TComponent* root) {
+  std::vector<uint8_t> data = ReadWholeFile(path, kMaxDefinitionFileSize);
+  try {
+    ReadComponentDefinition(data, root);
+  } catch (const EStreamReadError& e) {
+    throw e.InFile(path);
+  }
 }

@@ -2,6 +2,7 @@
 #include "framework/streams/stream_values.h"
 
 #include <cstring>
+#include <utility>
 
 #include "framework/streams/hex.h"
 
@@ -51,10 +52,11 @@ std::string PlaceText(size_t offset, size_t line, size_t column) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column) + " (" + byte + ")";
 }
 
-std::string ErrorMessage(size_t offset, size_t line, size_t column, const std::string& where,
+std::string ErrorMessage(const std::string& file, size_t offset, size_t line, size_t column, const std::string& where,
                          const std::string& what) {
   std::string at = EscapeForMessage(what) + " at " + PlaceText(offset, line, column);
-  return where.empty() ? at : EscapeForMessage(where) + ": " + at;
+  std::string message = where.empty() ? at : EscapeForMessage(where) + ": " + at;
+  return file.empty() ? message : EscapeForMessage(file) + ": " + message;
 }
 }  // namespace
 
@@ -62,10 +64,19 @@ EStreamReadError::EStreamReadError(size_t offset, std::string where, std::string
     : EStreamReadError(offset, 0, 0, std::move(where), std::move(what)) {}
 
 EStreamReadError::EStreamReadError(size_t offset, size_t line, size_t column, std::string where, std::string what)
-    : EReadError(ErrorMessage(offset, line, column, where, what)), offset_(offset), line_(line), column_(column),
-      where_(EscapeForMessage(where)), what_(EscapeForMessage(what)) {}
+    : EStreamReadError({}, offset, line, column, std::move(where), std::move(what)) {}
+
+EStreamReadError::EStreamReadError(std::string file, size_t offset, size_t line, size_t column, std::string where,
+                                   std::string what)
+    : EReadError(ErrorMessage(file, offset, line, column, where, what)), offset_(offset), line_(line), column_(column),
+      where_(EscapeForMessage(where)), what_(EscapeForMessage(what)), file_(std::move(file)) {}
 
 std::string EStreamReadError::Place() const { return PlaceText(offset_, line_, column_); }
+
+// where_ and what_ are escaped already, and escaping leaves escaped text as it is.
+EStreamReadError EStreamReadError::InFile(const std::string& path) const {
+  return EStreamReadError(path, offset_, line_, column_, where_, what_);
+}
 
 std::string QuoteForMessage(std::string_view s) { return "'" + EscapeForMessage(s) + "'"; }
 

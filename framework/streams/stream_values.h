@@ -68,13 +68,20 @@ class EStreamReadError : public EReadError {
   const std::string& What() const { return what_; }    // What was wrong.
   // "line L, column C (byte N)" in a text, "byte N" otherwise.
   std::string Place() const;
+  // The file the input was read from, or empty (see InFile).
+  const std::string& File() const { return file_; }
+  // The same error in input read from the file at path: its message starts
+  // with the path ("form.txt: Form1.Caption: ... at line 2, column 13").
+  EStreamReadError InFile(const std::string& path) const;
 
  private:
+  EStreamReadError(std::string file, size_t offset, size_t line, size_t column, std::string where, std::string what);
   size_t offset_;
   size_t line_ = 0;
   size_t column_ = 0;
   std::string where_;
   std::string what_;
+  std::string file_;
 };
 
 // s with every byte outside printable ASCII as \xNN (already escaped text

@@ -80,6 +80,8 @@ void TForm::Close() {
 
 void TForm::DoCreate() { OnCreate()(this); }
 
+void TForm::LoadFromFile(const std::string& path) { ReadComponentFile(path, this); }
+
 void TForm::HandleEvent(const platform::Event& event) {
   if (event.type == platform::EventType::closeRequest) Close();
   else TWinControl::HandleEvent(event);

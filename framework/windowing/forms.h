@@ -88,6 +88,12 @@ class TForm : public TWinControl {
   void Close();
   // Runs OnCreate; TApplication::CreateForm calls it once the form is built.
   void DoCreate();
+  // Reads the form file at path, binary or text, into the form as CreateForm
+  // reads its resource (children, settings, fields, events, references);
+  // OnCreate does not run. Errors are CreateForm's, their messages starting
+  // with the path (see ReadComponentFile); the components the read made are
+  // freed then, while values it set on the form itself stay.
+  void LoadFromFile(const std::string& path);
 
   // Handles the window's events: bounds, close request, then the controls' own.
   void HandleEvent(const platform::Event& event) override;
@@ -133,16 +139,13 @@ class TApplication : public TComponent {
   // EReadError.
   template <class T>
   void CreateForm(T*& ref) {
-    T* form = new T(this);
-    ref = form;
-    try {
-      ReadFormDefinition(form);
-    } catch (...) {
-      ref = nullptr;
-      delete form;
-      throw;
-    }
-    FormCreated(form);
+    MakeForm(ref, [](TForm* form) { ReadFormDefinition(form); });
+  }
+  // Creates a form as CreateForm(ref) does, its definition read from the
+  // form file at path (TForm::LoadFromFile) instead of the resource.
+  template <class T>
+  void CreateForm(T*& ref, const std::string& path) {
+    MakeForm(ref, [&](TForm* form) { form->LoadFromFile(path); });
   }
   // Shows the main form and runs the message loop until Terminate. When the
   // connection to the window system is lost, the loop frees the
@@ -181,6 +184,19 @@ class TApplication : public TComponent {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
+  template <class T, class Read>
+  void MakeForm(T*& ref, Read read) {
+    T* form = new T(this);
+    ref = form;
+    try {
+      read(form);
+    } catch (...) {
+      ref = nullptr;
+      delete form;
+      throw;
+    }
+    FormCreated(form);
+  }
   static void ReadFormDefinition(TForm* form);
   static void Report(TObject* sender, std::exception_ptr error);
   static void EndAfterLostConnection();

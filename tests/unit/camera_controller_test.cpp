@@ -188,10 +188,10 @@ class TOrbitTestForm : public THeadlessForm {
 TPublished<TOrbitTestForm> TOrbitTestForm::Published() {
   using F = TOrbitTestForm;
   static const TMethodInfo methods[] = {
-      props::MethodOf<TKeyEvent, F, &F::ViewKeyDown>("ViewKeyDown"),
-      props::MethodOf<TKeyPressEvent, F, &F::ViewKeyPress>("ViewKeyPress"),
-      props::MethodOf<TMouseWheelEvent, F, &F::ViewWheel>("ViewWheel"),
-      props::MethodOf<TNotifyEvent, F, &F::ViewResize>("ViewResize"),
+      FW_METHOD(F, ViewKeyDown),
+      FW_METHOD(F, ViewKeyPress),
+      FW_METHOD(F, ViewWheel),
+      FW_METHOD(F, ViewResize),
   };
   return {{{}, {}, methods}};
 }

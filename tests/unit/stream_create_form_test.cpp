@@ -32,11 +32,8 @@ class TTimerForm : public TForm {
 };
 
 TPublished<TTimerForm> TTimerForm::Published() {
-  static const TFieldInfo fields[] = {props::FieldOf<TTimerForm, &TTimerForm::Clock>("Clock")};
-  static const TMethodInfo methods[] = {
-      props::MethodOf<TNotifyEvent, TTimerForm, &TTimerForm::FormCreate>("FormCreate"),
-      props::MethodOf<TNotifyEvent, TTimerForm, &TTimerForm::ClockTick>("ClockTick"),
-  };
+  static const TFieldInfo fields[] = {FW_FIELD(TTimerForm, Clock)};
+  static const TMethodInfo methods[] = {FW_METHOD(TTimerForm, FormCreate), FW_METHOD(TTimerForm, ClockTick)};
   return {{{}, fields, methods}};
 }
 

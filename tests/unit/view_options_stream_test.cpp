@@ -28,8 +28,8 @@ class TOptionsForm : public THeadlessForm {
 
 TPublished<TOptionsForm> TOptionsForm::Published() {
   static const TMethodInfo methods[] = {
-      props::MethodOf<TDebugMessageEvent, TOptionsForm, &TOptionsForm::ViewDebug>("ViewDebug"),
-      props::MethodOf<TNotifyEvent, TOptionsForm, &TOptionsForm::ViewCreated>("ViewCreated"),
+      FW_METHOD(TOptionsForm, ViewDebug),
+      FW_METHOD(TOptionsForm, ViewCreated),
   };
   return {{{}, {}, methods}};
 }
