@@ -48,9 +48,9 @@ void TOGLOffscreenView::AssignContextOptions(const TObject& source) {
   for (const TPropInfo& row : ContextOptionProps<TOGLOffscreenView>()) {
     const TPropInfo* from = source.ClassType().FindProp(row.name);
     if (!from || from->kind != row.kind) continue;
-    if (row.IsOrdinal()) row.setOrd(this, from->getOrd(&source));
-    else if (row.kind == TPropKind::Single) row.setFloat(this, from->getFloat(&source));
-    else if (row.kind == TPropKind::String) row.setStr(this, from->getStr(&source));
+    if (row.IsOrdinal()) row.Ordinal().set(this, from->Ordinal().get(&source));
+    else if (row.kind == TPropKind::Single) row.Float().set(this, from->Float().get(&source));
+    else if (row.kind == TPropKind::String) row.String().set(this, from->String().get(&source));
   }
 }
 

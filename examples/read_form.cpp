@@ -35,8 +35,9 @@ end
 // The component a published component-reference property of object holds.
 TComponent* ReferenceOf(TComponent* object, const char* property) {
   const TPropInfo* prop = object->ClassType().FindProp(property);
-  if (!prop || !prop->getComponent) throw Exception(std::string(object->ClassName()) + " has no " + property);
-  return prop->getComponent(object);
+  if (!prop || prop->kind != TPropKind::Component)
+    throw Exception(std::string(object->ClassName()) + " has no " + property);
+  return prop->Component().get(object);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <variant>
 
 #include "framework/core/colors.h"
 #include "framework/core/component.h"
@@ -100,8 +101,15 @@ class TEntryLister : public TWriter {
   }
 };
 
+// Whether the entry's accessors carry a stored predicate of their own.
+bool HasStoredPredicate(const TPropInfo& p) {
+  if (auto* a = std::get_if<TFloatAccess>(&p.access)) return a->stored != nullptr;
+  if (auto* a = std::get_if<TStringAccess>(&p.access)) return a->stored != nullptr;
+  return false;
+}
+
 std::string StoredRule(const TPropInfo& p) {
-  if (p.isStored) return "unless default";
+  if (HasStoredPredicate(p)) return "unless default";
   if (p.IsOrdinal()) return p.defaultValue ? "unless default" : "always";
   if (p.kind == TPropKind::Single) return "unless 0";
   if (p.kind == TPropKind::String) return "always";
@@ -121,7 +129,7 @@ void AddRows(const TClassInfo& cls, TPersistent* object, const std::string& pref
       continue;
     }
     if (p->kind == TPropKind::Object) {
-      TPersistent* inner = object && p->getObject ? p->getObject(object) : nullptr;
+      TPersistent* inner = object ? p->Object().get(object) : nullptr;
       if (p->classInfo && depth < 8) AddRows(inner ? inner->ClassType() : *p->classInfo, inner, row.name + ".", d, depth + 1);
       continue;
     }
@@ -150,22 +158,19 @@ void AddRows(const TClassInfo& cls, TPersistent* object, const std::string& pref
 }  // namespace
 
 std::string PropertyValueText(const TPropInfo& p, const TObject* object) {
-  switch (p.kind) {
-    case TPropKind::Integer:
-    case TPropKind::Boolean:
-    case TPropKind::Enum:
-    case TPropKind::Color:
-    case TPropKind::Set: return p.getOrd ? OrdinalText(p, p.getOrd(object)) : "";
-    case TPropKind::Single: return p.getFloat ? FloatText(p.getFloat(object)) : "";
-    case TPropKind::String: return p.getStr ? Quoted(p.getStr(object)) : "";
-    case TPropKind::Component: {
-      TComponent* c = p.getComponent ? p.getComponent(object) : nullptr;
-      return c ? (c->Name().empty() ? std::string("(unnamed)") : c->Name()) : "nil";
-    }
-    case TPropKind::Event: return p.getMethod && p.getMethod(object) ? "(bound)" : "";
-    case TPropKind::Object: return "";
-  }
-  return "";
+  return std::visit(
+      TOverloaded{
+          [&](const TOrdinalAccess& a) { return OrdinalText(p, a.get(object)); },
+          [&](const TFloatAccess& a) { return FloatText(a.get(object)); },
+          [&](const TStringAccess& a) { return Quoted(a.get(object)); },
+          [&](const TObjectAccess&) { return std::string(); },
+          [&](const TComponentAccess& a) {
+            TComponent* c = a.get(object);
+            return c ? (c->Name().empty() ? std::string("(unnamed)") : c->Name()) : std::string("nil");
+          },
+          [&](const TEventAccess& a) { return a.get(object) ? std::string("(bound)") : std::string(); },
+      },
+      p.access);
 }
 
 TClassDescription DescribeClass(const TClassInfo& cls) {

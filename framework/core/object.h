@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "framework/core/events.h"
@@ -42,37 +43,83 @@ struct TEnumInfo {
   const char* Name(int64_t ordinal) const;   // nullptr when out of range
 };
 
+// The accessors of an entry, one struct per way a value is held; an entry
+// holds the one its kind uses (TPropAccess), and the writer, the reader and
+// the tools visit it. Each reads and sets through the class's own getter and
+// setter, so a value read goes through the setter's checks.
+
+// Integer, Boolean, Enum, Color and Set: the value as an integer (a set as
+// its bit mask).
+struct TOrdinalAccess {
+  int64_t (*get)(const TObject*) = nullptr;  // Reads the value.
+  void (*set)(TObject*, int64_t) = nullptr;  // Sets the value.
+};
+// Single.
+struct TFloatAccess {
+  float (*get)(const TObject*) = nullptr;  // Reads the value.
+  void (*set)(TObject*, float) = nullptr;  // Sets the value.
+  // Whether the writer stores the value; null: when it is not 0.
+  bool (*stored)(const TObject*) = nullptr;
+};
+// String.
+struct TStringAccess {
+  std::string (*get)(const TObject*) = nullptr;             // Reads the value.
+  void (*set)(TObject*, const std::string&) = nullptr;      // Sets the value.
+  bool (*stored)(const TObject*) = nullptr;                 // Whether the writer stores it; null: always.
+};
+// Object: an owned settings object, whose own table is walked.
+struct TObjectAccess {
+  TPersistent* (*get)(const TObject*) = nullptr;  // The owned object.
+};
+// Component: a reference to another component.
+struct TComponentAccess {
+  TComponent* (*get)(const TObject*) = nullptr;  // The referenced one, or null.
+  void (*set)(TObject*, TComponent*) = nullptr;  // Sets the reference.
+};
+// Event: a handler bound to an object's method.
+struct TEventAccess {
+  TMethod (*get)(const TObject*) = nullptr;  // The bound handler.
+  void (*set)(TObject*, TMethod) = nullptr;  // Binds a handler.
+};
+// The accessors of one entry.
+using TPropAccess =
+    std::variant<TOrdinalAccess, TFloatAccess, TStringAccess, TObjectAccess, TComponentAccess, TEventAccess>;
+
+// Overloaded function objects as one visitor: std::visit(TOverloaded{
+// [](const TOrdinalAccess&) {...}, ...}, entry.access).
+template <class... F>
+struct TOverloaded : F... {
+  using F::operator()...;
+};
+// Deduces a TOverloaded from the function objects it is given.
+template <class... F> TOverloaded(F...) -> TOverloaded<F...>;
+
 // One entry of a class's published-property table: its name, kind, default
-// and the type-erased accessors its kind uses (built by the props:: builders).
+// and the accessors its kind uses (built by the props:: builders).
 struct TPropInfo {
   const char* name;  // The stored name.
-  TPropKind kind;    // Which accessors are set.
+  TPropKind kind;    // How the value is stored; access holds its kind's accessors.
   // Declared default for ordinal kinds (Integer, Boolean, Enum, Color, Set).
   std::optional<int64_t> defaultValue;
   const TEnumInfo* enumInfo = nullptr;        // Enum and Set
   const TClassInfo* classInfo = nullptr;      // Object and Component: the declared class
   const char* eventType = nullptr;            // Event: the event type's name
+  TPropAccess access{};                       // The accessors (the builders set them).
 
-  int64_t (*getOrd)(const TObject*) = nullptr;                  // Ordinal kinds: reads the value.
-  void (*setOrd)(TObject*, int64_t) = nullptr;                  // Ordinal kinds: sets the value.
-  float (*getFloat)(const TObject*) = nullptr;                  // Single: reads the value.
-  void (*setFloat)(TObject*, float) = nullptr;                  // Single: sets the value.
-  std::string (*getStr)(const TObject*) = nullptr;              // String: reads the value.
-  void (*setStr)(TObject*, const std::string&) = nullptr;       // String: sets the value.
-  TPersistent* (*getObject)(const TObject*) = nullptr;          // Object: the owned object.
-  TComponent* (*getComponent)(const TObject*) = nullptr;        // Component: the referenced one, or null.
-  void (*setComponent)(TObject*, TComponent*) = nullptr;        // Component: sets the reference.
-  TMethod (*getMethod)(const TObject*) = nullptr;               // Event: the bound handler.
-  void (*setMethod)(TObject*, TMethod) = nullptr;               // Event: binds a handler.
-  // When set, whether the writer stores the value (a default that differs
-  // from one instance to another), instead of the kind's own rule.
-  bool (*isStored)(const TObject*) = nullptr;
-
-  // Whether the kind is Integer, Boolean, Enum, Color or Set (getOrd/setOrd).
-  bool IsOrdinal() const {
-    return kind == TPropKind::Integer || kind == TPropKind::Boolean || kind == TPropKind::Enum ||
-           kind == TPropKind::Color || kind == TPropKind::Set;
-  }
+  // Whether the kind is Integer, Boolean, Enum, Color or Set.
+  bool IsOrdinal() const { return std::holds_alternative<TOrdinalAccess>(access); }
+  // The accessors of an ordinal kind (std::bad_variant_access for another).
+  const TOrdinalAccess& Ordinal() const { return std::get<TOrdinalAccess>(access); }
+  // The accessors of a Single (as Ordinal for another kind).
+  const TFloatAccess& Float() const { return std::get<TFloatAccess>(access); }
+  // The accessors of a String (as Ordinal for another kind).
+  const TStringAccess& String() const { return std::get<TStringAccess>(access); }
+  // The accessor of an Object (as Ordinal for another kind).
+  const TObjectAccess& Object() const { return std::get<TObjectAccess>(access); }
+  // The accessors of a Component (as Ordinal for another kind).
+  const TComponentAccess& Component() const { return std::get<TComponentAccess>(access); }
+  // The accessors of an Event (as Ordinal for another kind).
+  const TEventAccess& Event() const { return std::get<TEventAccess>(access); }
 };
 
 // A published field of a form: a component found by name when the form is read.

@@ -1,5 +1,6 @@
 // Builders for published-property table entries. Each takes the class and its
-// getter and setter as template arguments and produces the type-erased entry:
+// getter and setter as template arguments and produces the entry, its kind
+// and the accessors of that kind (TPropAccess, framework/core/object.h):
 //   props::Bool<TOGLView, &TOGLView::Dithering, &TOGLView::SetDithering>("Dithering", true)
 #pragma once
 
@@ -29,20 +30,21 @@ template <class T, auto Get, auto Set>
 TPropInfo Ordinal(const char* name, TPropKind kind, std::optional<int64_t> def,
                   const TEnumInfo* info = nullptr) {
   TPropInfo p{name, kind, def, info};
-  p.getOrd = [](const TObject* o) -> int64_t {
-    auto v = (static_cast<const T*>(o)->*Get)();
-    if constexpr (requires { v.Bits(); }) return int64_t(v.Bits());
-    else return int64_t(v);
-  };
-  p.setOrd = [](TObject* o, int64_t v) {
-    using A = ArgOf<Set>;
-    if constexpr (requires { A::FromBits(0u); })
-      (static_cast<T*>(o)->*Set)(A::FromBits(uint32_t(v)));
-    else if constexpr (std::is_same_v<A, bool>)
-      (static_cast<T*>(o)->*Set)(v != 0);
-    else
-      (static_cast<T*>(o)->*Set)(static_cast<A>(v));
-  };
+  p.access = TOrdinalAccess{
+      [](const TObject* o) -> int64_t {
+        auto v = (static_cast<const T*>(o)->*Get)();
+        if constexpr (requires { v.Bits(); }) return int64_t(v.Bits());
+        else return int64_t(v);
+      },
+      [](TObject* o, int64_t v) {
+        using A = ArgOf<Set>;
+        if constexpr (requires { A::FromBits(0u); })
+          (static_cast<T*>(o)->*Set)(A::FromBits(uint32_t(v)));
+        else if constexpr (std::is_same_v<A, bool>)
+          (static_cast<T*>(o)->*Set)(v != 0);
+        else
+          (static_cast<T*>(o)->*Set)(static_cast<A>(v));
+      }};
   return p;
 }
 
@@ -76,11 +78,12 @@ TPropInfo SetOf(const char* name, const TEnumInfo& elements, std::optional<uint3
 // member bool T::F() const) when Stored says so.
 template <class T, auto Get, auto Set, auto Stored = nullptr>
 TPropInfo Float(const char* name) {
-  TPropInfo p{name, TPropKind::Single, std::nullopt};
-  p.getFloat = [](const TObject* o) -> float { return (static_cast<const T*>(o)->*Get)(); };
-  p.setFloat = [](TObject* o, float v) { (static_cast<T*>(o)->*Set)(v); };
+  TFloatAccess a{[](const TObject* o) -> float { return (static_cast<const T*>(o)->*Get)(); },
+                 [](TObject* o, float v) { (static_cast<T*>(o)->*Set)(v); }};
   if constexpr (!std::is_same_v<decltype(Stored), std::nullptr_t>)
-    p.isStored = [](const TObject* o) -> bool { return (static_cast<const T*>(o)->*Stored)(); };
+    a.stored = [](const TObject* o) -> bool { return (static_cast<const T*>(o)->*Stored)(); };
+  TPropInfo p{name, TPropKind::Single, std::nullopt};
+  p.access = a;
   return p;
 }
 
@@ -88,11 +91,12 @@ TPropInfo Float(const char* name) {
 // const) when Stored says so.
 template <class T, auto Get, auto Set, auto Stored = nullptr>
 TPropInfo String(const char* name) {
-  TPropInfo p{name, TPropKind::String, std::nullopt};
-  p.getStr = [](const TObject* o) -> std::string { return (static_cast<const T*>(o)->*Get)(); };
-  p.setStr = [](TObject* o, const std::string& v) { (static_cast<T*>(o)->*Set)(v); };
+  TStringAccess a{[](const TObject* o) -> std::string { return (static_cast<const T*>(o)->*Get)(); },
+                  [](TObject* o, const std::string& v) { (static_cast<T*>(o)->*Set)(v); }};
   if constexpr (!std::is_same_v<decltype(Stored), std::nullptr_t>)
-    p.isStored = [](const TObject* o) -> bool { return (static_cast<const T*>(o)->*Stored)(); };
+    a.stored = [](const TObject* o) -> bool { return (static_cast<const T*>(o)->*Stored)(); };
+  TPropInfo p{name, TPropKind::String, std::nullopt};
+  p.access = a;
   return p;
 }
 
@@ -103,7 +107,7 @@ TPropInfo Object(const char* name) {
   using R = std::remove_pointer_t<decltype((std::declval<const T*>()->*Get)())>;
   TPropInfo p{name, TPropKind::Object, std::nullopt};
   p.classInfo = &R::StaticClass();
-  p.getObject = [](const TObject* o) -> TPersistent* { return (static_cast<const T*>(o)->*Get)(); };
+  p.access = TObjectAccess{[](const TObject* o) -> TPersistent* { return (static_cast<const T*>(o)->*Get)(); }};
   return p;
 }
 
@@ -114,8 +118,9 @@ TPropInfo Component(const char* name) {
   using A = std::remove_pointer_t<ArgOf<Set>>;
   TPropInfo p{name, TPropKind::Component, std::nullopt};
   p.classInfo = &A::StaticClass();
-  p.getComponent = [](const TObject* o) -> TComponent* { return (static_cast<const T*>(o)->*Get)(); };
-  p.setComponent = [](TObject* o, TComponent* c) { (static_cast<T*>(o)->*Set)(dynamic_cast<A*>(c)); };
+  p.access = TComponentAccess{
+      [](const TObject* o) -> TComponent* { return (static_cast<const T*>(o)->*Get)(); },
+      [](TObject* o, TComponent* c) { (static_cast<T*>(o)->*Set)(dynamic_cast<A*>(c)); }};
   return p;
 }
 
@@ -126,8 +131,8 @@ TPropInfo Event(const char* name) {
   using E = ArgOf<Set>;
   TPropInfo p{name, TPropKind::Event, std::nullopt};
   p.eventType = TEventTypeName<E>::value;
-  p.getMethod = [](const TObject* o) -> TMethod { return (static_cast<const T*>(o)->*Get)().ToMethod(); };
-  p.setMethod = [](TObject* o, TMethod m) { (static_cast<T*>(o)->*Set)(E::FromMethod(m)); };
+  p.access = TEventAccess{[](const TObject* o) -> TMethod { return (static_cast<const T*>(o)->*Get)().ToMethod(); },
+                          [](TObject* o, TMethod m) { (static_cast<T*>(o)->*Set)(E::FromMethod(m)); }};
   return p;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <exception>
+#include <variant>
 
 #include "framework/core/component.h"
 #include "framework/core/colors.h"
@@ -164,7 +165,7 @@ void TBinaryReader::ResolveFixups() {
       throw EStreamReadError(f.offset, f.where,
                              QuoteForMessage(f.name) + " is a " + c->ClassName() + ", not a " + f.prop->classInfo->name);
     try {
-      f.prop->setComponent(f.object, c);
+      f.prop->Component().set(f.object, c);
     } catch (const EStreamReadError&) {
       throw;
     } catch (const Exception& e) {
@@ -228,7 +229,7 @@ void TBinaryReader::ReadEntry(TPersistent* object, std::string_view path, size_t
     const TPropInfo* p = part.empty() ? nullptr : target->ClassType().FindProp(part);
     if (!p) Fail(nameOffset, "unknown property " + QuoteForMessage(part) + " of " + target->ClassName());
     if (p->kind != TPropKind::Object) Fail(nameOffset, std::string(p->name) + " is not a settings object");
-    TPersistent* sub = p->getObject(target);
+    TPersistent* sub = p->Object().get(target);
     if (!sub) Fail(nameOffset, std::string(p->name) + " holds no object");
     target = sub;
   }
@@ -240,36 +241,68 @@ void TBinaryReader::ReadEntry(TPersistent* object, std::string_view path, size_t
 void TBinaryReader::ReadPropValue(TObject* object, const TPropInfo& p) {
   valueOffset_ = in_.Offset();
   TValueKind kind = in_.ReadKind();
+  std::visit(TOverloaded{
+                 [&](const TOrdinalAccess& a) { a.set(object, ReadOrdinalValue(p, kind)); },
+                 [&](const TFloatAccess& a) {
+                   if (kind == TValueKind::Extended) a.set(object, in_.ReadExtendedPayload().ToSingle());
+                   else if (IsIntegerKind(kind)) a.set(object, float(in_.ReadIntegerPayload(kind)));
+                   else WrongKind(kind, "a float");
+                 },
+                 [&](const TStringAccess& a) {
+                   if (kind == TValueKind::String) {
+                     a.set(object, in_.ReadShortString("a string"));
+                   } else if (kind == TValueKind::LString) {
+                     auto bytes = in_.ReadLengthPrefixed("a long string");
+                     a.set(object, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+                   } else {
+                     WrongKind(kind, "a string");
+                   }
+                 },
+                 [&](const TObjectAccess&) {
+                   Fail(valueOffset_,
+                        std::string(p.name) + " is a settings object: its entries are stored by dotted names");
+                 },
+                 [&](const TComponentAccess& a) {
+                   if (kind == TValueKind::Nil) {
+                     a.set(object, nullptr);
+                   } else if (kind == TValueKind::Ident) {
+                     std::string name = in_.ReadShortString("a component name");
+                     fixups_.push_back({object, &p, name, Where(), valueOffset_});
+                   } else {
+                     WrongKind(kind, "a component name");
+                   }
+                 },
+                 [&](const TEventAccess& a) {
+                   if (kind == TValueKind::Nil) a.set(object, {});
+                   else if (kind == TValueKind::Ident) BindEvent(object, p, in_.ReadShortString("a method name"));
+                   else WrongKind(kind, "a method name");
+                 },
+             },
+             p.access);
+}
+
+int64_t TBinaryReader::ReadOrdinalValue(const TPropInfo& p, TValueKind kind) {
   switch (p.kind) {
-    case TPropKind::Integer:
-      if (!IsIntegerKind(kind)) WrongKind(kind, "an integer");
-      p.setOrd(object, in_.ReadIntegerPayload(kind));
-      return;
     case TPropKind::Boolean:
       if (kind != TValueKind::False && kind != TValueKind::True) WrongKind(kind, "False or True");
-      p.setOrd(object, kind == TValueKind::True);
-      return;
+      return kind == TValueKind::True;
     case TPropKind::Enum: {
       if (kind != TValueKind::Ident) WrongKind(kind, "an identifier");
       std::string name = in_.ReadShortString("an identifier");
       int ordinal = p.enumInfo->Ordinal(name);
       if (ordinal < 0)
         Fail(valueOffset_, "unknown " + std::string(p.enumInfo->typeName) + " value " + QuoteForMessage(name));
-      p.setOrd(object, ordinal);
-      return;
+      return ordinal;
     }
     case TPropKind::Color:
       if (kind == TValueKind::Ident) {
         std::string name = in_.ReadShortString("a colour name");
         auto color = IdentToColor(name);
         if (!color) Fail(valueOffset_, "unknown colour name " + QuoteForMessage(name));
-        p.setOrd(object, *color);
-      } else if (IsIntegerKind(kind)) {
-        p.setOrd(object, in_.ReadIntegerPayload(kind));
-      } else {
-        WrongKind(kind, "a colour");
+        return *color;
       }
-      return;
+      if (!IsIntegerKind(kind)) WrongKind(kind, "a colour");
+      return in_.ReadIntegerPayload(kind);
     case TPropKind::Set: {
       if (kind != TValueKind::Set) WrongKind(kind, "a set");
       uint32_t bits = 0;
@@ -280,41 +313,11 @@ void TBinaryReader::ReadPropValue(TObject* object, const TPropInfo& p) {
           Fail(valueOffset_, "unknown " + std::string(p.enumInfo->typeName) + " value " + QuoteForMessage(name));
         bits |= 1u << ordinal;
       }
-      p.setOrd(object, bits);
-      return;
+      return bits;
     }
-    case TPropKind::Single:
-      if (kind == TValueKind::Extended) p.setFloat(object, in_.ReadExtendedPayload().ToSingle());
-      else if (IsIntegerKind(kind)) p.setFloat(object, float(in_.ReadIntegerPayload(kind)));
-      else WrongKind(kind, "a float");
-      return;
-    case TPropKind::String:
-      if (kind == TValueKind::String) {
-        p.setStr(object, in_.ReadShortString("a string"));
-      } else if (kind == TValueKind::LString) {
-        auto bytes = in_.ReadLengthPrefixed("a long string");
-        p.setStr(object, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-      } else {
-        WrongKind(kind, "a string");
-      }
-      return;
-    case TPropKind::Object:
-      Fail(valueOffset_, std::string(p.name) + " is a settings object: its entries are stored by dotted names");
-    case TPropKind::Component:
-      if (kind == TValueKind::Nil) {
-        p.setComponent(object, nullptr);
-      } else if (kind == TValueKind::Ident) {
-        std::string name = in_.ReadShortString("a component name");
-        fixups_.push_back({object, &p, name, Where(), valueOffset_});
-      } else {
-        WrongKind(kind, "a component name");
-      }
-      return;
-    case TPropKind::Event:
-      if (kind == TValueKind::Nil) p.setMethod(object, {});
-      else if (kind == TValueKind::Ident) BindEvent(object, p, in_.ReadShortString("a method name"));
-      else WrongKind(kind, "a method name");
-      return;
+    default:  // Integer: the other kinds have accessors of their own
+      if (!IsIntegerKind(kind)) WrongKind(kind, "an integer");
+      return in_.ReadIntegerPayload(kind);
   }
 }
 
@@ -332,7 +335,7 @@ void TBinaryReader::BindEvent(TObject* object, const TPropInfo& p, const std::st
   if (std::strcmp(m->eventType, p.eventType) != 0)
     Fail(valueOffset_, "method " + QuoteForMessage(name) + " is a " + m->eventType + " handler; " + p.name + " takes a " +
                            p.eventType);
-  p.setMethod(object, {root_, m->code});
+  p.Event().set(object, {root_, m->code});
 }
 
 // A custom entry: the object's DefineProperties offers its entries, and the

@@ -96,6 +96,7 @@ class TBinaryReader : public TReader {
   void ReadEntries(TPersistent* object);
   void ReadEntry(TPersistent* object, std::string_view path, size_t nameOffset);
   void ReadPropValue(TObject* object, const TPropInfo& prop);
+  int64_t ReadOrdinalValue(const TPropInfo& p, TValueKind kind);
   void ReadCustomEntry(TPersistent* object, std::string_view name, size_t nameOffset);
   void ReadChildren(TComponent* enclosing, int depth);
   void ReadChild(TComponent* enclosing, int depth);

@@ -2,6 +2,7 @@
 #include "framework/streams/binary_writer.h"
 
 #include <memory>
+#include <variant>
 
 #include "framework/core/component.h"
 #include "framework/core/colors.h"
@@ -54,76 +55,79 @@ void TBinaryWriter::WriteProperties(TPersistent* object, const TPersistent* fres
 void TBinaryWriter::WriteProperty(TPersistent* object, const TPersistent* fresh, const TPropInfo& p,
                                   const std::string& prefix) {
   std::string path = prefix + p.name;
-  if (p.isStored && !p.isStored(object)) return;
+  std::visit(TOverloaded{
+                 [&](const TOrdinalAccess& a) { WriteOrdinal(object, fresh, p, a, path); },
+                 [&](const TFloatAccess& a) {
+                   float v = a.get(object);
+                   if (a.stored ? !a.stored(object) : v == 0) return;
+                   out_.WriteShortString(path);
+                   out_.WriteExtended(TExtended80::FromSingle(v));
+                 },
+                 [&](const TStringAccess& a) {
+                   if (a.stored && !a.stored(object)) return;
+                   out_.WriteShortString(path);
+                   out_.WriteString(a.get(object));
+                 },
+                 [&](const TObjectAccess& a) {
+                   if (TPersistent* sub = a.get(object)) WriteProperties(sub, fresh ? a.get(fresh) : nullptr, path + ".");
+                 },
+                 [&](const TComponentAccess& a) {
+                   TComponent* c = a.get(object);
+                   if (!c) return;
+                   std::string name;
+                   if (c == root_ || c->Owner() == root_) name = c->Name();
+                   else Fail(path, "refers to a component that is not on this form");
+                   if (name.empty()) Fail(path, "refers to a component without a name");
+                   out_.WriteShortString(path);
+                   out_.WriteIdent(name);
+                 },
+                 [&](const TEventAccess& a) {
+                   TMethod m = a.get(object);
+                   if (!m) return;
+                   const TMethodInfo* info = m.data == root_ ? root_->ClassType().FindMethodByCode(m.code) : nullptr;
+                   if (!info) Fail(path, std::string("the handler is not a published method of ") + root_->ClassName());
+                   out_.WriteShortString(path);
+                   out_.WriteIdent(info->name);
+                 },
+             },
+             p.access);
+}
+
+void TBinaryWriter::WriteOrdinal(const TPersistent* object, const TPersistent* fresh, const TPropInfo& p,
+                                 const TOrdinalAccess& a, const std::string& path) {
+  int64_t v = a.get(object);
+  // Left out at its declared default, unless a new instance holds
+  // another value (a view's ambient colour starts at 0x333333, not at
+  // the colour class's default black): reading must restore it.
+  if (p.defaultValue && *p.defaultValue == v && (!fresh || a.get(fresh) == v)) return;
+  out_.WriteShortString(path);
   switch (p.kind) {
-    case TPropKind::Integer:
     case TPropKind::Boolean:
-    case TPropKind::Enum:
-    case TPropKind::Color:
-    case TPropKind::Set: {
-      int64_t v = p.getOrd(object);
-      // Left out at its declared default, unless a new instance holds
-      // another value (a view's ambient colour starts at 0x333333, not at
-      // the colour class's default black): reading must restore it.
-      if (p.defaultValue && *p.defaultValue == v && (!fresh || p.getOrd(fresh) == v)) return;
-      out_.WriteShortString(path);
-      if (p.kind == TPropKind::Integer) {
-        out_.WriteInteger(int32_t(v));
-      } else if (p.kind == TPropKind::Boolean) {
-        out_.WriteKind(v ? TValueKind::True : TValueKind::False);
-      } else if (p.kind == TPropKind::Enum) {
-        const char* name = p.enumInfo->Name(v);
-        if (!name) Fail(path, "ordinal " + std::to_string(v) + " has no name in " + p.enumInfo->typeName);
-        out_.WriteIdent(name);
-      } else if (p.kind == TPropKind::Color) {
-        if (const char* name = ColorToIdent(TColor(v))) out_.WriteIdent(name);
-        else out_.WriteInteger(int32_t(v));
-      } else {
-        out_.WriteKind(TValueKind::Set);
-        for (int bit = 0; bit < 32; ++bit) {
-          if (!((uint64_t(v) >> bit) & 1)) continue;
-          const char* name = p.enumInfo->Name(bit);
-          if (!name) Fail(path, "set element " + std::to_string(bit) + " has no name in " + p.enumInfo->typeName);
-          out_.WriteShortString(name);
-        }
-        out_.WriteByte(0);
-      }
+      out_.WriteKind(v ? TValueKind::True : TValueKind::False);
       return;
-    }
-    case TPropKind::Single: {
-      float v = p.getFloat(object);
-      if (v == 0 && !p.isStored) return;
-      out_.WriteShortString(path);
-      out_.WriteExtended(TExtended80::FromSingle(v));
-      return;
-    }
-    case TPropKind::String:
-      out_.WriteShortString(path);
-      out_.WriteString(p.getStr(object));
-      return;
-    case TPropKind::Object:
-      if (TPersistent* sub = p.getObject(object)) WriteProperties(sub, fresh ? p.getObject(fresh) : nullptr, path + ".");
-      return;
-    case TPropKind::Component: {
-      TComponent* c = p.getComponent(object);
-      if (!c) return;
-      std::string name;
-      if (c == root_ || c->Owner() == root_) name = c->Name();
-      else Fail(path, "refers to a component that is not on this form");
-      if (name.empty()) Fail(path, "refers to a component without a name");
-      out_.WriteShortString(path);
+    case TPropKind::Enum: {
+      const char* name = p.enumInfo->Name(v);
+      if (!name) Fail(path, "ordinal " + std::to_string(v) + " has no name in " + p.enumInfo->typeName);
       out_.WriteIdent(name);
       return;
     }
-    case TPropKind::Event: {
-      TMethod m = p.getMethod(object);
-      if (!m) return;
-      const TMethodInfo* info = m.data == root_ ? root_->ClassType().FindMethodByCode(m.code) : nullptr;
-      if (!info) Fail(path, std::string("the handler is not a published method of ") + root_->ClassName());
-      out_.WriteShortString(path);
-      out_.WriteIdent(info->name);
+    case TPropKind::Color:
+      if (const char* name = ColorToIdent(TColor(v))) out_.WriteIdent(name);
+      else out_.WriteInteger(int32_t(v));
       return;
-    }
+    case TPropKind::Set:
+      out_.WriteKind(TValueKind::Set);
+      for (int bit = 0; bit < 32; ++bit) {
+        if (!((uint64_t(v) >> bit) & 1)) continue;
+        const char* name = p.enumInfo->Name(bit);
+        if (!name) Fail(path, "set element " + std::to_string(bit) + " has no name in " + p.enumInfo->typeName);
+        out_.WriteShortString(name);
+      }
+      out_.WriteByte(0);
+      return;
+    default:  // Integer: the other kinds have accessors of their own
+      out_.WriteInteger(int32_t(v));
+      return;
   }
 }
 

@@ -49,6 +49,8 @@ class TBinaryWriter : public TWriter {
   void WriteProperties(TPersistent* object, const TPersistent* fresh, const std::string& prefix);
   void WriteProperty(TPersistent* object, const TPersistent* fresh, const TPropInfo& prop,
                      const std::string& prefix);
+  void WriteOrdinal(const TPersistent* object, const TPersistent* fresh, const TPropInfo& prop,
+                    const TOrdinalAccess& access, const std::string& path);
   [[noreturn]] void Fail(const std::string& path, const std::string& what) const;
   const TComponent* Fresh(const TClassInfo& info);
 

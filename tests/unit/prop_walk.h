@@ -22,9 +22,9 @@ inline std::string FloatText(float v) {
 inline void SnapshotInto(const TObject& o, const std::string& prefix, std::vector<std::string>& out) {
   for (const TPropInfo* p : o.ClassType().AllProps()) {
     std::string path = prefix + p->name;
-    if (p->IsOrdinal()) out.push_back(path + "=" + std::to_string(p->getOrd(&o)));
-    else if (p->kind == TPropKind::Single) out.push_back(path + "=" + FloatText(p->getFloat(&o)));
-    else if (p->kind == TPropKind::Object) SnapshotInto(*p->getObject(&o), path + ".", out);
+    if (p->IsOrdinal()) out.push_back(path + "=" + std::to_string(p->Ordinal().get(&o)));
+    else if (p->kind == TPropKind::Single) out.push_back(path + "=" + FloatText(p->Float().get(&o)));
+    else if (p->kind == TPropKind::Object) SnapshotInto(*p->Object().get(&o), path + ".", out);
   }
 }
 
@@ -46,8 +46,8 @@ inline int64_t OtherOrdinal(const TPropInfo& p, int64_t current) {
 
 inline void Perturb(TObject& o) {
   for (const TPropInfo* p : o.ClassType().AllProps()) {
-    if (p->IsOrdinal()) p->setOrd(&o, OtherOrdinal(*p, p->getOrd(&o)));
-    else if (p->kind == TPropKind::Single) p->setFloat(&o, p->getFloat(&o) + 0.75f);
-    else if (p->kind == TPropKind::Object) Perturb(*p->getObject(&o));
+    if (p->IsOrdinal()) p->Ordinal().set(&o, OtherOrdinal(*p, p->Ordinal().get(&o)));
+    else if (p->kind == TPropKind::Single) p->Float().set(&o, p->Float().get(&o) + 0.75f);
+    else if (p->kind == TPropKind::Object) Perturb(*p->Object().get(&o));
   }
 }

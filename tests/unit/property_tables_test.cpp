@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "components/ogl_camera.h"
@@ -55,24 +56,21 @@ void ExpectTable(const TClassInfo& info, const std::vector<ExpectedProp>& expect
   for (const TPropInfo* p : info.AllProps()) actual.push_back(Describe(*p));
   for (const ExpectedProp& e : expected) wanted.push_back(Describe(e));
   EXPECT_EQ(actual, wanted);
-  // Each entry carries the routines its kind needs.
+  // Each entry carries the accessors of its kind, all of them set.
   for (const TPropInfo* p : info.AllProps()) {
     SCOPED_TRACE(p->name);
-    if (p->IsOrdinal()) {
-      EXPECT_TRUE(p->getOrd && p->setOrd);
-    }
-    if (p->kind == K::Single) {
-      EXPECT_TRUE(p->getFloat && p->setFloat);
-    }
-    if (p->kind == K::Object) {
-      EXPECT_TRUE(p->getObject);
-    }
-    if (p->kind == K::Component) {
-      EXPECT_TRUE(p->getComponent && p->setComponent);
-    }
-    if (p->kind == K::Event) {
-      EXPECT_TRUE(p->getMethod && p->setMethod);
-    }
+    bool ordinal = p->kind == K::Integer || p->kind == K::Boolean || p->kind == K::Enum || p->kind == K::Color ||
+                   p->kind == K::Set;
+    EXPECT_EQ(p->IsOrdinal(), ordinal);
+    std::visit(TOverloaded{
+                   [&](const TOrdinalAccess& a) { EXPECT_TRUE(ordinal && a.get && a.set); },
+                   [&](const TFloatAccess& a) { EXPECT_TRUE(p->kind == K::Single && a.get && a.set); },
+                   [&](const TStringAccess& a) { EXPECT_TRUE(p->kind == K::String && a.get && a.set); },
+                   [&](const TObjectAccess& a) { EXPECT_TRUE(p->kind == K::Object && a.get); },
+                   [&](const TComponentAccess& a) { EXPECT_TRUE(p->kind == K::Component && a.get && a.set); },
+                   [&](const TEventAccess& a) { EXPECT_TRUE(p->kind == K::Event && a.get && a.set); },
+               },
+               p->access);
   }
 }
 
@@ -203,7 +201,7 @@ TEST(PropertyTables, DeclaredDefaultsMatchWhatConstructionSets) {
     for (const TPropInfo* p : o->ClassType().AllProps())
       if (p->defaultValue) {
         SCOPED_TRACE(std::string(o->ClassName()) + "." + p->name);
-        EXPECT_EQ(p->getOrd(o), *p->defaultValue);
+        EXPECT_EQ(p->Ordinal().get(o), *p->defaultValue);
       }
 }
 
@@ -216,8 +214,8 @@ const TPropInfo& Prop(const TObject& o, const char* name) {
 // The table's routines reach the view's real getters and setters.
 TEST(PropertyTables, RoutinesReachTheRealAccessors) {
   TOGLView view(nullptr);
-  EXPECT_EQ(Prop(view, "Width").getOrd(&view), 400);
-  EXPECT_EQ(Prop(view, "Height").getOrd(&view), 250);
+  EXPECT_EQ(Prop(view, "Width").Ordinal().get(&view), 400);
+  EXPECT_EQ(Prop(view, "Height").Ordinal().get(&view), 250);
 
   struct OrdCase {
     const char* name;
@@ -238,47 +236,47 @@ TEST(PropertyTables, RoutinesReachTheRealAccessors) {
   for (const OrdCase& c : ords) {
     SCOPED_TRACE(c.name);
     const TPropInfo& p = Prop(view, c.name);
-    ASSERT_NE(p.getOrd(&view), c.value);
-    p.setOrd(&view, c.value);
+    ASSERT_NE(p.Ordinal().get(&view), c.value);
+    p.Ordinal().set(&view, c.value);
     EXPECT_EQ(c.read(view), c.value);
-    EXPECT_EQ(p.getOrd(&view), c.value);
+    EXPECT_EQ(p.Ordinal().get(&view), c.value);
   }
 
-  // Into the owned settings objects through getObject.
-  TPersistent* fog = Prop(view, "Fog").getObject(&view);
+  // Into the owned settings objects through their Object accessor.
+  TPersistent* fog = Prop(view, "Fog").Object().get(&view);
   ASSERT_EQ(fog, view.Fog());
-  Prop(*fog, "Density").setFloat(fog, 0.25f);
+  Prop(*fog, "Density").Float().set(fog, 0.25f);
   EXPECT_EQ(view.Fog()->Density(), 0.25f);
-  TPersistent* fogColor = Prop(*fog, "Color").getObject(fog);
+  TPersistent* fogColor = Prop(*fog, "Color").Object().get(fog);
   ASSERT_EQ(fogColor, view.Fog()->Color());
-  Prop(*fogColor, "Color").setOrd(fogColor, clRed);
+  Prop(*fogColor, "Color").Ordinal().set(fogColor, clRed);
   EXPECT_EQ(view.Fog()->Color()->Color(), clRed);
-  TPersistent* coords = Prop(view, "Coordinates").getObject(&view);
+  TPersistent* coords = Prop(view, "Coordinates").Object().get(&view);
   ASSERT_EQ(coords, view.Coordinates());
-  Prop(*coords, "Length").setFloat(coords, 30.0f);
+  Prop(*coords, "Length").Float().set(coords, 30.0f);
   EXPECT_EQ(view.Coordinates()->Length(), 30.0f);
-  EXPECT_EQ(Prop(view, "ColorAmbient").getObject(&view), view.ColorAmbient());
+  EXPECT_EQ(Prop(view, "ColorAmbient").Object().get(&view), view.ColorAmbient());
 
   // The camera reference goes through SetCamera, which wires the camera.
   TOGLCamera camera(nullptr);
   const TPropInfo& cam = Prop(view, "Camera");
-  cam.setComponent(&view, &camera);
+  cam.Component().set(&view, &camera);
   EXPECT_EQ(view.Camera(), &camera);
-  EXPECT_EQ(cam.getComponent(&view), &camera);
+  EXPECT_EQ(cam.Component().get(&view), &camera);
   EXPECT_EQ(camera.OnChange(), TNotifyEvent::Bind<&TOGLView::PropertyChanged>(&view));
-  TPersistent* position = Prop(camera, "Position").getObject(&camera);
+  TPersistent* position = Prop(camera, "Position").Object().get(&camera);
   ASSERT_EQ(position, camera.Position());
-  Prop(camera, "ViewAngle").setFloat(&camera, 40.0f);
+  Prop(camera, "ViewAngle").Float().set(&camera, 40.0f);
   EXPECT_EQ(camera.ViewAngle(), 40.0f);
-  cam.setComponent(&view, nullptr);
+  cam.Component().set(&view, nullptr);
   EXPECT_EQ(view.Camera(), nullptr);
 
   // The paint event.
   ChangeCounter painter;
   const TPropInfo& onPaint = Prop(view, "OnPaint");
-  onPaint.setMethod(&view, painter.Handler().ToMethod());
+  onPaint.Event().set(&view, painter.Handler().ToMethod());
   EXPECT_EQ(view.OnPaint(), painter.Handler());
-  EXPECT_EQ(onPaint.getMethod(&view), painter.Handler().ToMethod());
+  EXPECT_EQ(onPaint.Event().get(&view), painter.Handler().ToMethod());
   view.OnPaint()(&view);
   EXPECT_EQ(painter.count, 1);
 }

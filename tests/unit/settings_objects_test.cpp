@@ -91,23 +91,23 @@ TEST(SettingsObjects, EverySetterAnnouncesOnlyARealChange) {
       ChangeCounter counter;
       obj->SetOnChange(counter.Handler());
       if (p->IsOrdinal()) {
-        int64_t held = p->getOrd(obj.get());
-        p->setOrd(obj.get(), held);
+        int64_t held = p->Ordinal().get(obj.get());
+        p->Ordinal().set(obj.get(), held);
         EXPECT_EQ(counter.count, 0);
         int64_t other = OtherOrdinal(*p, held);
-        p->setOrd(obj.get(), other);
-        EXPECT_EQ(p->getOrd(obj.get()), other);
+        p->Ordinal().set(obj.get(), other);
+        EXPECT_EQ(p->Ordinal().get(obj.get()), other);
         EXPECT_EQ(counter.count, 1);
         EXPECT_EQ(counter.lastSender, obj.get());
-        p->setOrd(obj.get(), other);
+        p->Ordinal().set(obj.get(), other);
         EXPECT_EQ(counter.count, 1);
       } else {
         ASSERT_EQ(p->kind, TPropKind::Single);
-        float held = p->getFloat(obj.get());
-        p->setFloat(obj.get(), held);
+        float held = p->Float().get(obj.get());
+        p->Float().set(obj.get(), held);
         EXPECT_EQ(counter.count, 0);
-        p->setFloat(obj.get(), held + 2.5f);
-        EXPECT_EQ(p->getFloat(obj.get()), held + 2.5f);
+        p->Float().set(obj.get(), held + 2.5f);
+        EXPECT_EQ(p->Float().get(obj.get()), held + 2.5f);
         EXPECT_EQ(counter.count, 1);
         EXPECT_EQ(counter.lastSender, obj.get());
       }
@@ -145,12 +145,12 @@ TEST(SettingsObjects, FloatSettersCompareExactlyAndRejectNaN) {
       for (const Case& c : cases) {
         SCOPED_TRACE(std::string(sc.name) + "." + p->name + ": " + c.what);
         auto obj = sc.make();
-        p->setFloat(obj.get(), c.start);
+        p->Float().set(obj.get(), c.start);
         ChangeCounter counter;
         obj->SetOnChange(counter.Handler());
-        p->setFloat(obj.get(), c.value);
+        p->Float().set(obj.get(), c.value);
         EXPECT_EQ(counter.count, c.announces ? 1 : 0);
-        float stored = p->getFloat(obj.get());
+        float stored = p->Float().get(obj.get());
         EXPECT_FALSE(std::isnan(stored));
         EXPECT_EQ(std::bit_cast<uint32_t>(stored), std::bit_cast<uint32_t>(c.announces ? c.value : c.start));
       }
