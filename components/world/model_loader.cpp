@@ -8,25 +8,25 @@
 #include "components/world/model_obj.h"
 #include "components/world/model_source.h"
 
-EModelFormat ModelFormatOf(const std::string& path) {
+TModelFormat ModelFormatOf(const std::string& path) {
   std::string ext = path.substr(std::min(path.size(), path.find_last_of('.')));
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   if (path.find_last_of("/\\") != std::string::npos && path.find_last_of('.') < path.find_last_of("/\\")) ext.clear();
-  if (ext == ".gltf") return EModelFormat::Gltf;
-  if (ext == ".glb") return EModelFormat::Glb;
-  if (ext == ".obj") return EModelFormat::Obj;
+  if (ext == ".gltf") return TModelFormat::Gltf;
+  if (ext == ".glb") return TModelFormat::Glb;
+  if (ext == ".obj") return TModelFormat::Obj;
   throw EModelError(path + ": not a model file this loader knows (.gltf, .glb or .obj)");
 }
 
 namespace {
 
 // owned: the bytes of data when the loader may free them early.
-TModel Load(std::span<const uint8_t> data, EModelFormat format, TModelSource& source,
+TModel Load(std::span<const uint8_t> data, TModelFormat format, TModelSource& source,
             std::vector<uint8_t>* owned = nullptr) {
   switch (format) {
-    case EModelFormat::Gltf: return LoadGltf(data, false, source, owned);
-    case EModelFormat::Glb: return LoadGltf(data, true, source, owned);
-    case EModelFormat::Obj: return LoadObj(data, source);
+    case TModelFormat::Gltf: return LoadGltf(data, false, source, owned);
+    case TModelFormat::Glb: return LoadGltf(data, true, source, owned);
+    case TModelFormat::Obj: return LoadObj(data, source);
   }
   source.Fail("unknown model format");
 }
@@ -47,12 +47,12 @@ TModel LoadModel(const std::string& path, std::vector<std::string>* files) {
   TModelSource source(path, DirectoryOf(path));
   source.KeepFileNames(files);
   if (files) files->push_back(path);
-  const EModelFormat format = ModelFormatOf(path);
+  const TModelFormat format = ModelFormatOf(path);
   std::vector<uint8_t> data = source.ReadFile(path);
   return Load(data, format, source, &data);
 }
 
-TModel LoadModelFromMemory(std::span<const uint8_t> data, EModelFormat format, const std::string& name,
+TModel LoadModelFromMemory(std::span<const uint8_t> data, TModelFormat format, const std::string& name,
                            const std::string& directory) {
   TModelSource source(name, directory);
   source.CountFileBytes(data.size(), name);

@@ -35,7 +35,7 @@
 #include "components/world/model.h"
 
 // The file formats LoadModel knows.
-enum class EModelFormat {
+enum class TModelFormat : uint8_t {
   Gltf,  // glTF 2.0 JSON (.gltf), buffers and images inline or in files beside it
   Glb,   // binary glTF (.glb)
   Obj,   // Wavefront OBJ (.obj) with its MTL files
@@ -56,7 +56,7 @@ inline constexpr uint64_t kModelTriangleLimit = uint64_t{1} << 24;
 
 // The format a file name's extension names (case ignored); raises
 // EModelError naming the file when it is none of .gltf, .glb and .obj.
-EModelFormat ModelFormatOf(const std::string& path);
+TModelFormat ModelFormatOf(const std::string& path);
 
 // Loads the model file at path (UTF-8), its format chosen by its extension.
 // Files it refers to are found relative to its folder. Raises EModelError.
@@ -69,5 +69,5 @@ TModel LoadModel(const std::string& path, std::vector<std::string>* files = null
 // file holding them: name is what error messages call it, and files it
 // refers to are found relative to directory ("" for the working directory).
 // Raises EModelError.
-TModel LoadModelFromMemory(std::span<const uint8_t> data, EModelFormat format, const std::string& name,
+TModel LoadModelFromMemory(std::span<const uint8_t> data, TModelFormat format, const std::string& name,
                            const std::string& directory);

@@ -82,10 +82,10 @@ class TSet {
 // Where a control sits in its parent: docked to an edge or filling what is left.
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
 // The mouse button that was pressed or released.
-enum TMouseButton : unsigned char { mbLeft, mbRight, mbMiddle };
+enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 // A modifier key or mouse button held down during an input event; ssDouble
 // marks the second press of a double click.
-enum TShiftStateItem : unsigned char { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+enum TShiftStateItem : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateItem>;  // The modifiers and buttons held down.
 // A style a font may be drawn in.
 enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };

@@ -27,14 +27,14 @@ namespace {
   std::abort();
 }
 
-EModelFormat FormatOf(std::span<const uint8_t> data) {
+TModelFormat FormatOf(std::span<const uint8_t> data) {
   if (data.size() >= 4 && data[0] == 'g' && data[1] == 'l' && data[2] == 'T' && data[3] == 'F')
-    return EModelFormat::Glb;
+    return TModelFormat::Glb;
   for (uint8_t c : data) {
-    if (c == '{') return EModelFormat::Gltf;
+    if (c == '{') return TModelFormat::Gltf;
     if (c != ' ' && c != '\n' && c != '\r' && c != '\t') break;
   }
-  return EModelFormat::Obj;
+  return TModelFormat::Obj;
 }
 
 void CheckModel(const TModel& m) {
