@@ -44,13 +44,15 @@ WINDOWS_DIRS := build-windows build-windows64
 windows_flags = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-$(1).cmake \
 	-DFORMCONV_EXECUTABLE=$(CURDIR)/build/bin/formconv
 
-.PHONY: help deps build demo test asan docs clean deps-windows host-tools windows test-windows demo-windows
+.PHONY: help deps build demo test asan docs clean deps-windows host-tools windows test-windows demo-windows package test-package
 
 help:
 	@echo "make demo          install what is missing, build, run cube-demo (a screenshot without a display)"
 	@echo "make test          install what is missing, build, run the whole suite under an X server"
 	@echo "make asan          the suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 	@echo "make build         configure and build into build/ (installs nothing)"
+	@echo "make package       the Debian package (CPack) into build/package/"
+	@echo "make test-package  that package installed on a fresh Debian root (debootstrap), the examples built and run there"
 	@echo "make docs          the API reference and the guide into build/docs/html; fails on a public member without a comment"
 	@echo "make deps          install the missing Debian packages (scripts/install-deps)"
 	@echo "make windows       cross-build for Windows, i686 and x86_64 (build-windows*/)"
@@ -74,14 +76,30 @@ test: deps
 	@$(MAKE) --no-print-directory build
 	scripts/with-display ctest --test-dir build --no-tests=error --output-on-failure -j$(NPROC)
 
+# The sanitizer tree builds the libraries static (BUILD_SHARED_LIBS=OFF),
+# so that the suite also runs on the static option: the classes' registration
+# there rests on keep_symbol (cmake/keep_symbol.cmake) and the installed
+# package's link options.
 asan: deps
-	$(call configure,build-asan,-DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON)
+	$(call configure,build-asan,-DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DBUILD_SHARED_LIBS=OFF)
 	cmake --build build-asan -j$(NPROC)
 	LD_PRELOAD=$(CURDIR)/build-asan/lib/libkeep_gl_driver.so MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=1 \
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0:intercept_tls_get_addr=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	scripts/with-display ctest --test-dir build-asan --no-tests=error --output-on-failure -j$(NPROC)
+
+# The .deb of the shared libraries, headers, tools, CMake package and
+# oglview.pc (cmake/package.cmake), into build/package/.
+package: deps
+	@$(MAKE) --no-print-directory build
+	rm -rf build/package
+	cmake --build build --target package
+
+# Installs that package on a fresh Debian root and builds and runs the
+# examples against it there (scripts/test-package; needs root).
+test-package: package
+	scripts/test-package $(wildcard build/package/oglview_*.deb) examples build/package-test
 
 # Fails, listing them, when a public member of a public header has no
 # comment (CI runs it).

@@ -1,19 +1,24 @@
-# Install rules and the exported CMake package of the component set:
-# the static libraries platform, framework_core, framework_streams, framework
-# and components, their headers
-# under include/ (as framework/..., platform/..., components/...), and
-# lib/cmake/oglview/ with oglviewConfig.cmake, so that another program's
-# find_package(oglview) gives the targets oglview::components,
-# oglview::framework and oglview::platform with their X11, GL and GLU needs.
+# Install rules and the exported CMake package of the component set, all
+# under names of its own so that it collides with no other package:
+#   lib/liboglview-<name>.so.1 (or .a)  the libraries (cmake/library_names.cmake)
+#   include/oglview/{platform,framework,components}/...  the public headers;
+#     programs write "components/ogl_view.h" and get include/oglview from
+#     the package, as in the project's own tree
+#   bin/formconv, formshot, formview
+#   lib/cmake/oglview/  oglviewConfig.cmake (+ version file, major version
+#     must match), the targets oglview::components, ::framework, ::platform,
+#     ... and oglview::formconv, and oglview_add_form (cmake/oglview_add_form.cmake)
+#   lib/pkgconfig/oglview.pc
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(OGLVIEW_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/oglview)
+set(OGLVIEW_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/oglview)
 
 # What a program using the installed libraries needs besides their link
 # libraries: C++20 for the headers and, from a sanitizer build, the
 # sanitizer runtimes the libraries were built against.
-foreach(lib platform_base platform framework_core framework_streams framework models text components)
+foreach(lib ${OGLVIEW_LIBRARIES})
   set_property(TARGET ${lib} APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_20)
   if(SANITIZE)
     set_property(TARGET ${lib} APPEND PROPERTY INTERFACE_LINK_OPTIONS
@@ -21,31 +26,64 @@ foreach(lib platform_base platform framework_core framework_streams framework mo
   endif()
 endforeach()
 
-install(TARGETS platform_base platform framework_core framework_streams framework models text components
+install(TARGETS ${OGLVIEW_LIBRARIES}
   EXPORT oglviewTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  INCLUDES DESTINATION ${OGLVIEW_INCLUDE_DIR})
 
-# The public headers; platform/x11/ is the platform layer's inside and stays out.
+# The public headers; the backends' own (platform/x11/, wayland/, ...) stay out.
 foreach(dir framework components)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${dir}
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${OGLVIEW_INCLUDE_DIR}/${dir}
     FILES_MATCHING PATTERN "*.h")
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/platform/platform.h ${PROJECT_SOURCE_DIR}/platform/base.h ${PROJECT_SOURCE_DIR}/platform/error.h ${PROJECT_SOURCE_DIR}/platform/keys.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform)
+install(FILES ${PROJECT_SOURCE_DIR}/platform/platform.h ${PROJECT_SOURCE_DIR}/platform/base.h
+  ${PROJECT_SOURCE_DIR}/platform/error.h ${PROJECT_SOURCE_DIR}/platform/keys.h
+  ${PROJECT_SOURCE_DIR}/platform/export.h
+  DESTINATION ${OGLVIEW_INCLUDE_DIR}/platform)
+install(FILES ${PROJECT_SOURCE_DIR}/platform/headless/headless.h DESTINATION ${OGLVIEW_INCLUDE_DIR}/platform/headless)
 
-# The form-stream converter, for programs that keep their forms as text.
-install(TARGETS formconv formshot formview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The tools; formconv is also exported, for oglview_add_form. They find the
+# libraries beside them wherever the package is installed.
+set_target_properties(formconv formshot formview PROPERTIES
+  INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+install(TARGETS formconv formshot formview EXPORT oglviewTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(EXPORT oglviewTargets NAMESPACE oglview:: DESTINATION ${OGLVIEW_CMAKE_DIR})
 
+# The package's dependencies: shared libraries hand on only their public
+# ones (GL, GLU and libepoxy from the components, FreeType and HarfBuzz from
+# the text engine); static ones all of them.
+set(OGLVIEW_SHARED ${BUILD_SHARED_LIBS})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/oglviewConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/oglviewConfig.cmake
   INSTALL_DESTINATION ${OGLVIEW_CMAKE_DIR})
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/oglviewConfigVersion.cmake
-  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/oglviewConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/oglviewConfigVersion.cmake
   ${CMAKE_CURRENT_LIST_DIR}/FindGLU.cmake
   ${CMAKE_CURRENT_LIST_DIR}/FindEpoxy.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/oglview_add_form.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/oglview_embed_form.cmake
   DESTINATION ${OGLVIEW_CMAKE_DIR})
+
+# pkg-config: relocatable (the prefix is found from the file's own place).
+file(RELATIVE_PATH OGLVIEW_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+# The components and framework libraries register their classes when they
+# load: kept among a program's needed libraries although it may call
+# nothing in them (Debian links --as-needed), their registrations kept in a
+# static link.
+set(OGLVIEW_PC_LIBS " -Wl,--push-state,--no-as-needed -loglview-components -loglview-framework -Wl,--pop-state")
+foreach(name text models streams core platform base)
+  string(APPEND OGLVIEW_PC_LIBS " -loglview-${name}")
+endforeach()
+if(OGLVIEW_SHARED)
+  set(OGLVIEW_PC_REQUIRES_PRIVATE "")
+  set(OGLVIEW_PC_LIBS_PRIVATE "")
+else()
+  set(OGLVIEW_PC_REQUIRES_PRIVATE "freetype2 harfbuzz x11 x11-xcb xcb xcb-glx libpng wayland-client wayland-egl wayland-cursor xkbcommon libdecor-0 fontconfig fribidi")
+  set(OGLVIEW_PC_LIBS_PRIVATE "-lEGL -lGLX")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/oglview.pc.in ${CMAKE_CURRENT_BINARY_DIR}/oglview.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/oglview.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "components/ogl_settings.h"
+#include "platform/export.h"
 
 // Where the scene pass puts the camera's turn: on the projection matrix,
 // after the perspective (rmProjection, the default: eye-space fog and
@@ -20,7 +21,7 @@
 // eye space). Clip coordinates are the same either way.
 enum TRotationMatrix : uint8_t { rmProjection, rmModelView };
 // TRotationMatrix's names, for the published RotationMatrix.
-extern const TEnumInfo kRotationMatrixInfo;
+extern OGLVIEW_API const TEnumInfo kRotationMatrixInfo;
 
 // A 4 x 4 matrix of GL's: 16 floats, column-major (element [column * 4 + row]).
 using TOGLMatrix = std::array<float, 16>;
@@ -29,7 +30,7 @@ class TOGLWorld;
 class TOGLMesh;
 
 // The camera a TOGLView looks through (see the file's description).
-class TOGLCamera : public TOGLComponent {
+class OGLVIEW_API TOGLCamera : public TOGLComponent {
   FW_CLASS(TOGLCamera, TOGLComponent)
   static TPublished<TOGLCamera> Published();
  public:

@@ -27,9 +27,10 @@
 
 #include "components/ogl_camera.h"
 #include "components/ogl_view.h"
+#include "platform/export.h"
 
 // Steers a camera from a view's mouse and keys (see the file's description).
-class TOGLCameraController : public TComponent, private TInputListener {
+class OGLVIEW_API TOGLCameraController : public TComponent, private TInputListener {
   FW_CLASS(TOGLCameraController, TComponent)
   static TPublished<TOGLCameraController> Published();
  public:

@@ -18,6 +18,7 @@
 #include "framework/core/events.h"
 #include "framework/core/object.h"
 #include "framework/core/props.h"
+#include "platform/export.h"
 
 namespace platform {
 struct ContextRequest;
@@ -27,12 +28,12 @@ struct ContextRequest;
 // core only (no legacy scene pass).
 enum TContextProfile : uint8_t { cpCompatibility, cpCore };
 // TContextProfile's names, for the published ContextProfile.
-extern const TEnumInfo kContextProfileInfo;
+extern OGLVIEW_API const TEnumInfo kContextProfileInfo;
 // The API a context is asked for: desktop OpenGL, or OpenGL ES of the
 // version asked for (0.0: ES 2.0; the profile is not used).
 enum TContextAPI : uint8_t { caOpenGL, caOpenGLES };
 // TContextAPI's names, for the published ContextAPI.
-extern const TEnumInfo kContextAPIInfo;
+extern OGLVIEW_API const TEnumInfo kContextAPIInfo;
 
 // The driver's debug output: source, type, id and severity as GL gives them
 // (GL_DEBUG_SOURCE_API, GL_DEBUG_TYPE_ERROR, ..., GL_DEBUG_SEVERITY_HIGH),
@@ -50,22 +51,22 @@ namespace ogl_options {
 constexpr int kMaxBits = 32;
 // The highest minor version of each major OpenGL version (0: legacy, 1..4),
 // -1 for a major version that does not exist.
-int MaxMinorVersion(int major);
+OGLVIEW_API int MaxMinorVersion(int major);
 // Raises ERangeError "who.property: value is out of range (low..high)".
-void CheckRange(const std::string& who, const char* property, int value, int low, int high);
+OGLVIEW_API void CheckRange(const std::string& who, const char* property, int value, int low, int high);
 
 // What a context really is, as its driver says.
-struct ContextInfo {
+struct OGLVIEW_API ContextInfo {
   int major = 0, minor = 0;  // its version
   TContextProfile profile = cpCompatibility;  // core only from 3.2 on; compatibility for ES
   TContextAPI api = caOpenGL;  // caOpenGLES when the version string says OpenGL ES
   bool debug = false;  // true for a debug context
 };
 // Reads the version, profile and flags of the current context.
-ContextInfo QueryCurrentContext();
+OGLVIEW_API ContextInfo QueryCurrentContext();
 
 // Where a context's debug output goes; it must live as long as the context.
-class DebugReceiver {
+class OGLVIEW_API DebugReceiver {
  public:
   // One message of the driver's, as TDebugMessageEvent carries it.
   virtual void DebugMessage(uint32_t source, uint32_t type, uint32_t id, uint32_t severity,
@@ -78,12 +79,12 @@ class DebugReceiver {
 // the call that causes it, when the driver has GL 4.3 or KHR_debug (info:
 // the context, as QueryCurrentContext gives it); false, and nothing done,
 // otherwise.
-bool EnableDebugOutput(const ContextInfo& info, DebugReceiver* receiver);
+OGLVIEW_API bool EnableDebugOutput(const ContextInfo& info, DebugReceiver* receiver);
 
 }  // namespace ogl_options
 
 // The rendering options of a GL view (see the file's description).
-class TOGLContextOptions {
+class OGLVIEW_API TOGLContextOptions {
  public:
   TOGLContextOptions(const TOGLContextOptions&) = delete;
   TOGLContextOptions& operator=(const TOGLContextOptions&) = delete;

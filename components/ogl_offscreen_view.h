@@ -34,10 +34,11 @@
 #include "components/ogl_sample_resolve.h"
 #include "components/ogl_scene.h"
 #include "framework/core/component.h"
+#include "platform/export.h"
 #include "platform/platform.h"
 
 // A GL view drawing into a picture (see the file's description).
-class TOGLOffscreenView : public TComponent, public TOGLScene, public TOGLContextOptions {
+class OGLVIEW_API TOGLOffscreenView : public TComponent, public TOGLScene, public TOGLContextOptions {
   FW_CLASS(TOGLOffscreenView, TComponent)
   static TPublished<TOGLOffscreenView> Published();
  public:

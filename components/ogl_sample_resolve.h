@@ -12,8 +12,10 @@
 // saw before. Lacks: depth and stencil (only colour is read).
 #pragma once
 
+#include "platform/export.h"
+
 // A resolved copy of the frame for the time of one read.
-class TSampleResolve {
+class OGLVIEW_API TSampleResolve {
  public:
   TSampleResolve() = default;
   TSampleResolve(const TSampleResolve&) = delete;

@@ -39,12 +39,13 @@ class TOGLText;
 #include "framework/core/bitmap_data.h"
 #include "framework/core/ordered_ptr_set.h"
 #include "framework/core/props.h"
+#include "platform/export.h"
 
 // The render settings, camera and frame cycle of a GL view, with the
 // target left to the view class (see the file's description). Each plain
 // setter asks for a repaint only when the value changes; the settings
 // objects it owns ask through their OnChange.
-class TOGLScene {
+class OGLVIEW_API TOGLScene {
  public:
   // A scene belongs to its one view: neither copied nor assigned (see AssignScene).
   TOGLScene(const TOGLScene&) = delete;

@@ -10,6 +10,7 @@
 #include "framework/core/component.h"
 #include "framework/core/ordered_ptr_set.h"
 #include "framework/core/persistent.h"
+#include "platform/export.h"
 
 // How fog thickens with depth: GL_LINEAR, GL_EXP, GL_EXP2.
 enum TFogMode : uint8_t { fmLinear, fmExp, fmExp2 };
@@ -23,11 +24,11 @@ enum TCullFace : uint8_t { cfNone, cfFront, cfBack };
 enum TShadeModel : uint8_t { smFlat, smSmooth };
 
 // The enumerations' names, for their published properties.
-extern const TEnumInfo kFogModeInfo;
-extern const TEnumInfo kQualityInfo;      // The names of TQuality's values.
-extern const TEnumInfo kPolygonModeInfo;  // The names of TPolygonMode's values.
-extern const TEnumInfo kCullFaceInfo;     // The names of TCullFace's values.
-extern const TEnumInfo kShadeModelInfo;   // The names of TShadeModel's values.
+extern OGLVIEW_API const TEnumInfo kFogModeInfo;
+extern OGLVIEW_API const TEnumInfo kQualityInfo;      // The names of TQuality's values.
+extern OGLVIEW_API const TEnumInfo kPolygonModeInfo;  // The names of TPolygonMode's values.
+extern OGLVIEW_API const TEnumInfo kCullFaceInfo;     // The names of TCullFace's values.
+extern OGLVIEW_API const TEnumInfo kShadeModelInfo;   // The names of TShadeModel's values.
 
 // Red, green, blue and alpha, as passed to GL's vector calls.
 using TGLColorArray = Single[4];
@@ -35,10 +36,10 @@ using TGLColorArray = Single[4];
 // TColor to GL colour: each of the low three bytes times 1/255, the constant
 // held in extended precision, the product rounded to Single; alpha 1. System
 // colours are not resolved: their low bytes are taken as they are.
-void ColorToGL(TColor color, TGLColorArray out);
+OGLVIEW_API void ColorToGL(TColor color, TGLColorArray out);
 
 // The base of the settings objects: one change handler.
-class TOGLProperty : public TPersistent {
+class OGLVIEW_API TOGLProperty : public TPersistent {
   FW_CLASS(TOGLProperty, TPersistent)
  public:
   // Fires after every real change of a value, with this object as sender.
@@ -54,7 +55,7 @@ class TOGLProperty : public TPersistent {
 };
 
 // Three coordinates; stored as custom float entries X, Y and Z.
-class TOGLVector : public TOGLProperty {
+class OGLVIEW_API TOGLVector : public TOGLProperty {
   FW_CLASS(TOGLVector, TOGLProperty)
   static TPublished<TOGLVector> Published();
  public:
@@ -87,17 +88,17 @@ class TOGLVector : public TOGLProperty {
 };
 
 // A point: a camera's eye or a controller's target.
-class TOGLPosition : public TOGLVector {
+class OGLVIEW_API TOGLPosition : public TOGLVector {
   FW_CLASS(TOGLPosition, TOGLVector)
 };
 
 // Turns about X, Y and Z, in degrees.
-class TOGLRotation : public TOGLVector {
+class OGLVIEW_API TOGLRotation : public TOGLVector {
   FW_CLASS(TOGLRotation, TOGLVector)
 };
 
 // A colour setting.
-class TOGLColor : public TOGLProperty {
+class OGLVIEW_API TOGLColor : public TOGLProperty {
   FW_CLASS(TOGLColor, TOGLProperty)
   static TPublished<TOGLColor> Published();
  public:
@@ -115,7 +116,7 @@ class TOGLColor : public TOGLProperty {
 };
 
 // The coordinate axes a view may draw through the origin.
-class TOGLCoordinates : public TOGLProperty {
+class OGLVIEW_API TOGLCoordinates : public TOGLProperty {
   FW_CLASS(TOGLCoordinates, TOGLProperty)
   static TPublished<TOGLCoordinates> Published();
  public:
@@ -148,7 +149,7 @@ class TOGLCoordinates : public TOGLProperty {
 };
 
 // The fog a view draws its frame with.
-class TOGLFog : public TOGLProperty {
+class OGLVIEW_API TOGLFog : public TOGLProperty {
   FW_CLASS(TOGLFog, TOGLProperty)
   static TPublished<TOGLFog> Published();
  public:
@@ -189,7 +190,7 @@ class TOGLFog : public TOGLProperty {
 
 // Besides its one change handler, a component used by several views (a
 // camera) tells every listener that was added: each view that uses it.
-class TOGLComponent : public TComponent {
+class OGLVIEW_API TOGLComponent : public TComponent {
   FW_CLASS(TOGLComponent, TComponent)
  public:
   // A component owned by owner, with no handler.
@@ -218,4 +219,4 @@ class TOGLComponent : public TComponent {
 
 // Registers a custom float entry backed directly by field: read stores the
 // value without the setter, write writes the field; it is always written.
-void DefineFloat(TFiler& filer, const char* name, Single& field);
+OGLVIEW_API void DefineFloat(TFiler& filer, const char* name, Single& field);

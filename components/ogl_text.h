@@ -26,6 +26,7 @@
 
 #include "components/world/ogl_world.h"
 #include "framework/core/font.h"
+#include "platform/export.h"
 
 class TOGLScene;
 
@@ -37,14 +38,14 @@ enum TTextHorzAlign : uint8_t { haLeft, haCenter, haRight };
 enum TTextVertAlign : uint8_t { vaTop, vaMiddle, vaBaseline, vaBottom };
 
 // Value names of the enumerations, for property tables.
-extern const TEnumInfo kTextAnchorInfo;
-extern const TEnumInfo kTextHorzAlignInfo;  // as kTextAnchorInfo
-extern const TEnumInfo kTextVertAlignInfo;  // as kTextAnchorInfo
+extern OGLVIEW_API const TEnumInfo kTextAnchorInfo;
+extern OGLVIEW_API const TEnumInfo kTextHorzAlignInfo;  // as kTextAnchorInfo
+extern OGLVIEW_API const TEnumInfo kTextVertAlignInfo;  // as kTextAnchorInfo
 
 struct TTextLabelCache;
 
 // A label of a view or a world (see the file's description).
-class TOGLText : public TOGLWorldItem {
+class OGLVIEW_API TOGLText : public TOGLWorldItem {
   FW_CLASS(TOGLText, TOGLWorldItem)
   static TPublished<TOGLText> Published();
  public:

@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "components/text/glyph_atlas.h"
+#include "platform/export.h"
 
 // A label's shaped line and quads, laid out again when its text, style or
 // the atlas's glyphs change.
-struct TTextLabelCache {
+struct OGLVIEW_API TTextLabelCache {
   std::string text;                 // what was laid out
   text::TTextStyle style;           // in what
   text::TShapedText shaped;         // the line
@@ -30,14 +31,14 @@ struct TTextLabelCache {
 
 // One vertex of a label's quad: pixel position from the target's top left,
 // depth (window depth -1..1, for world labels), texel, colour.
-struct TTextVertex {
+struct OGLVIEW_API TTextVertex {
   float x, y, z;     // position
   float u, v;        // texel, 0..1 of its page
   float r, g, b, a;  // colour
 };
 
 // What one label's quads depend on, as the frame that batched them saw it.
-struct TLabelInputs {
+struct OGLVIEW_API TLabelInputs {
   const void* label = nullptr;           // the label (compared, never followed)
   std::array<float, 16> matrix{};        // its mesh's placement (world labels)
   std::string text, family;              // its text and font family
@@ -51,7 +52,7 @@ struct TLabelInputs {
 };
 
 // What every label of a frame depends on besides its own settings.
-struct TLabelFrameInputs {
+struct OGLVIEW_API TLabelFrameInputs {
   int width = 0, height = 0;             // the target's pixels
   double scale = 0;                      // its pixels per logical pixel
   std::array<float, 16> projection{}, view{};  // the camera's (zero without world labels or axes' names)
@@ -63,7 +64,7 @@ struct TLabelFrameInputs {
 };
 
 // A view's labels (see the file's description).
-struct TTextLabels {
+struct OGLVIEW_API TTextLabels {
   text::TGlyphAtlas atlas;                  // the glyphs of every label of the view
   std::vector<std::vector<TTextVertex>> world;   // this frame's world labels' vertices per page (depth-tested)
   std::vector<std::vector<TTextVertex>> screen;  // its screen labels' (drawn on top)
@@ -98,7 +99,7 @@ struct TTextLabels {
 
 // The quads of text in style, from the cache when still good (their pages
 // touched for this frame), laid out afresh otherwise.
-const std::vector<text::TGlyphQuad>& LayoutLabel(TTextLabelCache& cache, text::TGlyphAtlas& atlas,
+OGLVIEW_API const std::vector<text::TGlyphQuad>& LayoutLabel(TTextLabelCache& cache, text::TGlyphAtlas& atlas,
                                                  const std::string& text, const text::TTextStyle& style);
 
 // The pages whose textures the current context lacks or holds stale:
@@ -124,16 +125,16 @@ void UploadPages(TTextLabels& labels, Upload&& upload) {
 // Where each page's batch lies once a frame's batches are laid end to end,
 // world labels' pages first, then screen labels': the first vertex and the
 // count of the batch of page i of world (kind 0) or screen (kind 1).
-struct TBatchRange {
+struct OGLVIEW_API TBatchRange {
   int kind;       // 0 world, 1 screen
   size_t page;    // the atlas page
   size_t first;   // the first vertex in the concatenation
   size_t count;   // how many
 };
 // The non-empty batches, in drawing order.
-std::vector<TBatchRange> BatchRanges(const TTextLabels& labels);
+OGLVIEW_API std::vector<TBatchRange> BatchRanges(const TTextLabels& labels);
 
 // Appends quads to the page batches, the line's origin at (x, y) pixels,
 // at depth z, in colour rgba.
-void AppendQuads(TTextLabels& labels, bool world, const std::vector<text::TGlyphQuad>& quads, float x, float y,
+OGLVIEW_API void AppendQuads(TTextLabels& labels, bool world, const std::vector<text::TGlyphQuad>& quads, float x, float y,
                  float z, const float rgba[4]);

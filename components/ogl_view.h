@@ -33,9 +33,10 @@
 #include "components/ogl_sample_resolve.h"
 #include "components/ogl_scene.h"
 #include "framework/windowing/controls.h"
+#include "platform/export.h"
 
 // A windowed control drawing with its own GL context (see the file's description).
-class TOGLView : public TCustomControl, public TOGLScene, public TOGLContextOptions {
+class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOGLContextOptions {
   FW_CLASS(TOGLView, TCustomControl)
   static TPublished<TOGLView> Published();
  public:
@@ -226,4 +227,4 @@ class TOGLView : public TCustomControl, public TOGLScene, public TOGLContextOpti
 // 3-3-2 layout gets the twelve system colours at their fixed indices. For a
 // depth other than 8 bits no entry is computed: all stay zero but for those
 // system colours.
-std::vector<platform::PaletteEntry> BuildPaletteEntries(const platform::PixelFormatDescriptor& pfd);
+OGLVIEW_API std::vector<platform::PaletteEntry> BuildPaletteEntries(const platform::PixelFormatDescriptor& pfd);

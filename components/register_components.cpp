@@ -14,4 +14,4 @@ void RegisterComponents() { RegisterClasses<TOGLView, TOGLCamera, TOGLOffscreenV
 
 // Referenced from the library's link options, so the linker keeps this file
 // and its initializer even when the program names none of the classes.
-extern "C" const bool oglview_components_registered = (RegisterComponents(), true);
+extern "C" OGLVIEW_API const bool oglview_components_registered = (RegisterComponents(), true);

@@ -5,5 +5,7 @@
 // it once before reading a form.
 #pragma once
 
+#include "platform/export.h"
+
 // Registers the component set's classes with the class registry (see the file's description).
-void RegisterComponents();
+OGLVIEW_API void RegisterComponents();

@@ -24,10 +24,7 @@
 #include "framework/core/fpu.h"
 #include "framework/core/props.h"
 #include "framework/core/version.h"
-#include "framework/streams/resources.h"
 #include "framework/windowing/forms.h"
-
-extern const char kOrbitViewerForm[];  // orbit_viewer.txt, as the build embedded it
 
 class TOrbitForm : public TForm {
   FW_CLASS(TOrbitForm, TForm)
@@ -109,9 +106,8 @@ int main(int argc, char** argv) {
     TApplication application;
     Set8087CW(kDefault8087CW);
     application.Initialize();
-    // CreateForm finds the definition, as text, under the class's name.
-    const std::string_view text = kOrbitViewerForm;
-    RegisterResource("TORBITFORM", {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    // CreateForm finds the definition under the class's name, TORBITFORM,
+    // where oglview_add_form put orbit_viewer.txt.
     TOrbitForm* form = nullptr;
     application.CreateForm(form);
     if (argc == 2) ShowModel(*form, argv[1]);

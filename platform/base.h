@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/export.h"
 
 namespace platform {
 
@@ -20,13 +21,13 @@ namespace platform {
 // (FindResource/LoadResource), valid for the program's life. Linux programs
 // have no resource section: nullopt (they register embedded bytes with the
 // framework's resource registry instead).
-std::optional<std::span<const uint8_t>> FindModuleResource(const std::string& name);
+OGLVIEW_API std::optional<std::span<const uint8_t>> FindModuleResource(const std::string& name);
 
 // ---- Floating point -------------------------------------------------------------------
 
 // Loads the x87 control word and masks the SSE exceptions to match.
-void SetFloatControlWord(uint16_t word);
+OGLVIEW_API void SetFloatControlWord(uint16_t word);
 // The x87 control word in effect.
-uint16_t GetFloatControlWord();
+OGLVIEW_API uint16_t GetFloatControlWord();
 
 }  // namespace platform

@@ -14,8 +14,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/export.h"
+
 /// Base of every error the component set raises.
-class Exception : public std::runtime_error {
+class OGLVIEW_API Exception : public std::runtime_error {
  public:
   /// An error with the given message.
   explicit Exception(const std::string& message) : std::runtime_error(message) {}
@@ -27,7 +29,7 @@ namespace platform {
 
 /// A failure of the window system or the GL context; the message starts with
 /// the subsystem ("X11: ...", "GLX: ...").
-class Error : public Exception {
+class OGLVIEW_API Error : public Exception {
  public:
   using Exception::Exception;
 };

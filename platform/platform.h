@@ -35,6 +35,7 @@
 
 #include "platform/base.h"
 #include "platform/error.h"
+#include "platform/export.h"
 #include "platform/keys.h"
 
 namespace platform {
@@ -66,7 +67,7 @@ constexpr uint8_t pfMainPlane = 0;
 // Win32 descriptor; the flags are the five above). On X11 format 1 is the
 // screen's default visual and formats 2.. are its other visuals; on Win32
 // the numbers are the driver's.
-struct PixelFormatDescriptor {
+struct OGLVIEW_API PixelFormatDescriptor {
   uint16_t size = 40;             // the descriptor's size in bytes, as Win32 has it
   uint16_t version = 1;           // the layout's version, always 1
   uint32_t flags = 0;             // pfDoubleBuffer ... pfNeedPalette
@@ -94,7 +95,7 @@ struct PixelFormatDescriptor {
 // for: the multisample count and an sRGB-capable colour buffer. A request
 // with both at their defaults is matched on the descriptor alone, exactly as
 // ChoosePixelFormat(dc, request) does.
-struct PixelFormatOptions {
+struct OGLVIEW_API PixelFormatOptions {
   int samples = 0;     // samples a pixel; 0: no multisampling
   bool srgb = false;   // true: an sRGB-capable colour buffer
   // Both the same.
@@ -116,35 +117,35 @@ struct PixelFormatOptions {
 // away is reported as a lost connection (a program it then starts inherits
 // the ignored signal, as with any ignored signal). Win32: registers the window class;
 // raises Error naming the call and the system's message when that fails.
-void Open();
+OGLVIEW_API void Open();
 // Ends the connection: unbinds and destroys every context made with
 // CreateContext (their ids are stale from then on), destroys what is left
 // of our windows (Win32; X11's go with the connection) and unregisters the
 // class (Win32); nothing when it is not open. Open may follow again; the
 // offscreen surfaces, which need no Open, stay.
-void Close();
+OGLVIEW_API void Close();
 // True between Open and Close.
-bool IsOpen();
+OGLVIEW_API bool IsOpen();
 // True once the connection to the window system went away under the program
 // (the X server or the compositor ended): the backend has said so on stderr,
 // once ("X11: connection to display :5 lost"), and from then on asks nothing
 // of the server: no events come, nothing draws (ReadyToDraw is false),
 // windows and contexts are freed on our side only and Close frees the rest.
 // Open clears it.
-bool ConnectionLost();
+OGLVIEW_API bool ConnectionLost();
 // The backend in use: "x11", "wayland", "headless" or "win32" (the one the
 // last Open chose; before any Open, the build's first).
-std::string BackendName();
+OGLVIEW_API std::string BackendName();
 // X11: the display's name; Win32: "Win32 desktop".
-std::string DisplayName();
+OGLVIEW_API std::string DisplayName();
 // Sends the requests made so far to the window system without waiting.
-void Flush();
+OGLVIEW_API void Flush();
 
 // ---- Windows -------------------------------------------------------------------
 
 // A top-level window's bounds are its client area in screen coordinates; a
 // child's are relative to its parent's client area.
-struct WindowParams {
+struct OGLVIEW_API WindowParams {
   WindowId parent = 0;  // 0: a top-level window
   // The bounds (see above); a width or height under 1 counts as 1.
   int x = 0, y = 0, width = 1, height = 1;
@@ -167,23 +168,23 @@ struct WindowParams {
 // A new window as params describe it; raises Error when the platform is not
 // open, the parent does not exist or the system refuses the window. The window functions below do
 // nothing (or return 0) for a window that is not ours.
-WindowId CreateWindow(const WindowParams& params);
+OGLVIEW_API WindowId CreateWindow(const WindowParams& params);
 // Destroys the window and its child windows; their ids are no longer ours.
-void DestroyWindow(WindowId window);
+OGLVIEW_API void DestroyWindow(WindowId window);
 // Shows (X11: maps) or hides the window.
-void ShowWindow(WindowId window, bool visible);
+OGLVIEW_API void ShowWindow(WindowId window, bool visible);
 // Moves and sizes the window (bounds as in WindowParams); a configure event
 // reports the result.
-void SetWindowBounds(WindowId window, int x, int y, int width, int height);
+OGLVIEW_API void SetWindowBounds(WindowId window, int x, int y, int width, int height);
 // A top-level window's title, UTF-8.
-void SetWindowTitle(WindowId window, const std::string& title);
+OGLVIEW_API void SetWindowTitle(WindowId window, const std::string& title);
 // Pixels per unit of the window's bounds: 2 on a screen at double scale,
 // 1.5 at 150 %. Bounds, events and positions are in those logical units; a
 // GL window's buffer is this many times as large. Wayland: the compositor's
 // fractional scale or the integer scale of the outputs the window is on
 // (it may change while the window lives: an expose follows); X11 and Win32:
 // 1. 1 for a window that is not ours.
-double WindowScale(WindowId window);
+OGLVIEW_API double WindowScale(WindowId window);
 
 // ---- Events --------------------------------------------------------------------
 
@@ -214,7 +215,7 @@ constexpr uint32_t shiftLeft = 1u << 3, shiftRight = 1u << 4, shiftMiddle = 1u <
 
 // One event of the window system, in the framework's terms; the fields that
 // type names carry it, the others keep their defaults.
-struct Event {
+struct OGLVIEW_API Event {
   EventType type = EventType::expose;  // what happened
   WindowId window = 0;                 // the window it happened to
   // Window coordinates: the area or bounds, or the pointer's position.
@@ -229,51 +230,51 @@ struct Event {
 };
 
 // True when an event is waiting, in the client's queue or on the connection.
-bool EventsPending();
+OGLVIEW_API bool EventsPending();
 // Takes the next waiting event without blocking; false when there is none.
 // Events that the framework does not use are consumed silently.
-bool NextEvent(Event& event);
+OGLVIEW_API bool NextEvent(Event& event);
 // Blocks until the connection has input or timeoutMicroseconds passed
 // (negative: no limit); returns at once when events are already queued.
-void WaitForEvents(int64_t timeoutMicroseconds);
+OGLVIEW_API void WaitForEvents(int64_t timeoutMicroseconds);
 // The clock that timer deadlines are kept on, in microseconds from an
 // arbitrary start: the system's monotonic clock, or the headless backend's
 // own, which moves only when a program or test moves it.
-int64_t MonotonicMicroseconds();
+OGLVIEW_API int64_t MonotonicMicroseconds();
 
 // ---- GL drawing -------------------------------------------------------------------
 
 // The window's device context, 0 for a window that is not ours.
-DCHandle GetDC(WindowId window);
+OGLVIEW_API DCHandle GetDC(WindowId window);
 // Whether a frame drawn into dc's window now would be shown. Wayland: false
 // while the window's last frame waits for its frame callback, or while the
 // window cannot be seen (hidden, not yet configured); the window then gets
 // an expose when a frame would show, so a paint skipped now is made then.
 // X11 and Win32: true.
-bool ReadyToDraw(DCHandle dc);
+OGLVIEW_API bool ReadyToDraw(DCHandle dc);
 // Describes format index of the screen that dc draws on (dc 0: the default
 // screen); returns the number of formats, 0 when the index does not exist.
-int DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out);
+OGLVIEW_API int DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out);
 // The closest GL-capable format to the request, 0 when the screen has none.
 // Each distinct request is matched once per display connection.
-int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request);
+OGLVIEW_API int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request);
 // The same with options: the format with the requested samples or, when the
 // screen has none, the most samples below the request, down to none; an
 // sRGB-capable one when asked for and offered. Options at their defaults
 // give the same format as the call above.
-int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request, const PixelFormatOptions& options);
+OGLVIEW_API int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request, const PixelFormatOptions& options);
 // The options format index offers; the defaults when it does not exist.
-PixelFormatOptions DescribePixelFormatOptions(DCHandle dc, int index);
+OGLVIEW_API PixelFormatOptions DescribePixelFormatOptions(DCHandle dc, int index);
 // Fixes the format of dc's window, once. Win32: SetPixelFormat on the DC.
 // X11: a window's visual cannot change after it is created, so this succeeds
 // only for the format it was created with.
-bool SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& request);
+OGLVIEW_API bool SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& request);
 // The format of dc's window, 0 while it has none (X11: the format it was
 // created with; Win32: the one set on its DC).
-int GetPixelFormat(DCHandle dc);
+OGLVIEW_API int GetPixelFormat(DCHandle dc);
 // A legacy GL context for dc's window, in the format set on it; 0 when it
 // cannot be made (LastContextError() says why).
-RCHandle CreateContext(DCHandle dc);
+OGLVIEW_API RCHandle CreateContext(DCHandle dc);
 
 // A versioned context's profile: with the legacy calls, or core only.
 enum class ContextProfile : uint8_t { compatibility, core };
@@ -284,7 +285,7 @@ enum class ContextAPI : uint8_t { openGL, openGLES };
 // A context made to measure. Version 0.0 is the legacy context that
 // CreateContext(dc) makes; any other version comes from the driver's
 // context-attribute extension, which the backend looks up before calling.
-struct ContextRequest {
+struct OGLVIEW_API ContextRequest {
   // The GL version asked for; 0.0: the legacy context.
   int major = 0, minor = 0;
   ContextProfile profile = ContextProfile::compatibility;  // from version 3.2 on
@@ -297,37 +298,37 @@ struct ContextRequest {
   bool operator==(const ContextRequest&) const = default;
 };
 // 0 when the driver refuses; LastContextError() then says why.
-RCHandle CreateContext(DCHandle dc, const ContextRequest& request);
+OGLVIEW_API RCHandle CreateContext(DCHandle dc, const ContextRequest& request);
 // Why the last context creation failed, starting with the subsystem
 // ("GLX: no 4.6 core context: ..."); empty after a success.
-std::string LastContextError();
+OGLVIEW_API std::string LastContextError();
 // Destroys rc, unbinding it first when it is current; false when rc is not
 // a live context of ours (stale, foreign, or released by Close).
-bool DeleteContext(RCHandle rc);
+OGLVIEW_API bool DeleteContext(RCHandle rc);
 // Binds rc to dc's window; MakeCurrent(0, 0) unbinds. False, and nothing
 // changed, for a context id that is stale (deleted, or of a display since
 // closed) or foreign.
-bool MakeCurrent(DCHandle dc, RCHandle rc);
+OGLVIEW_API bool MakeCurrent(DCHandle dc, RCHandle rc);
 // What GetCurrentContext gives while a context is bound that CreateContext
 // did not make (an offscreen surface's, another library's).
 constexpr RCHandle kOtherContext = ~RCHandle(0);
 // The context bound to the calling thread: its id, kOtherContext for one
 // not made by CreateContext, 0 for none.
-RCHandle GetCurrentContext();
+OGLVIEW_API RCHandle GetCurrentContext();
 // Shows the back buffer of dc's double-buffered window; false when dc's
 // window is not ours or the swap failed.
-bool SwapBuffers(DCHandle dc);
+OGLVIEW_API bool SwapBuffers(DCHandle dc);
 // The address of a GL entry point for the current context, null when the
 // driver has none. An extension's entry points are only usable when the
 // extension is advertised: check that before calling one.
-void* GetGLProcAddress(const char* name);
+OGLVIEW_API void* GetGLProcAddress(const char* name);
 // Sets how many vertical blanks a swap of dc's window waits for (0 none,
 // 1 one, -1 adaptive), with dc's context current. False, and nothing called,
 // when the platform advertises no swap control that takes the value.
-bool SetSwapInterval(DCHandle dc, int interval);
+OGLVIEW_API bool SetSwapInterval(DCHandle dc, int interval);
 // The interval in effect for dc's window, or none when the platform cannot
 // tell.
-std::optional<int> GetSwapInterval(DCHandle dc);
+OGLVIEW_API std::optional<int> GetSwapInterval(DCHandle dc);
 
 // ---- Offscreen drawing ----------------------------------------------------------
 
@@ -340,7 +341,7 @@ using OffscreenHandle = uintptr_t;
 // What an offscreen surface is asked for, or what it got (DescribeOffscreen):
 // the multisample count, an sRGB colour buffer (writes are encoded while
 // GL_FRAMEBUFFER_SRGB is on), and the stencil and alpha bits.
-struct OffscreenOptions {
+struct OGLVIEW_API OffscreenOptions {
   int samples = 0;  // 0: no multisampling
   bool srgb = false;  // true: an sRGB-capable colour buffer
   int stencilBits = 0;  // the stencil buffer's depth, 0 for none
@@ -358,32 +359,32 @@ struct OffscreenOptions {
 // as CreateContext takes it (shareWith is ignored). When the driver refuses
 // that context the result is 0 and LastOffscreenError() says why ("EGL: no
 // 4.6 core context: ..."); it is empty after a success.
-OffscreenHandle CreateOffscreen(int width, int height, const OffscreenOptions& options = {},
+OGLVIEW_API OffscreenHandle CreateOffscreen(int width, int height, const OffscreenOptions& options = {},
                                 const ContextRequest& request = {});
 // Why the last CreateOffscreen gave 0; empty after a success.
-std::string LastOffscreenError();
+OGLVIEW_API std::string LastOffscreenError();
 // What the surface got, read back from the driver: its configuration's
 // samples, stencil and alpha bits and its colour buffer's encoding; all 0 /
 // false for surface 0.
-OffscreenOptions DescribeOffscreen(OffscreenHandle surface);
+OGLVIEW_API OffscreenOptions DescribeOffscreen(OffscreenHandle surface);
 // A new size for the surface, keeping its context and the GL objects in it;
 // raises Error naming the id for a surface that is gone (or never was).
-void ResizeOffscreen(OffscreenHandle surface, int width, int height);
+OGLVIEW_API void ResizeOffscreen(OffscreenHandle surface, int width, int height);
 // Frees the surface and its context, unbinding them first when current;
 // nothing for 0 or a surface that is gone (freeing twice is harmless).
-void DestroyOffscreen(OffscreenHandle surface);
+OGLVIEW_API void DestroyOffscreen(OffscreenHandle surface);
 // Binds surface and its context to the calling thread; 0 unbinds. False,
 // and nothing changed, for a surface that is gone.
-bool MakeOffscreenCurrent(OffscreenHandle surface);
+OGLVIEW_API bool MakeOffscreenCurrent(OffscreenHandle surface);
 // True when surface and its context are bound to the calling thread.
-bool IsOffscreenCurrent(OffscreenHandle surface);
+OGLVIEW_API bool IsOffscreenCurrent(OffscreenHandle surface);
 // Waits until everything drawn into the bound surface is done.
-void FinishOffscreen(OffscreenHandle surface);
+OGLVIEW_API void FinishOffscreen(OffscreenHandle surface);
 
 // ---- Palettes -----------------------------------------------------------------------
 
 // One colour of a palette (the Win32 entry's layout).
-struct PaletteEntry {
+struct OGLVIEW_API PaletteEntry {
   // The colour's channels, 0..255; flags: the Win32 entry's flags, 0 here.
   uint8_t red = 0, green = 0, blue = 0, flags = 0;
   // The same colour and flags.
@@ -394,16 +395,16 @@ struct PaletteEntry {
 // takes); 0 when the system refuses it, on Win32 also for more than 65535
 // entries (a GDI palette's limit), and on X11 when the default visual is not
 // indexed (it has no writable colormap).
-PaletteHandle CreatePalette(const std::vector<PaletteEntry>& entries);
+OGLVIEW_API PaletteHandle CreatePalette(const std::vector<PaletteEntry>& entries);
 // Frees the palette; a window using it falls back to the screen's default
 // colours. False when it is not a palette of ours.
-bool DeletePalette(PaletteHandle palette);
+OGLVIEW_API bool DeletePalette(PaletteHandle palette);
 // Makes palette the one dc's window draws with (background: it yields to
 // the focused window's palette, Win32 only); false when it does not fit the
 // window's format or either is not ours.
-bool SelectPalette(DCHandle dc, PaletteHandle palette, bool background);
+OGLVIEW_API bool SelectPalette(DCHandle dc, PaletteHandle palette, bool background);
 // Puts the selected palette's colours on the screen (X11: installs the
 // colormap); the number of entries mapped, 0 when nothing was.
-int RealizePalette(DCHandle dc);
+OGLVIEW_API int RealizePalette(DCHandle dc);
 
 }  // namespace platform

@@ -103,7 +103,7 @@ extern const Backend kHeadlessBackend;
 extern const Backend kWin32Backend;
 
 // The backends of this build in the order Open tries the automatic ones.
-std::span<const Backend* const> Backends();
+OGLVIEW_API std::span<const Backend* const> Backends();
 // The backend in use: the one the last Open chose (the build's first before
 // any Open).
 const Backend& ActiveBackend();

@@ -9,8 +9,10 @@
 
 #include <string>
 
+#include "platform/export.h"
+
 // The program built from vertex and fragment (see the file's description);
 // 0 with error set to "program 'name': the vertex shader did not compile:
 // <log>" (or the fragment shader, or "did not link") when it fails.
-unsigned BuildGLProgram(const std::string& name, const std::string& vertex, const std::string& fragment,
+OGLVIEW_API unsigned BuildGLProgram(const std::string& name, const std::string& vertex, const std::string& fragment,
                         std::string& error);

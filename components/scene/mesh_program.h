@@ -20,8 +20,10 @@
 
 #include <string>
 
+#include "platform/export.h"
+
 // A built lit-mesh program and its uniform locations (-1: unused by the driver).
-struct TOGLMeshProgram {
+struct OGLVIEW_API TOGLMeshProgram {
   unsigned program = 0;     // the GL program name
   int model = -1;           // oglModel
   int ambient = -1;         // oglMaterialAmbient
@@ -41,5 +43,5 @@ struct TOGLMeshProgram {
 
 // The program's shader sources for an ES (es) or desktop context, with flat
 // or smooth colours (flat).
-std::string MeshVertexShader(bool es, bool flat);
-std::string MeshFragmentShader(bool es, bool flat);  // as MeshVertexShader
+OGLVIEW_API std::string MeshVertexShader(bool es, bool flat);
+OGLVIEW_API std::string MeshFragmentShader(bool es, bool flat);  // as MeshVertexShader

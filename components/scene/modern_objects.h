@@ -10,9 +10,10 @@
 
 #include "components/scene/mesh_program.h"
 #include "components/scene/scene_block.h"
+#include "platform/export.h"
 
 // The modern pass's objects in one context (see the file's description).
-struct TModernObjects {
+struct OGLVIEW_API TModernObjects {
   bool es = false;               // the context is OpenGL ES
   bool usable = false;           // it has what the pass needs: GL 3.1 or ES 3.0 (uniform buffers, vertex arrays)
   unsigned blockBuffer = 0;      // the uniform buffer behind binding point 0

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/export.h"
+
 // The binding point the pass binds the block's buffer to.
 constexpr unsigned kSceneBlockBinding = 0;
 // The block's name in GLSL, which a program's block index is looked up by.
@@ -26,7 +28,7 @@ constexpr int kSceneLights = 8;
 using TOGLVec4 = std::array<float, 4>;
 
 // One light source, in eye coordinates, as GL 1.x defines its parameters.
-struct TOGLSceneLight {
+struct OGLVIEW_API TOGLSceneLight {
   // Eye-space position (w 1), or the direction towards the light (w 0).
   TOGLVec4 position{0, 0, 1, 0};
   TOGLVec4 ambient{0, 0, 0, 1};   // its ambient intensity
@@ -43,7 +45,7 @@ struct TOGLSceneLight {
 
 // The block (see the file's description). Matrices are column-major, as
 // TOGLCamera gives them.
-struct TOGLSceneBlock {
+struct OGLVIEW_API TOGLSceneBlock {
   std::array<float, 16> projection{};    // oglProjection: the camera's projection
   std::array<float, 16> view{};          // oglView: the model-view matrix the pass leaves for OnPaint
   std::array<float, 16> normalMatrix{};  // oglNormalMatrix: inverse transpose of view (upper 3 x 3 used)
@@ -68,4 +70,4 @@ static_assert(sizeof(TOGLSceneBlock) == 272 + 96 * kSceneLights, "std140: no tai
 
 // matrix * (x, y, z, w): where a point (w 1) or direction (w 0) given in
 // model-view space ends up, as glLightfv(GL_POSITION) transforms it.
-TOGLVec4 TransformVec4(const std::array<float, 16>& matrix, const TOGLVec4& v);
+OGLVIEW_API TOGLVec4 TransformVec4(const std::array<float, 16>& matrix, const TOGLVec4& v);

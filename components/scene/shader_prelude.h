@@ -26,5 +26,7 @@
 
 #include <string>
 
+#include "platform/export.h"
+
 // The prelude in GLSL 3.30 core (es false) or GLSL ES 3.00 (es true).
-std::string ShaderPreludeText(bool es);
+OGLVIEW_API std::string ShaderPreludeText(bool es);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/export.h"
+
 // FreeType's and HarfBuzz's handles, declared as their headers do, so that
 // this header needs neither library's include paths.
 struct FT_FaceRec_;
@@ -20,7 +22,7 @@ struct hb_font_t;
 namespace text {
 
 // A family and style to draw with.
-struct TFontRequest {
+struct OGLVIEW_API TFontRequest {
   std::string family;  // a fontconfig family; empty for the default
   bool bold = false;   // a bold face
   bool italic = false; // an italic (or oblique) face
@@ -31,7 +33,7 @@ struct TFontRequest {
 inline constexpr const char* kDefaultFamily = "DejaVu Sans";
 
 // Faces found through fontconfig and opened with FreeType.
-class TFontLibrary {
+class OGLVIEW_API TFontLibrary {
  public:
   // Loads fontconfig's configuration and fonts; raises ETextError when it
   // finds no font (no configuration, or one without font folders).

@@ -16,18 +16,19 @@
 #include <vector>
 
 #include "components/text/text_shaper.h"
+#include "platform/export.h"
 
 namespace text {
 
 // Sizes of an atlas.
-struct TAtlasLimits {
+struct OGLVIEW_API TAtlasLimits {
   int firstPageSize = 256;  // a new page's width and height
   int maxPageSize = 2048;   // the size pages grow to
   int maxPages = 4;         // pages at most (so at most 16 MiB of coverage)
 };
 
 // Where a glyph's bitmap is.
-struct TAtlasGlyph {
+struct OGLVIEW_API TAtlasGlyph {
   int page = -1;           // its page (-1: nothing to draw, a space)
   int x = 0, y = 0;        // its top left corner in the page
   int width = 0, height = 0;  // its size in pixels
@@ -35,7 +36,7 @@ struct TAtlasGlyph {
 };
 
 // One page of coverage, width * height bytes, rows top first.
-struct TAtlasPage {
+struct OGLVIEW_API TAtlasPage {
   int width = 0, height = 0;     // its size
   std::vector<uint8_t> pixels;   // its coverage
   bool dirty = true;             // changed since the renderer last took it
@@ -50,7 +51,7 @@ struct TAtlasPage {
 };
 
 // The glyphs of every label of one renderer.
-class TGlyphAtlas {
+class OGLVIEW_API TGlyphAtlas {
  public:
   // An empty atlas with these limits.
   explicit TGlyphAtlas(TAtlasLimits limits = {}) : limits_(limits) {}
@@ -90,7 +91,7 @@ class TGlyphAtlas {
 // A glyph's quad: pixels from the line's start on the baseline (y down) and
 // the texels of its page it shows (divided by the page's size when drawn:
 // a page may grow after the quad was made).
-struct TGlyphQuad {
+struct OGLVIEW_API TGlyphQuad {
   int page = 0;                            // the page its texels are on
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;    // its rectangle in pixels
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;    // the page's texels it shows, in texels
@@ -99,6 +100,6 @@ struct TGlyphQuad {
 // The quads of a shaped line, sorted by page (one draw per page), every
 // page they use touched for this frame. Glyphs the atlas cannot hold are
 // left out (the atlas's Error says why).
-std::vector<TGlyphQuad> BuildQuads(TFontLibrary& library, TGlyphAtlas& atlas, const TShapedText& shaped);
+OGLVIEW_API std::vector<TGlyphQuad> BuildQuads(TFontLibrary& library, TGlyphAtlas& atlas, const TShapedText& shaped);
 
 }  // namespace text

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "framework/core/exceptions.h"
+#include "platform/export.h"
 
 // A failure of the text engine; its message starts with "Text: ".
-class ETextError : public Exception {
+class OGLVIEW_API ETextError : public Exception {
  public:
   using Exception::Exception;
 };

@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "components/text/font_library.h"
+#include "platform/export.h"
 
 namespace text {
 
 // What a label is drawn with.
-struct TTextStyle {
+struct OGLVIEW_API TTextStyle {
   TFontRequest font;    // the family and style
   int height = -11;     // as TFont.Height: negative = em size in pixels, positive = cell height
   double scale = 1.0;   // pixels per unit (the window's ScaleFactor)
@@ -30,7 +31,7 @@ inline constexpr std::size_t kMaxTextLength = 4096;
 inline constexpr int kMaxFontHeight = 256;
 
 // One glyph of a shaped line.
-struct TPlacedGlyph {
+struct OGLVIEW_API TPlacedGlyph {
   int face = 0;         // the face in the library
   uint32_t glyph = 0;   // the glyph's index in that face
   int x = 0, y = 0;     // its origin in pixels from the line's start on the baseline, y down
@@ -38,7 +39,7 @@ struct TPlacedGlyph {
 };
 
 // A shaped line.
-struct TShapedText {
+struct OGLVIEW_API TShapedText {
   std::vector<TPlacedGlyph> glyphs;  // left to right as shown
   int pixelSize = 0;                 // the em size the glyphs are rendered at (0: nothing drawn)
   int width = 0;                     // the pen's advance over the line, in pixels
@@ -48,9 +49,9 @@ struct TShapedText {
 
 // The em size in pixels that style's height asks for on face (the chain's
 // first), clamped to the limits; *error says what was clamped. 0 refuses.
-int EmPixelSize(TFontLibrary& library, int face, const TTextStyle& style, std::string* error);
+OGLVIEW_API int EmPixelSize(TFontLibrary& library, int face, const TTextStyle& style, std::string* error);
 
 // Shapes utf8 as one line in style. Control characters draw nothing.
-TShapedText ShapeText(TFontLibrary& library, const TTextStyle& style, std::string_view utf8);
+OGLVIEW_API TShapedText ShapeText(TFontLibrary& library, const TTextStyle& style, std::string_view utf8);
 
 }  // namespace text

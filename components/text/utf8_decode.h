@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/export.h"
+
 namespace text {
 
 // The code points of utf8, at most limit of them; *truncated (when given)
 // says whether more followed.
-std::u32string DecodeUtf8(std::string_view utf8, std::size_t limit, bool* truncated = nullptr);
+OGLVIEW_API std::u32string DecodeUtf8(std::string_view utf8, std::size_t limit, bool* truncated = nullptr);
 
 }  // namespace text

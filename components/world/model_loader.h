@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "components/world/model.h"
+#include "platform/export.h"
 
 // The file formats LoadModel knows.
 enum class TModelFormat : uint8_t {
@@ -56,18 +57,18 @@ inline constexpr uint64_t kModelTriangleLimit = uint64_t{1} << 24;
 
 // The format a file name's extension names (case ignored); raises
 // EModelError naming the file when it is none of .gltf, .glb and .obj.
-TModelFormat ModelFormatOf(const std::string& path);
+OGLVIEW_API TModelFormat ModelFormatOf(const std::string& path);
 
 // Loads the model file at path (UTF-8), its format chosen by its extension.
 // Files it refers to are found relative to its folder. Raises EModelError.
 // files, when given, receives every file the load read or tried to read
 // (path first, then its buffers, MTL files and images), also when it fails:
 // what a change of which could change the model.
-TModel LoadModel(const std::string& path, std::vector<std::string>* files = nullptr);
+OGLVIEW_API TModel LoadModel(const std::string& path, std::vector<std::string>* files = nullptr);
 
 // Loads a model from bytes already in memory, as LoadModel would load a
 // file holding them: name is what error messages call it, and files it
 // refers to are found relative to directory ("" for the working directory).
 // Raises EModelError.
-TModel LoadModelFromMemory(std::span<const uint8_t> data, TModelFormat format, const std::string& name,
+OGLVIEW_API TModel LoadModelFromMemory(std::span<const uint8_t> data, TModelFormat format, const std::string& name,
                            const std::string& directory);

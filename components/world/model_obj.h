@@ -10,7 +10,8 @@
 
 #include "components/world/model.h"
 #include "components/world/model_source.h"
+#include "platform/export.h"
 
 // Loads an OBJ model from its file's bytes; MTL files and textures are read
 // through source. Raises EModelError through source.
-TModel LoadObj(std::span<const uint8_t> data, TModelSource& source);
+OGLVIEW_API TModel LoadObj(std::span<const uint8_t> data, TModelSource& source);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "components/world/model.h"
+#include "platform/export.h"
 
 // A point or direction, x, y, z.
 using TModelVector = std::array<float, 3>;
@@ -28,7 +29,7 @@ using TModelVector = std::array<float, 3>;
 using TModelMatrix = std::array<float, 16>;
 
 // An axis-aligned box; empty (min above max) when it holds nothing.
-struct TModelBox {
+struct OGLVIEW_API TModelBox {
   TModelVector min{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                    std::numeric_limits<float>::infinity()};  // the lowest corner
   TModelVector max{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
@@ -38,7 +39,7 @@ struct TModelBox {
 };
 
 // A sphere holding every vertex a model draws; radius < 0 when it draws none.
-struct TModelSphere {
+struct OGLVIEW_API TModelSphere {
   TModelVector center{0, 0, 0};  // its centre
   float radius = -1;             // its radius, -1 for an empty model
   // True when the model draws nothing.
@@ -47,13 +48,13 @@ struct TModelSphere {
 
 // A ray: the points origin + t * direction for t >= 0. The direction need
 // not be of unit length (t is a distance when it is).
-struct TModelRay {
+struct OGLVIEW_API TModelRay {
   TModelVector origin{0, 0, 0};     // where it starts
   TModelVector direction{0, 0, -1};  // where it goes
 };
 
 // The nearest triangle a ray meets.
-struct TModelHit {
+struct OGLVIEW_API TModelHit {
   float t = 0;                 // the ray's parameter there: point = origin + t * direction
   TModelVector point{};        // where, in model space
   TModelVector normal{};       // the triangle's unit normal, turned to face the ray's origin
@@ -65,12 +66,12 @@ struct TModelHit {
 // Each node's transform in model space (its ancestors' matrices times its
 // own), indexed as TModel::nodes; nodes no root reaches keep the identity.
 // A node reached twice (a malformed hand-made tree) is taken the first time.
-std::vector<TModelMatrix> ModelNodeMatrices(const TModel& model);
+OGLVIEW_API std::vector<TModelMatrix> ModelNodeMatrices(const TModel& model);
 
 // The triangles a model draws in a bounding-volume hierarchy. Built once
 // from a model (which it does not keep), immutable after; queries may run
 // from several threads at once.
-class TModelPicker {
+class OGLVIEW_API TModelPicker {
  public:
   // A picker of nothing: every ray misses, the bounds are empty.
   TModelPicker() = default;

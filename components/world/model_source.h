@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "components/world/model.h"
+#include "platform/export.h"
 
 // One model's load: its name, folder and budgets.
-class TModelSource {
+class OGLVIEW_API TModelSource {
  public:
   // A load of the model called name (its path, as messages give it) whose
   // files are found relative to directory ("" for the working directory).
@@ -60,4 +61,4 @@ class TModelSource {
 };
 
 // "1.5 MiB", "812 bytes": a size as messages give it.
-std::string DescribeBytes(uint64_t bytes);
+OGLVIEW_API std::string DescribeBytes(uint64_t bytes);

@@ -12,6 +12,7 @@
 
 #include "components/world/model.h"
 #include "components/world/model_source.h"
+#include "platform/export.h"
 
 // The widest and tallest texture a model may have, in pixels (8192).
 inline constexpr int kModelTextureSideLimit = 8192;
@@ -19,4 +20,4 @@ inline constexpr int kModelTextureSideLimit = 8192;
 // Decodes an image file's bytes to RGBA, reserving its pixels from the
 // source's budget first; raises through source, naming what ("image 2"),
 // when the bytes are no image it can decode or the image is too large.
-TModelTexture DecodeModelTexture(std::span<const uint8_t> bytes, TModelSource& source, const std::string& what);
+OGLVIEW_API TModelTexture DecodeModelTexture(std::span<const uint8_t> bytes, TModelSource& source, const std::string& what);

@@ -11,12 +11,13 @@
 #include "components/world/ogl_light.h"
 #include "components/world/ogl_mesh.h"
 #include "components/world/ogl_world.h"
+#include "platform/export.h"
 
 // True for a file name a mesh's ModelFile takes: .gltf, .glb or .obj (any case).
-bool IsModelFileName(const std::string& path);
+OGLVIEW_API bool IsModelFileName(const std::string& path);
 
 // What ShowModelFile put in the world.
-struct TModelScene {
+struct OGLVIEW_API TModelScene {
   TOGLLight* light = nullptr;  // the directional light from (-1, 1, 1)
   TOGLMesh* mesh = nullptr;    // the model, ModelFile = path
 };
@@ -24,4 +25,4 @@ struct TModelScene {
 // Places a light and a mesh loading path on world, both owned by owner.
 // Raises EModelError when the file cannot be loaded (the two stay, the
 // mesh empty).
-TModelScene ShowModelFile(TComponent* owner, TOGLWorld& world, const std::string& path);
+OGLVIEW_API TModelScene ShowModelFile(TComponent* owner, TOGLWorld& world, const std::string& path);

@@ -9,9 +9,10 @@
 #pragma once
 
 #include "components/ogl_settings.h"
+#include "platform/export.h"
 
 // Red, green, blue and alpha as Singles (see the file's description).
-class TOGLColorRGBA : public TOGLProperty {
+class OGLVIEW_API TOGLColorRGBA : public TOGLProperty {
   FW_CLASS(TOGLColorRGBA, TOGLProperty)
   static TPublished<TOGLColorRGBA> Published();
  public:

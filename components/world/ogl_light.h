@@ -6,15 +6,16 @@
 #pragma once
 
 #include "components/world/ogl_world.h"
+#include "platform/export.h"
 
 // What kind of light: one at Position, one from Position's direction, or a
 // spot at Position along Direction.
 enum TLightKind : uint8_t { lkPoint, lkDirectional, lkSpot };
 // TLightKind's names, for the published Kind.
-extern const TEnumInfo kLightKindInfo;
+extern OGLVIEW_API const TEnumInfo kLightKindInfo;
 
 // A light of a world (see the file's description).
-class TOGLLight : public TOGLWorldItem {
+class OGLVIEW_API TOGLLight : public TOGLWorldItem {
   FW_CLASS(TOGLLight, TOGLWorldItem)
   static TPublished<TOGLLight> Published();
  public:

@@ -27,11 +27,12 @@
 #include "components/world/mesh_shapes.h"
 #include "components/world/model.h"
 #include "components/world/ogl_world.h"
+#include "platform/export.h"
 
 class TModelPicker;
 
 // A mesh of a world (see the file's description).
-class TOGLMesh : public TOGLWorldItem {
+class OGLVIEW_API TOGLMesh : public TOGLWorldItem {
   FW_CLASS(TOGLMesh, TOGLWorldItem)
   static TPublished<TOGLMesh> Published();
  public:

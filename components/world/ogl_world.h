@@ -22,6 +22,7 @@
 #include "components/ogl_settings.h"
 #include "components/world/ogl_color_rgba.h"
 #include "components/world/world_math.h"
+#include "platform/export.h"
 
 class TOGLWorld;
 class TOGLMesh;
@@ -30,7 +31,7 @@ class TOGLLight;
 class TOGLItemList;
 
 // What a world or a mesh holds: a mesh or a light, placed on one parent.
-class TOGLWorldItem : public TOGLComponent {
+class OGLVIEW_API TOGLWorldItem : public TOGLComponent {
   FW_CLASS(TOGLWorldItem, TOGLComponent)
  public:
   // An item placed on nothing yet, owned by owner.
@@ -64,7 +65,7 @@ class TOGLWorldItem : public TOGLComponent {
 };
 
 // The items of a world or a mesh, in the order they were placed.
-class TOGLItemList {
+class OGLVIEW_API TOGLItemList {
  public:
   const std::vector<TOGLWorldItem*>& Items() const { return items_; }  // in order
   void Add(TOGLWorldItem* item) { items_.push_back(item); }  // at the end
@@ -77,13 +78,13 @@ class TOGLItemList {
 };
 
 // One visible mesh as the world draws and picks it.
-struct TWorldMeshInstance {
+struct OGLVIEW_API TWorldMeshInstance {
   TOGLMesh* mesh;       // the mesh
   TWorldMatrix matrix;  // its model matrix: its own transform after its parents'
 };
 
 // The world of meshes and lights a view shows (see the file's description).
-class TOGLWorld : public TOGLComponent {
+class OGLVIEW_API TOGLWorld : public TOGLComponent {
   FW_CLASS(TOGLWorld, TOGLComponent)
   static TPublished<TOGLWorld> Published();
  public:

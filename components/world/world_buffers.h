@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "components/world/model.h"
+#include "platform/export.h"
 
 // The GL objects of one model (see the file's description).
-struct TWorldModelBuffers {
+struct OGLVIEW_API TWorldModelBuffers {
   std::shared_ptr<const TModel> model;  // kept: the key stays this model's
   // One primitive's vertex array and buffers (modern pass only).
   struct Primitive {
@@ -30,6 +31,6 @@ struct TWorldModelBuffers {
 };
 
 // Every model drawn in one context, by model.
-struct TWorldBuffers {
+struct OGLVIEW_API TWorldBuffers {
   std::unordered_map<const TModel*, TWorldModelBuffers> models;  // the models drawn lately
 };

@@ -9,6 +9,8 @@
 // Needs the camera applied (the model-view matrix is the view's).
 #pragma once
 
+#include "platform/export.h"
+
 class TOGLWorld;
 struct TWorldBuffers;
 
@@ -16,4 +18,4 @@ struct TWorldBuffers;
 // in a legacy (compatibility) context, with the textures cache holds for
 // this context (made where missing); then deletes those of the models this
 // frame did not draw. A null world draws nothing and deletes them all.
-void DrawWorldLegacy(const TOGLWorld* world, TWorldBuffers& cache);
+OGLVIEW_API void DrawWorldLegacy(const TOGLWorld* world, TWorldBuffers& cache);

@@ -7,36 +7,38 @@
 
 #include <array>
 
+#include "platform/export.h"
+
 // A GL matrix, column-major.
 using TWorldMatrix = std::array<float, 16>;
 // A point or a direction.
-struct TWorldVector {
+struct OGLVIEW_API TWorldVector {
   double x = 0, y = 0, z = 0;  // the coordinates
 };
 
 // The identity.
-TWorldMatrix IdentityMatrix();
+OGLVIEW_API TWorldMatrix IdentityMatrix();
 // a * b, as glMultMatrix(b) applies b after a.
-TWorldMatrix MultiplyMatrix(const TWorldMatrix& a, const TWorldMatrix& b);
+OGLVIEW_API TWorldMatrix MultiplyMatrix(const TWorldMatrix& a, const TWorldMatrix& b);
 // glTranslatef's, glRotatef's (degrees about the axis x, y, z) and glScalef's matrices.
-TWorldMatrix TranslationMatrix(float x, float y, float z);
-TWorldMatrix TurnMatrix(float degrees, float x, float y, float z);  // as TranslationMatrix
-TWorldMatrix ScaleMatrix(float x, float y, float z);  // as TranslationMatrix
+OGLVIEW_API TWorldMatrix TranslationMatrix(float x, float y, float z);
+OGLVIEW_API TWorldMatrix TurnMatrix(float degrees, float x, float y, float z);  // as TranslationMatrix
+OGLVIEW_API TWorldMatrix ScaleMatrix(float x, float y, float z);  // as TranslationMatrix
 // The inverse; false when m has none (out is then unchanged).
-bool InvertMatrix(const TWorldMatrix& m, TWorldMatrix& out);
+OGLVIEW_API bool InvertMatrix(const TWorldMatrix& m, TWorldMatrix& out);
 // m applied to the point p (w = 1), divided by w.
-TWorldVector TransformPoint(const TWorldMatrix& m, const TWorldVector& p);
+OGLVIEW_API TWorldVector TransformPoint(const TWorldMatrix& m, const TWorldVector& p);
 // m applied to the direction d (w = 0).
-TWorldVector TransformDirection(const TWorldMatrix& m, const TWorldVector& d);
+OGLVIEW_API TWorldVector TransformDirection(const TWorldMatrix& m, const TWorldVector& d);
 // The largest factor by which m stretches a length (for bounding spheres).
-double MaxScale(const TWorldMatrix& m);
+OGLVIEW_API double MaxScale(const TWorldMatrix& m);
 
 // Vector helpers.
-TWorldVector Add(const TWorldVector& a, const TWorldVector& b);
-TWorldVector Subtract(const TWorldVector& a, const TWorldVector& b);  // a - b
-TWorldVector Scale(const TWorldVector& a, double s);  // a * s
-double Dot(const TWorldVector& a, const TWorldVector& b);  // a . b
-TWorldVector Cross(const TWorldVector& a, const TWorldVector& b);  // a x b
-double Length(const TWorldVector& a);  // |a|
+OGLVIEW_API TWorldVector Add(const TWorldVector& a, const TWorldVector& b);
+OGLVIEW_API TWorldVector Subtract(const TWorldVector& a, const TWorldVector& b);  // a - b
+OGLVIEW_API TWorldVector Scale(const TWorldVector& a, double s);  // a * s
+OGLVIEW_API double Dot(const TWorldVector& a, const TWorldVector& b);  // a . b
+OGLVIEW_API TWorldVector Cross(const TWorldVector& a, const TWorldVector& b);  // a x b
+OGLVIEW_API double Length(const TWorldVector& a);  // |a|
 // a / |a|; the zero vector stays zero.
-TWorldVector Normalize(const TWorldVector& a);
+OGLVIEW_API TWorldVector Normalize(const TWorldVector& a);

@@ -8,12 +8,13 @@
 #pragma once
 
 #include "components/world/world_math.h"
+#include "platform/export.h"
 
 class TOGLMesh;
 class TOGLWorld;
 
 // What a pick found.
-struct TPickResult {
+struct OGLVIEW_API TPickResult {
   TOGLMesh* mesh = nullptr;  // the nearest mesh hit; null: none
   TWorldVector point;        // where the ray met it, in world coordinates
   TWorldVector normal;       // the unit normal of the face hit there, towards the eye
@@ -23,4 +24,4 @@ struct TPickResult {
 
 // The nearest visible mesh of world that the ray from origin along
 // direction (any length) meets in front of origin.
-TPickResult PickWorld(const TOGLWorld& world, const TWorldVector& origin, const TWorldVector& direction);
+OGLVIEW_API TPickResult PickWorld(const TOGLWorld& world, const TWorldVector& origin, const TWorldVector& direction);

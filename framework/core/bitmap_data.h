@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/export.h"
+
 // A picture as 8-bit RGBA rows, top row first.
-struct TBitmapData {
+struct OGLVIEW_API TBitmapData {
   // Width in pixels.
   int Width = 0;
   // Height in pixels.

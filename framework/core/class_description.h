@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "framework/core/object.h"
+#include "platform/export.h"
 
 // One stored entry of a class as a form names it.
-struct TPropertyDescription {
+struct OGLVIEW_API TPropertyDescription {
   // The form name; a settings object's entries are dotted ("Position.X").
   std::string name;
   // "Integer", "Boolean", "Single", "String", "TColor", an enumeration's or a
@@ -35,7 +36,7 @@ struct TPropertyDescription {
 };
 
 // What DescribeClass gives.
-struct TClassDescription {
+struct OGLVIEW_API TClassDescription {
   std::string name;    // The class name streams use.
   std::string parent;  // The parent class's name; empty for TObject.
   // Every stored entry but events, ancestors' first; a settings object's
@@ -47,15 +48,15 @@ struct TClassDescription {
 
 // The value of p on object as the text form writes it; for an event, the
 // empty string when no handler is bound, else "(bound)".
-std::string PropertyValueText(const TPropInfo& p, const TObject* object);
+OGLVIEW_API std::string PropertyValueText(const TPropInfo& p, const TObject* object);
 
 // cls's description. A component class that can be created by name is
 // created once without an owner for its defaults, and freed again.
-TClassDescription DescribeClass(const TClassInfo& cls);
+OGLVIEW_API TClassDescription DescribeClass(const TClassInfo& cls);
 
 // d as a plain-text table with a heading line (formconv --describe).
-std::string FormatDescription(const TClassDescription& d);
+OGLVIEW_API std::string FormatDescription(const TClassDescription& d);
 
 // d as a Markdown page: a heading labelled props_CLASS, a table of the
 // properties and one of the events (the reference's page per class).
-std::string FormatDescriptionMarkdown(const TClassDescription& d);
+OGLVIEW_API std::string FormatDescriptionMarkdown(const TClassDescription& d);

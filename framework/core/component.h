@@ -20,6 +20,7 @@
 #include "framework/core/name_index.h"
 #include "framework/core/ordered_ptr_set.h"
 #include "framework/core/persistent.h"
+#include "platform/export.h"
 
 // What a component is going through: being read from a stream (csLoading
 // until Loaded, csReading while its own entries are read), being freed, or
@@ -31,7 +32,7 @@ using TComponentState = TSet<TComponentStateItem>;  // What a component is going
 enum TOperation : uint8_t { opInsert, opRemove };
 
 // An object with an owner and a name (see the file's description).
-class TComponent : public TPersistent {
+class OGLVIEW_API TComponent : public TPersistent {
   FW_CLASS(TComponent, TPersistent)
  public:
   // A component inserted into owner's components, or without an owner when

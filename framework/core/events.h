@@ -7,10 +7,12 @@
 #include <functional>
 #include <utility>
 
+#include "platform/export.h"
+
 class TObject;
 
 // The type-erased form of any event, as the property tables carry it.
-struct TMethod {
+struct OGLVIEW_API TMethod {
   // The routine, of its real type cast away.
   using Code = void (*)();
   // The target object.
@@ -26,7 +28,7 @@ struct TMethod {
 // An event whose handlers take Args (the sender first): a target and a
 // routine, copied as a value.
 template <class... Args>
-class TEvent {
+class OGLVIEW_API TEvent {
  public:
   // The routine: called with the target, then the event's arguments.
   using Code = void (*)(TObject* self, Args...);
@@ -77,7 +79,7 @@ using TNotifyEvent = TEvent<TObject*>;
 // A hash of an event's target and routine, for sets of events (a camera's
 // change listeners).
 template <class E>
-struct TEventHash {
+struct OGLVIEW_API TEventHash {
   // Mixes the hashes of the target and of the routine.
   size_t operator()(const E& e) const {
     return std::hash<TObject*>()(e.Data()) * 31 + std::hash<typename E::Code>()(e.CodePtr());

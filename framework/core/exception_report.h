@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/export.h"
+
 class TObject;
 
 // Receives each reported exception once, with the object whose handler or
@@ -19,22 +21,22 @@ class TObject;
 using TExceptionReporter = void (*)(TObject* sender, std::exception_ptr error);
 
 // Installs reporter (null: the default, stderr); returns the one before.
-TExceptionReporter SetExceptionReporter(TExceptionReporter reporter);
+OGLVIEW_API TExceptionReporter SetExceptionReporter(TExceptionReporter reporter);
 
 // Hands error to the reporter; nothing for a null error. Never throws.
-void ReportException(TObject* sender, std::exception_ptr error) noexcept;
+OGLVIEW_API void ReportException(TObject* sender, std::exception_ptr error) noexcept;
 // Hands the exception being handled to the reporter; call it in a catch
 // block (nothing outside one). Never throws.
-void ReportException(TObject* sender) noexcept;
+OGLVIEW_API void ReportException(TObject* sender) noexcept;
 
 // text on one line: control bytes as \xNN (see ExceptionMessageLine).
-std::string MessageLine(const char* text);
+OGLVIEW_API std::string MessageLine(const char* text);
 // The exception's message on one line: control bytes (a line break, an
 // escape) as \xNN, so that printing it cannot move or retitle a terminal;
 // "unknown exception" for a thrown object that is no std::exception.
-std::string ExceptionMessageLine(std::exception_ptr error);
+OGLVIEW_API std::string ExceptionMessageLine(std::exception_ptr error);
 // Writes the message line of error and a line break to stderr.
-void ShowExceptionOnStderr(std::exception_ptr error) noexcept;
+OGLVIEW_API void ShowExceptionOnStderr(std::exception_ptr error) noexcept;
 
 // Runs fn; an exception it raises goes to ReportException(sender) instead of
 // the caller (for code that must go on: a loop's dispatch, teardown).
@@ -52,7 +54,7 @@ void RunReporting(TObject* sender, Fn&& fn) noexcept {
 // the exception is reported (the scope may be ending by an exception
 // already).
 template <class Fn>
-class TScopeExit {
+class OGLVIEW_API TScopeExit {
  public:
   // Runs fn at the end of the scope.
   explicit TScopeExit(Fn fn) : fn_(std::move(fn)) {}

@@ -8,15 +8,16 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/export.h"
 
 // A failure the platform layer reported (window system, GL context).
 using EOSError = platform::Error;
 
-class EConvertError : public Exception { using Exception::Exception; };
-class EInvalidOperation : public Exception { using Exception::Exception; };
-class ERangeError : public Exception { using Exception::Exception; };
-class EComponentError : public Exception { using Exception::Exception; };
-class EFilerError : public Exception { using Exception::Exception; };
-class EReadError : public EFilerError { using EFilerError::EFilerError; };
-class EWriteError : public EFilerError { using EFilerError::EFilerError; };
-class EClassNotFound : public EFilerError { using EFilerError::EFilerError; };
+class OGLVIEW_API EConvertError : public Exception { using Exception::Exception; };
+class OGLVIEW_API EInvalidOperation : public Exception { using Exception::Exception; };
+class OGLVIEW_API ERangeError : public Exception { using Exception::Exception; };
+class OGLVIEW_API EComponentError : public Exception { using Exception::Exception; };
+class OGLVIEW_API EFilerError : public Exception { using Exception::Exception; };
+class OGLVIEW_API EReadError : public EFilerError { using EFilerError::EFilerError; };
+class OGLVIEW_API EWriteError : public EFilerError { using EFilerError::EFilerError; };
+class OGLVIEW_API EClassNotFound : public EFilerError { using EFilerError::EFilerError; };

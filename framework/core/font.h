@@ -4,9 +4,10 @@
 #include <string>
 
 #include "framework/core/persistent.h"
+#include "platform/export.h"
 
 // Colour, height, name and style of a form's font.
-class TFont : public TPersistent {
+class OGLVIEW_API TFont : public TPersistent {
   FW_CLASS(TFont, TPersistent)
   static TPublished<TFont> Published();
  public:
@@ -37,4 +38,4 @@ class TFont : public TPersistent {
 };
 
 // The value names of TFontStyle, for property tables.
-extern const TEnumInfo kFontStyleInfo;
+extern OGLVIEW_API const TEnumInfo kFontStyleInfo;

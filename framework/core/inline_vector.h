@@ -12,9 +12,11 @@
 #include <new>
 #include <type_traits>
 
+#include "platform/export.h"
+
 // Values in order, the first N of them without an allocation (see the file's description).
 template <class T, size_t N>
-class TInlineVector {
+class OGLVIEW_API TInlineVector {
   static_assert(std::is_trivially_copyable_v<T> && std::is_default_constructible_v<T>);
   static_assert(N > 0);
 

@@ -15,10 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/export.h"
+
 // Entries of type T (anything with a Name()) by name, any case; the index
 // holds pointers and owns nothing (see the file's description).
 template <class T>
-class TNameIndex {
+class OGLVIEW_API TNameIndex {
  public:
   // The number of entries.
   size_t Size() const { return size_; }

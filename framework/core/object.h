@@ -15,6 +15,7 @@
 
 #include "framework/core/events.h"
 #include "framework/core/types.h"
+#include "platform/export.h"
 
 class TObject;
 class TPersistent;
@@ -36,7 +37,7 @@ enum class TPropKind : uint8_t {
 };
 
 // Value names of an enumeration, in ordinal order.
-struct TEnumInfo {
+struct OGLVIEW_API TEnumInfo {
   const char* typeName;                 // The enumeration's name, for messages.
   std::span<const char* const> names;  // The name of each ordinal from 0.
   int Ordinal(std::string_view name) const;  // -1 when unknown
@@ -50,34 +51,34 @@ struct TEnumInfo {
 
 // Integer, Boolean, Enum, Color and Set: the value as an integer (a set as
 // its bit mask).
-struct TOrdinalAccess {
+struct OGLVIEW_API TOrdinalAccess {
   int64_t (*get)(const TObject*) = nullptr;  // Reads the value.
   void (*set)(TObject*, int64_t) = nullptr;  // Sets the value.
 };
 // Single.
-struct TFloatAccess {
+struct OGLVIEW_API TFloatAccess {
   float (*get)(const TObject*) = nullptr;  // Reads the value.
   void (*set)(TObject*, float) = nullptr;  // Sets the value.
   // Whether the writer stores the value; null: when it is not 0.
   bool (*stored)(const TObject*) = nullptr;
 };
 // String.
-struct TStringAccess {
+struct OGLVIEW_API TStringAccess {
   std::string (*get)(const TObject*) = nullptr;             // Reads the value.
   void (*set)(TObject*, const std::string&) = nullptr;      // Sets the value.
   bool (*stored)(const TObject*) = nullptr;                 // Whether the writer stores it; null: always.
 };
 // Object: an owned settings object, whose own table is walked.
-struct TObjectAccess {
+struct OGLVIEW_API TObjectAccess {
   TPersistent* (*get)(const TObject*) = nullptr;  // The owned object.
 };
 // Component: a reference to another component.
-struct TComponentAccess {
+struct OGLVIEW_API TComponentAccess {
   TComponent* (*get)(const TObject*) = nullptr;  // The referenced one, or null.
   void (*set)(TObject*, TComponent*) = nullptr;  // Sets the reference.
 };
 // Event: a handler bound to an object's method.
-struct TEventAccess {
+struct OGLVIEW_API TEventAccess {
   TMethod (*get)(const TObject*) = nullptr;  // The bound handler.
   void (*set)(TObject*, TMethod) = nullptr;  // Binds a handler.
 };
@@ -88,7 +89,7 @@ using TPropAccess =
 // Overloaded function objects as one visitor: std::visit(TOverloaded{
 // [](const TOrdinalAccess&) {...}, ...}, entry.access).
 template <class... F>
-struct TOverloaded : F... {
+struct OGLVIEW_API TOverloaded : F... {
   using F::operator()...;
 };
 // Deduces a TOverloaded from the function objects it is given.
@@ -96,7 +97,7 @@ template <class... F> TOverloaded(F...) -> TOverloaded<F...>;
 
 // One entry of a class's published-property table: its name, kind, default
 // and the accessors its kind uses (built by the props:: builders).
-struct TPropInfo {
+struct OGLVIEW_API TPropInfo {
   const char* name;  // The stored name.
   TPropKind kind;    // How the value is stored; access holds its kind's accessors.
   // Declared default for ordinal kinds (Integer, Boolean, Enum, Color, Set).
@@ -123,7 +124,7 @@ struct TPropInfo {
 };
 
 // A published field of a form: a component found by name when the form is read.
-struct TFieldInfo {
+struct OGLVIEW_API TFieldInfo {
   const char* name;             // The component's name.
   const TClassInfo* classInfo;  // The field's declared class.
   void (*set)(TObject* form, TComponent* value);  // Stores value in the field.
@@ -131,14 +132,14 @@ struct TFieldInfo {
 };
 
 // A published method: a handler that events can be bound to by name.
-struct TMethodInfo {
+struct OGLVIEW_API TMethodInfo {
   const char* name;       // The name a stream binds it by.
   const char* eventType;  // The name of the event type whose shape it has.
   TMethod::Code code;     // The thunk that calls the member function.
 };
 
 // A class's run-time information: its name, parent and published members.
-struct TClassInfo {
+struct OGLVIEW_API TClassInfo {
   const char* name;          // The class name streams use.
   const TClassInfo* parent;  // The parent class; TObject's is null.
   std::span<const TPropInfo> props;        // this class's own, in declaration order
@@ -165,7 +166,7 @@ struct TClassInfo {
 };
 
 // The root of every class with run-time class information.
-class TObject {
+class OGLVIEW_API TObject {
  public:
   TObject() = default;
   TObject(const TObject&) = delete;
@@ -186,14 +187,14 @@ class TObject {
 // declares `static TPublished<T> Published();` beside FW_CLASS and defines it
 // next to its tables; the tag type keeps an ancestor's tables from being
 // taken for the class's own.
-struct TPublishedMembers {
+struct OGLVIEW_API TPublishedMembers {
   std::span<const TPropInfo> props = {};      // Published properties.
   std::span<const TFieldInfo> fields = {};    // Published fields.
   std::span<const TMethodInfo> methods = {};  // Published methods.
 };
 // The published members of class T.
 template <class T>
-struct TPublished : TPublishedMembers {};
+struct OGLVIEW_API TPublished : TPublishedMembers {};
 
 namespace fw {
 // The class information of T, named name; built on first use.
@@ -213,27 +214,27 @@ const TClassInfo& ClassInfoOf(const char* name);
   const TClassInfo& ClassType() const override { return StaticClass(); }
 
 // Whether a and b are equal ignoring ASCII case, as names in streams are.
-bool SameText(std::string_view a, std::string_view b);
+OGLVIEW_API bool SameText(std::string_view a, std::string_view b);
 
 // The class registry: class names to class information, for the reader.
 // Each library registers its readable classes in one call of its own
 // (RegisterFrameworkClasses, RegisterComponents), which runs when the
 // library is linked into a program.
-void RegisterClass(const TClassInfo& info);
+OGLVIEW_API void RegisterClass(const TClassInfo& info);
 // Registers each of the classes T.
 template <class... T>
 void RegisterClasses() { (RegisterClass(T::StaticClass()), ...); }
 // A registered class by name (case-insensitive); null when none.
-const TClassInfo* FindClass(std::string_view name);
+OGLVIEW_API const TClassInfo* FindClass(std::string_view name);
 // Every registered class, by name (case-insensitive order).
-std::vector<const TClassInfo*> RegisteredClasses();
+OGLVIEW_API std::vector<const TClassInfo*> RegisteredClasses();
 
 namespace fw {
 // Filled on first use. The storage exists before it is filled, so a class's
 // own table may name the class (a view's reference to another view): the
 // reference asks for the address while the table is being built.
 template <class T>
-struct ClassInfoStorage {
+struct OGLVIEW_API ClassInfoStorage {
   static inline TClassInfo info{};     // The information, once filled.
   static inline bool started = false;  // Whether filling has begun.
 };

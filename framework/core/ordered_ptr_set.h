@@ -19,11 +19,12 @@
 #include <unordered_map>
 
 #include "framework/core/inline_vector.h"
+#include "platform/export.h"
 
 // Values in insertion order, each at most once (see the file's description).
 // V is trivially copyable and compares with ==; V{} is the empty value.
 template <class V, class Hash = std::hash<V>, size_t N = 2>
-class TOrderedSet {
+class OGLVIEW_API TOrderedSet {
  public:
   // Sets larger than this keep an index for lookups.
   static constexpr size_t kIndexed = 16;

@@ -10,13 +10,14 @@
 #include <string>
 
 #include "framework/core/object.h"
+#include "platform/export.h"
 
 class TReader;
 class TWriter;
 
 // Where DefineProperties registers an object's custom stored entries; the
 // reader and the writer of a stream are filers.
-class TFiler {
+class OGLVIEW_API TFiler {
  public:
   // Reads a custom entry's value from the reader.
   using TReaderProc = std::function<void(TReader&)>;
@@ -30,7 +31,7 @@ class TFiler {
 };
 
 // Reads stored values; a custom entry's read routine gets one.
-class TReader : public TFiler {
+class OGLVIEW_API TReader : public TFiler {
  public:
   // A float; an integer value is accepted in its place.
   virtual long double ReadFloat() = 0;
@@ -43,7 +44,7 @@ class TReader : public TFiler {
 };
 
 // Writes stored values; a custom entry's write routine gets one.
-class TWriter : public TFiler {
+class OGLVIEW_API TWriter : public TFiler {
  public:
   // Writes value as a float.
   virtual void WriteFloat(long double value) = 0;
@@ -52,7 +53,7 @@ class TWriter : public TFiler {
 };
 
 // An object that can be assigned from another and stored as a nested property.
-class TPersistent : public TObject {
+class OGLVIEW_API TPersistent : public TObject {
   FW_CLASS(TPersistent, TObject)
  public:
   // Copies source into this object. The default asks the source to assign

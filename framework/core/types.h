@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/export.h"
 #include "platform/keys.h"  // TKey and the vk* key codes
 
 // The framework's single-precision float.
@@ -54,7 +55,7 @@ constexpr TColor clBtnHighlight = TColor(0x80000014);  // lit edge of buttons
 
 // A set of up to 32 members of an enumeration with ordinals from 0.
 template <class E>
-class TSet {
+class OGLVIEW_API TSet {
  public:
   // The empty set.
   constexpr TSet() = default;
@@ -92,14 +93,14 @@ enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;  // The styles of a font.
 
 // A point in pixels.
-struct TPoint {
+struct OGLVIEW_API TPoint {
   int X = 0;  // Horizontal, growing to the right.
   int Y = 0;  // Vertical, growing downwards.
   constexpr bool operator==(const TPoint&) const = default;  // Same coordinates.
 };
 
 // A rectangle in pixels; Right and Bottom lie just outside it.
-struct TRect {
+struct OGLVIEW_API TRect {
   int Left = 0;    // First column inside.
   int Top = 0;     // First row inside.
   int Right = 0;   // First column past the right edge.

@@ -3,5 +3,7 @@
 // core library is built.
 #pragma once
 
+#include "platform/export.h"
+
 // The version of the libraries this program runs with: major.minor.patch.
-const char* OglviewVersion();
+OGLVIEW_API const char* OglviewVersion();

@@ -29,11 +29,12 @@
 
 #include "framework/core/persistent.h"
 #include "framework/streams/stream_values.h"
+#include "platform/export.h"
 
 class TComponent;
 
 // Reads one binary form stream into a root component (see the file's description).
-class TBinaryReader : public TReader {
+class OGLVIEW_API TBinaryReader : public TReader {
  public:
   // A reader of data, which must outlive it.
   explicit TBinaryReader(std::span<const uint8_t> data);
@@ -126,4 +127,4 @@ class TBinaryReader : public TReader {
 };
 
 // Reads data into root with a TBinaryReader.
-void ReadComponentStream(std::span<const uint8_t> data, TComponent* root);
+OGLVIEW_API void ReadComponentStream(std::span<const uint8_t> data, TComponent* root);

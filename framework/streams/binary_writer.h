@@ -21,9 +21,10 @@
 #include "framework/core/component.h"
 #include "framework/core/persistent.h"
 #include "framework/streams/stream_values.h"
+#include "platform/export.h"
 
 // Writes a root component and what it owns as a binary form stream.
-class TBinaryWriter : public TWriter {
+class OGLVIEW_API TBinaryWriter : public TWriter {
  public:
   // A writer appending to out.
   explicit TBinaryWriter(std::vector<uint8_t>& out) : out_(out) {}
@@ -63,4 +64,4 @@ class TBinaryWriter : public TWriter {
 };
 
 // The stream of root and its children, as bytes.
-std::vector<uint8_t> WriteComponentStream(TComponent* root);
+OGLVIEW_API std::vector<uint8_t> WriteComponentStream(TComponent* root);

@@ -15,13 +15,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/export.h"
+
 class TComponent;
 
 // Reads the text form of a definition into root; raises EStreamReadError
 // placed by line and column in the text.
-void ReadComponentText(std::string_view text, TComponent* root);
+OGLVIEW_API void ReadComponentText(std::string_view text, TComponent* root);
 // Binary when data has the stream's signature, text otherwise.
-void ReadComponentDefinition(std::span<const uint8_t> data, TComponent* root);
+OGLVIEW_API void ReadComponentDefinition(std::span<const uint8_t> data, TComponent* root);
 
 // Form files larger than this are refused before they are read.
 constexpr size_t kMaxDefinitionFileSize = size_t(16) << 20;
@@ -30,4 +32,4 @@ constexpr size_t kMaxDefinitionFileSize = size_t(16) << 20;
 // the file itself ("cannot open: no such file", "not a regular file (a
 // directory)", over kMaxDefinitionFileSize), or an EStreamReadError whose
 // File() is path for what it holds.
-void ReadComponentFile(const std::string& path, TComponent* root);
+OGLVIEW_API void ReadComponentFile(const std::string& path, TComponent* root);

@@ -12,8 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/export.h"
+
 // An 80-bit extended value as its two fields (see the file's description).
-struct TExtended80 {
+struct OGLVIEW_API TExtended80 {
   uint64_t mantissa = 0;      // bit 63 is the explicit integer bit
   uint16_t signExponent = 0;  // bit 15 sign, bits 0-14 biased exponent
 
@@ -54,7 +56,7 @@ struct TExtended80 {
 // Shortest decimal text (always with a '.' or an exponent) that reads back to
 // the same bits; "$SSSS:MMMMMMMMMMMMMMMM" (sign-exponent and mantissa in hex)
 // for infinities, NaNs and patterns that no decimal reproduces.
-std::string FormatExtended(TExtended80 value);
+OGLVIEW_API std::string FormatExtended(TExtended80 value);
 // Reads either form; nullopt when text is neither. Decimal text is rounded to
 // nearest.
-std::optional<TExtended80> ParseExtended(std::string_view text);
+OGLVIEW_API std::optional<TExtended80> ParseExtended(std::string_view text);

@@ -12,5 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/export.h"
+
 // The bytes of the regular file at path, at most limit of them.
-std::vector<uint8_t> ReadWholeFile(const std::string& path, size_t limit);
+OGLVIEW_API std::vector<uint8_t> ReadWholeFile(const std::string& path, size_t limit);

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "framework/core/exceptions.h"
+#include "platform/export.h"
 
 // The program's one way to write a file (formconv's output, PNG pictures).
 //
@@ -30,10 +31,10 @@
 // POSIX the first call sets SIGXFSZ to be ignored when it is at its default
 // (which ends the process), so that a write past a file-size limit fails with
 // EFBIG ("File too large") and is reported like a full disk.
-void ReplaceFile(const std::string& path, std::span<const uint8_t> bytes);
+OGLVIEW_API void ReplaceFile(const std::string& path, std::span<const uint8_t> bytes);
 
 // A file could not be written: which file, and the system's reason.
-class EFileWriteError : public EWriteError {
+class OGLVIEW_API EFileWriteError : public EWriteError {
  public:
   // The error for path, with the system's reason.
   EFileWriteError(const std::string& path, const std::string& reason)

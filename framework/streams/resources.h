@@ -10,14 +10,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/export.h"
+
 // Registers data (which must outlive the program's use of it) under name,
 // replacing an earlier resource of that name.
-void RegisterResource(std::string_view name, std::span<const uint8_t> data);
+OGLVIEW_API void RegisterResource(std::string_view name, std::span<const uint8_t> data);
 // The resource registered under name, or nothing.
-std::optional<std::span<const uint8_t>> FindResource(std::string_view name);
+OGLVIEW_API std::optional<std::span<const uint8_t>> FindResource(std::string_view name);
 
 // A static object of this type registers a resource when the program starts.
-struct TResourceRegistration {
+struct OGLVIEW_API TResourceRegistration {
   // Registers data under name.
   TResourceRegistration(const char* name, std::span<const uint8_t> data) { RegisterResource(name, data); }
 };

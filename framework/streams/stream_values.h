@@ -19,6 +19,7 @@
 
 #include "framework/streams/extended.h"
 #include "framework/core/exceptions.h"
+#include "platform/export.h"
 
 // The kind byte that opens each value, and what follows it.
 enum class TValueKind : uint8_t {
@@ -44,9 +45,9 @@ constexpr uint8_t kLastValueKind = 14;  // The highest known kind byte.
 inline constexpr char kFormSignature[4] = {'T', 'P', 'F', '0'};
 
 // "an integer", "a float", ...: for messages.
-const char* ValueKindText(TValueKind kind);
+OGLVIEW_API const char* ValueKindText(TValueKind kind);
 // Whether kind is Int8, Int16 or Int32.
-bool IsIntegerKind(TValueKind kind);
+OGLVIEW_API bool IsIntegerKind(TValueKind kind);
 
 // A read error at a byte offset, and for an error in a form's text also at
 // a line and a column (both from 1; the column counts bytes). Message() is
@@ -55,7 +56,7 @@ bool IsIntegerKind(TValueKind kind);
 // input quoted in where and what that are not printable ASCII (escape,
 // bell, ...) are shown as \xNN, so that printing a message never sends a
 // terminal what a hostile stream holds.
-class EStreamReadError : public EReadError {
+class OGLVIEW_API EStreamReadError : public EReadError {
  public:
   // An error in binary input at byte offset; where may be empty.
   EStreamReadError(size_t offset, std::string where, std::string what);
@@ -86,24 +87,24 @@ class EStreamReadError : public EReadError {
 
 // s with every byte outside printable ASCII as \xNN (already escaped text
 // stays as it is).
-std::string EscapeForMessage(std::string_view s);
+OGLVIEW_API std::string EscapeForMessage(std::string_view s);
 
 // s in single quotes, escaped as EscapeForMessage does: how a message shows
 // the offending text of its input ("unknown colour name 'clGrass'").
-std::string QuoteForMessage(std::string_view s);
+OGLVIEW_API std::string QuoteForMessage(std::string_view s);
 
 // what, a message of a setter or another routine that named the place
 // itself ("V.Samples: -3 is out of range"), without that place when where
 // ends with it ("F.V.Samples"), so that a message says its place once.
-std::string WithoutPlace(std::string_view where, std::string_view what);
+OGLVIEW_API std::string WithoutPlace(std::string_view where, std::string_view what);
 
 // Called in a catch block: the exception being handled, an EStreamReadError
 // that has no place yet (the value layer does not know it) given where.
-std::exception_ptr WithPlace(const std::string& where);
+OGLVIEW_API std::exception_ptr WithPlace(const std::string& where);
 
 // A read cursor over a form stream's bytes; every read past the end raises
 // EStreamReadError.
-class TStreamIn {
+class OGLVIEW_API TStreamIn {
  public:
   // A cursor at the start of data, which must outlive it.
   explicit TStreamIn(std::span<const uint8_t> data) : data_(data) {}
@@ -156,7 +157,7 @@ class TStreamIn {
 };
 
 // Appends a form stream's values to a byte buffer.
-class TStreamOut {
+class OGLVIEW_API TStreamOut {
  public:
   // Appends to out, which must outlive it.
   explicit TStreamOut(std::vector<uint8_t>& out) : out_(out) {}

@@ -36,13 +36,14 @@
 #include <vector>
 
 #include "framework/streams/stream_values.h"
+#include "platform/export.h"
 
 // True when data starts with the binary stream's signature "TPF0".
-bool HasFormSignature(std::span<const uint8_t> data);
+OGLVIEW_API bool HasFormSignature(std::span<const uint8_t> data);
 
 // Which piece of a binary stream converted from text came from where in the
 // text, so that an error found in the binary can be shown in the text.
-class TTextFormMap {
+class OGLVIEW_API TTextFormMap {
  public:
   // Notes that the bytes from binaryOffset on came from textOffset.
   void Add(size_t binaryOffset, size_t textOffset);
@@ -56,9 +57,9 @@ class TTextFormMap {
 // The text form of a binary stream. Both conversions raise EStreamReadError
 // naming the byte offset in the input (and the object path where there is
 // one) for anything malformed; from text also the line and column.
-std::string FormBinaryToText(std::span<const uint8_t> binary);
+OGLVIEW_API std::string FormBinaryToText(std::span<const uint8_t> binary);
 // The binary stream of a text form; with map, where each piece came from.
-std::vector<uint8_t> FormTextToBinary(std::string_view text, TTextFormMap* map = nullptr);
+OGLVIEW_API std::vector<uint8_t> FormTextToBinary(std::string_view text, TTextFormMap* map = nullptr);
 
 // e, placed at offset in text: its line and column there.
-EStreamReadError ErrorInText(const EStreamReadError& e, std::string_view text, size_t offset);
+OGLVIEW_API EStreamReadError ErrorInText(const EStreamReadError& e, std::string_view text, size_t offset);

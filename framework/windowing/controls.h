@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "framework/core/component.h"
+#include "platform/export.h"
 #include "platform/platform.h"
 
 class TWinControl;
@@ -37,7 +38,7 @@ class TControl;
 
 // Told of a control's input after the control's published handlers ran (and
 // only when they did not stop it); the control holds no ownership.
-class TInputListener {
+class OGLVIEW_API TInputListener {
  public:
   virtual ~TInputListener() = default;
   // A button went down on the control, at x, y in its client coordinates.
@@ -59,7 +60,7 @@ class TInputListener {
 
 // What the platform window of a control is created with; CreateParams fills
 // it and subclasses add to it.
-struct TCreateParams {
+struct OGLVIEW_API TCreateParams {
   std::string Caption;  // the window's title (the control's name by default)
   bool Visible = false;  // shown when created (a child: once its parent is shown)
   int X = 0;       // the left edge, in the parent's client coordinates
@@ -75,7 +76,7 @@ struct TCreateParams {
 
 // A visual component placed on a windowed parent: bounds, alignment,
 // visibility, colour and the mouse events (see the file's description).
-class TControl : public TComponent {
+class OGLVIEW_API TControl : public TComponent {
   FW_CLASS(TControl, TComponent)
   static TPublished<TControl> Published();
  public:
@@ -254,7 +255,7 @@ void TControl::ForEachListener(Fn&& fn) {
 
 // A control with a platform window of its own: children, keys, focus, tab
 // order and painting (see the file's description).
-class TWinControl : public TControl {
+class OGLVIEW_API TWinControl : public TControl {
   FW_CLASS(TWinControl, TControl)
  public:
   // A control without a window, owned by owner; the window comes with Handle.
@@ -442,7 +443,7 @@ class TWinControl : public TControl {
 };
 
 // A windowed control that draws its own content in Paint.
-class TCustomControl : public TWinControl {
+class OGLVIEW_API TCustomControl : public TWinControl {
   FW_CLASS(TCustomControl, TWinControl)
  public:
   // A control without a window, owned by owner.
@@ -456,4 +457,4 @@ class TCustomControl : public TWinControl {
 };
 
 // The enumeration names of TAlign for property tables.
-extern const TEnumInfo kAlignInfo;
+extern OGLVIEW_API const TEnumInfo kAlignInfo;

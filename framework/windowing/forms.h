@@ -12,6 +12,7 @@
 #include "framework/core/colors.h"
 #include "framework/core/font.h"
 #include "framework/core/exception_report.h"
+#include "platform/export.h"
 
 // What a form does once its OnClose handler has run.
 enum TCloseAction : uint8_t {
@@ -35,7 +36,7 @@ template <> struct TEventTypeName<TExceptionEvent> {
 };
 
 // A top-level window holding controls (see the file's description).
-class TForm : public TWinControl {
+class OGLVIEW_API TForm : public TWinControl {
   FW_CLASS(TForm, TWinControl)
   static TPublished<TForm> Published();
  public:
@@ -117,7 +118,7 @@ class TForm : public TWinControl {
 };
 
 // The program's application object (see the file's description).
-class TApplication : public TComponent {
+class OGLVIEW_API TApplication : public TComponent {
   FW_CLASS(TApplication, TComponent)
   static TPublished<TApplication> Published();
  public:
@@ -210,4 +211,4 @@ class TApplication : public TComponent {
 };
 
 // The application object, while one exists.
-extern TApplication* Application;
+extern OGLVIEW_API TApplication* Application;

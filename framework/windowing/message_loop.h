@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/export.h"
+
 class TWinControl;
 class TTimer;
 
@@ -18,7 +20,7 @@ namespace message_loop {
 // The monotonic clock of timer deadlines: the platform's
 // (platform::MonotonicMicroseconds), which is the system's steady clock, or
 // on the headless backend a clock that the program or its tests move.
-struct Clock {
+struct OGLVIEW_API Clock {
   using rep = int64_t;                               // ticks, in microseconds
   using period = std::micro;                         // one tick: a microsecond
   using duration = std::chrono::microseconds;        // a span of ticks
@@ -33,27 +35,27 @@ struct Clock {
 // connection to the window system is lost (platform::ConnectionLost: the
 // backend has said so on stderr), it runs the lost-connection handler
 // instead, which does not return.
-void Pass(bool wait);
+OGLVIEW_API void Pass(bool wait);
 
 // What a pass runs after the connection was lost: the application's frees
 // its components and ends the program with exit status 1 (TApplication);
 // without one (null), the platform is closed and the program ends with 1.
 using LostConnectionHandler = void (*)();
 // Installs the lost-connection handler; returns the one before.
-LostConnectionHandler SetLostConnectionHandler(LostConnectionHandler handler);
+OGLVIEW_API LostConnectionHandler SetLostConnectionHandler(LostConnectionHandler handler);
 
 // Starts (or restarts) timer: first due one interval from now.
-void AddTimer(TTimer* timer, std::chrono::milliseconds interval);
+OGLVIEW_API void AddTimer(TTimer* timer, std::chrono::milliseconds interval);
 // Stops timer; nothing happens for a timer that is not running.
-void RemoveTimer(TTimer* timer);
+OGLVIEW_API void RemoveTimer(TTimer* timer);
 // Whether timer is running.
-bool TimerActive(const TTimer* timer);
+OGLVIEW_API bool TimerActive(const TTimer* timer);
 
 // Windows with an update region, painted in the order they were first marked.
-void MarkForPaint(TWinControl* control);
+OGLVIEW_API void MarkForPaint(TWinControl* control);
 // Takes control off the list (a window destroyed or freed).
-void UnmarkForPaint(TWinControl* control);
+OGLVIEW_API void UnmarkForPaint(TWinControl* control);
 // Paints every marked window once; requests made meanwhile wait for the next pass.
-void PaintPending();
+OGLVIEW_API void PaintPending();
 
 }  // namespace message_loop

@@ -7,4 +7,4 @@ void RegisterFrameworkClasses() { RegisterClasses<TForm, TTimer>(); }
 
 // Referenced from the library's link options, so the linker keeps this file
 // and its initializer even when the program names none of the classes.
-extern "C" const bool oglview_framework_registered = (RegisterFrameworkClasses(), true);
+extern "C" OGLVIEW_API const bool oglview_framework_registered = (RegisterFrameworkClasses(), true);

@@ -4,5 +4,7 @@
 // calling it again does nothing new.
 #pragma once
 
+#include "platform/export.h"
+
 // Registers TForm and TTimer with the class registry (see the file's description).
-void RegisterFrameworkClasses();
+OGLVIEW_API void RegisterFrameworkClasses();

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "framework/core/component.h"
+#include "platform/export.h"
 
 // A component that fires OnTimer from the message loop (see the file's description).
-class TTimer : public TComponent {
+class OGLVIEW_API TTimer : public TComponent {
   FW_CLASS(TTimer, TComponent)
   static TPublished<TTimer> Published();
  public:

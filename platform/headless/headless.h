@@ -15,29 +15,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/export.h"
 #include "platform/platform.h"
 
 namespace platform::headless {
 
 // Appends an event to the queue that NextEvent takes from.
-void PostEvent(const Event& event);
+OGLVIEW_API void PostEvent(const Event& event);
 // The events waiting in the queue, oldest first.
-std::vector<Event> PendingEvents();
+OGLVIEW_API std::vector<Event> PendingEvents();
 // Moves the clock on by microseconds (0 or more).
-void AdvanceClock(int64_t microseconds);
+OGLVIEW_API void AdvanceClock(int64_t microseconds);
 // The clock's reading in microseconds; 0 when the backend was opened.
-int64_t ClockMicroseconds();
+OGLVIEW_API int64_t ClockMicroseconds();
 
 // A window as the backend holds it.
-struct WindowState {
+struct OGLVIEW_API WindowState {
   WindowId parent = 0;                      // 0 for a top-level window
   int x = 0, y = 0, width = 0, height = 0;  // bounds as CreateWindow takes them
   std::string caption;                      // the title
   bool visible = false;                     // shown (and its own flag only: a shown child of a hidden parent is visible here)
 };
 // The window's state, nothing for a window that is not ours.
-std::optional<WindowState> DescribeWindow(WindowId window);
+OGLVIEW_API std::optional<WindowState> DescribeWindow(WindowId window);
 // The backend's windows, in the order they were created.
-std::vector<WindowId> Windows();
+OGLVIEW_API std::vector<WindowId> Windows();
 
 }  // namespace platform::headless

@@ -1,7 +1,7 @@
-// GL call recorder for the gl_calls test binary. The binary is linked with
-// -Wl,--wrap=<fn> for each GL, GLU and GLX entry point a frame uses; every
-// call from the linked objects (the components, the platform layer, the
-// tests) reaches a __wrap_ function that records the name and arguments
+// GL call recorder for the gl_calls test binary. The binary defines and
+// exports each GL, GLU and GLX entry point a frame uses; every call from the
+// components, the platform layer and the tests, whether their libraries are
+// shared or linked in, reaches that definition, which records the name and arguments
 // (floats and doubles bit-exact, enums by value) and forwards to the real
 // driver, so the frame still draws on the real Mesa context.
 //

@@ -1,4 +1,6 @@
-# Run with cmake -P: BUILD_DIR (a built tree of this project), EXAMPLE_DIR,
+# Run with cmake -P: BUILD_DIR (a built tree of this project, shared or
+# static: the static tree checks that the package keeps the classes'
+# registration without the program naming them), EXAMPLE_DIR,
 # README (the project's README.md), WORK_DIR (emptied first), CONFIG,
 # CXX_COMPILER. Fails with the step's output when installing, configuring,
 # building or running goes wrong.
@@ -26,9 +28,59 @@ set(build ${WORK_DIR}/build)
 file(REMOVE_RECURSE ${WORK_DIR})
 
 run_step("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
-foreach(f lib/cmake/oglview/oglviewConfig.cmake include/components/ogl_view.h include/platform/platform.h)
+# Everything under names of the package's own: no include/components,
+# include/framework, include/platform or libcomponents.* of a common name.
+foreach(f lib/cmake/oglview/oglviewConfig.cmake lib/cmake/oglview/oglview_add_form.cmake lib/pkgconfig/oglview.pc
+    include/oglview/components/ogl_view.h include/oglview/platform/platform.h include/oglview/platform/export.h bin/formconv)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "the install has no ${f}")
+  endif()
+endforeach()
+file(GLOB top RELATIVE ${prefix}/include ${prefix}/include/*)
+file(GLOB libs RELATIVE ${prefix}/lib ${prefix}/lib/lib*)
+list(FILTER libs EXCLUDE REGEX "^liboglview-")
+if(NOT top STREQUAL "oglview" OR libs)
+  message(FATAL_ERROR "the install puts files outside its own names: include/${top}, lib/${libs}")
+endif()
+
+# Shared: versioned SONAMEs, and only what the headers mark exported (the
+# model loaders' tinygltf and the backends' X11 code stay inside).
+if(EXISTS ${prefix}/lib/liboglview-components.so)
+  execute_process(COMMAND readelf -d ${prefix}/lib/liboglview-components.so OUTPUT_VARIABLE dynamic)
+  if(NOT dynamic MATCHES "Library soname: \\[liboglview-components\\.so\\.1\\]")
+    message(FATAL_ERROR "liboglview-components.so has no SONAME liboglview-components.so.1:\n${dynamic}")
+  endif()
+  foreach(lib_and_hidden "models;tinygltf" "platform;platform::x11::|platform::wl::")
+    list(GET lib_and_hidden 0 lib)
+    list(GET lib_and_hidden 1 hidden)
+    execute_process(COMMAND nm -D -C --defined-only ${prefix}/lib/liboglview-${lib}.so OUTPUT_VARIABLE exported)
+    if(NOT exported MATCHES "T ")
+      message(FATAL_ERROR "liboglview-${lib}.so exports no function")
+    endif()
+    string(REGEX MATCH "[^\n]*(${hidden})[^\n]*" leaked "${exported}")
+    if(leaked)
+      message(FATAL_ERROR "liboglview-${lib}.so exports its inside: ${leaked}")
+    endif()
+  endforeach()
+endif()
+
+# The CMake package's version: the same major version is found, another is not.
+set(version_dir ${WORK_DIR}/version-check)
+foreach(wanted_and_found "1.0;TRUE" "1;TRUE" "0.1;FALSE" "2.0;FALSE")
+  list(GET wanted_and_found 0 wanted)
+  list(GET wanted_and_found 1 expected)
+  file(WRITE ${version_dir}/${wanted}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
+project(version_check LANGUAGES CXX)
+find_package(oglview ${wanted})
+message(STATUS \"oglview_FOUND=\${oglview_FOUND}\")
+")
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${version_dir}/${wanted} -B ${version_dir}/${wanted}/build
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+    OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(expected AND NOT out MATCHES "oglview_FOUND=1")
+    message(FATAL_ERROR "find_package(oglview ${wanted}) did not find the installed package:\n${out}\n${err}")
+  elseif(NOT expected AND NOT out MATCHES "oglview_FOUND=0")
+    message(FATAL_ERROR "find_package(oglview ${wanted}) took the installed package:\n${out}\n${err}")
   endif()
 endforeach()
 
@@ -67,6 +119,22 @@ if(NOT step_output MATCHES "read-form: GL1: TOGLView, Camera1: TOGLCamera")
 endif()
 message(STATUS "${step_output}")
 
+# With pkg-config instead (examples/Makefile, in a copy of the examples), for
+# the shared libraries: read-form again, its classes registered by the
+# flags oglview.pc gives.
+if(EXISTS ${prefix}/lib/liboglview-components.so)
+  set(pc_dir ${WORK_DIR}/pkg-config-example)
+  file(COPY ${EXAMPLE_DIR}/ DESTINATION ${pc_dir})
+  file(REMOVE ${pc_dir}/read-form)
+  run_step("building read-form with pkg-config" ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/lib/pkgconfig
+    make -C ${pc_dir} read-form CXX=${CXX_COMPILER})
+  run_step("running read-form built with pkg-config"
+    ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/lib ${pc_dir}/read-form)
+  if(NOT step_output MATCHES "read-form: GL1: TOGLView, Camera1: TOGLCamera")
+    message(FATAL_ERROR "read-form built with pkg-config did not read the stored view and camera:\n${step_output}")
+  endif()
+endif()
+
 # The README's program, the first C++ block, built as it stands.
 file(READ ${README} readme)
 string(FIND "${readme}" "```cpp\n" start)
@@ -81,7 +149,7 @@ set(readme_dir ${WORK_DIR}/readme-example)
 file(WRITE ${readme_dir}/main.cpp "${code}")
 file(WRITE ${readme_dir}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
 project(readme_example LANGUAGES CXX)
-find_package(oglview 0.1 REQUIRED)
+find_package(oglview 1.0 REQUIRED)
 add_executable(readme-example main.cpp)
 target_link_libraries(readme-example PRIVATE oglview::components)
 ")
