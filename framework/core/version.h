@@ -1,4 +1,4 @@
-// The component set's version, as the build names it ("0.1.0"): what the
+// The component set's version, as the build names it ("1.0.0"): what the
 // programs print for --version. Needs nothing; the string is fixed when the
 // core library is built.
 #pragma once
