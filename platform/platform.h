@@ -130,8 +130,9 @@ OGLVIEW_API bool IsOpen();
 // (the X server or the compositor ended): the backend has said so on stderr,
 // once ("X11: connection to display :5 lost"), and from then on asks nothing
 // of the server: no events come, nothing draws (ReadyToDraw is false),
-// windows and contexts are freed on our side only and Close frees the rest.
-// Open clears it.
+// windows and contexts are freed on our side only and Close frees the rest
+// (X11: but the driver's contexts and the display, left for the process's
+// end, since the driver cannot tear them down safely then). Open clears it.
 OGLVIEW_API bool ConnectionLost();
 // The backend in use: "x11", "wayland", "headless" or "win32" (the one the
 // last Open chose; before any Open, the build's first).

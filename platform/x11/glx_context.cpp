@@ -98,15 +98,26 @@ GLXContext CreateVersioned(Display* display, const XVisualInfo& vi, GLXContext s
   attribs.push_back(None);
   return Trapped(display, [&] { return create(display, config, share, True, attribs.data()); }, why);
 }
+
+// Unbinds the current context, but for a server that went away: the driver
+// is left alone then. Mesa's software path frees a window's buffer when its
+// connection dies while a frame drawn into it may still be waiting for the
+// rasterizer threads, which any flush (an unbind, glFinish, a destroyed
+// context or screen) would then run into freed memory.
+Bool Unbind(Display* display) {
+  if (x11_State().lost) return True;
+  return glXMakeCurrent(display, None, nullptr);
+}
 }  // namespace
 
 // Unbinds and destroys every context of the display, before it closes: their
 // ids are stale from then on, also after another Open.
 void glx_ReleaseContexts() {
   Display* display = x11_State().display;
-  if (glXGetCurrentContext()) glXMakeCurrent(display, None, nullptr);
+  if (glXGetCurrentContext()) Unbind(display);
   for (RCHandle id : g_contexts.Ids())
-    if (std::optional<ContextRecord> r = g_contexts.Take(id)) glXDestroyContext(display, r->context);
+    if (std::optional<ContextRecord> r = g_contexts.Take(id); r && !x11_State().lost)
+      glXDestroyContext(display, r->context);
 }
 }  // namespace platform::x11
 
@@ -163,8 +174,8 @@ bool glx_DeleteContext(RCHandle rc) {
   std::optional<ContextRecord> r = g_contexts.Take(rc);
   if (!r) return false;
   Display* display = x11_State().display;
-  if (glXGetCurrentContext() == r->context) glXMakeCurrent(display, None, nullptr);
-  glXDestroyContext(display, r->context);
+  if (glXGetCurrentContext() == r->context) Unbind(display);
+  if (!x11_State().lost) glXDestroyContext(display, r->context);  // see Unbind
   return true;
 }
 
@@ -173,7 +184,7 @@ bool glx_MakeCurrent(DCHandle dc, RCHandle rc) {
   if (!display) return false;
   if (!dc && !rc) {
     if (!glXGetCurrentContext()) return true;
-    return glXMakeCurrent(display, None, nullptr);
+    return Unbind(display);
   }
   // Nothing binds to a window of a server that went away.
   if (x11_State().lost) return false;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/backend_shared.h"
 #include "platform/x11/x11_internal.h"
@@ -226,7 +227,13 @@ void x11_Close() {
   g_state.windows.clear();
   x11_CloseInputMethod();
   g_nextIdOfClosed = XAllocID(g_state.display);
-  XCloseDisplay(g_state.display);
+  // A display whose server went away is not closed: closing it would have
+  // the GLX library tear down the driver's screen, which the driver cannot
+  // do safely then (glx_context.cpp, Unbind). It stays for the process's
+  // end, which follows (the loop ends the program after a loss).
+  static std::vector<Display*> abandoned;
+  if (g_state.lost) abandoned.push_back(g_state.display);
+  else XCloseDisplay(g_state.display);
   g_state.display = nullptr;
   g_state.lost = false;
   g_extensions.clear();
