@@ -391,19 +391,21 @@ TEST_F(Wayland, FramesFollowTheCompositorsFrameCallbacks) {
     for (long long v; in >> v;) t.push_back(v);
     return t;
   };
-  auto limit = Clock::now() + std::chrono::seconds(20);
-  while (read().empty() && demo.Running() && Clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_FALSE(read().empty()) << "no frame: " << Describe(demo.Wait(1000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // It goes on turning: 90 swaps come (a second and a half at the output's
+  // rate; a slow machine takes longer, which only the deadline bounds).
+  constexpr size_t kSwaps = 90;
+  auto limit = Clock::now() + std::chrono::seconds(60);
+  while (read().size() < kSwaps && demo.Running() && Clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::vector<long long> t = read();
   demo.Signal(SIGTERM);
   demo.Wait(5000);
-  // The swaps of the last second.
-  long long end = t.back(), second = 1'000'000'000LL;
-  long long inLast = std::count_if(t.begin(), t.end(), [&](long long v) { return v > end - second; });
-  EXPECT_LE(inLast, 66) << "more swaps a second than the output's 60 frames";
-  EXPECT_GE(inLast, 5) << "the demo stopped turning";
+  ASSERT_GE(t.size(), kSwaps) << "the demo stopped turning";
+  // Never more swaps than callbacks: no 67 of them within one second
+  // anywhere in what was stamped (the output's 60 frames and some slack).
+  long long second = 1'000'000'000LL;
+  for (size_t i = 0; i + 66 < t.size(); ++i)
+    ASSERT_GE(t[i + 66] - t[i], second) << "67 swaps within a second, from swap " << i;
 }
 
 TEST_F(Wayland, TheCompositorsCloseEndsTheProgram) {
