@@ -33,10 +33,10 @@ TOGLView* g_view = nullptr;
 
 // The demo's frame written out as plain GL calls: what RenderScene issues
 // for the view above.
-void RawFrame(platform::DCHandle dc, platform::RCHandle rc) {
-  platform::MakeCurrent(dc, rc);
+void RawFrame(platform::WindowId window, platform::RCHandle rc) {
+  platform::MakeCurrent(window, rc);
   RawDemoFrameStart(kSize);
-  platform::SwapBuffers(dc);
+  platform::SwapBuffers(window);
   platform::MakeCurrent(0, 0);
 }
 
@@ -46,7 +46,7 @@ void BM_RenderScene(benchmark::State& state) {
 BENCHMARK(BM_RenderScene)->UseRealTime();
 
 void BM_RawGLFrame(benchmark::State& state) {
-  for (auto _ : state) RawFrame(g_view->DC(), g_view->RC());
+  for (auto _ : state) RawFrame(g_view->Surface(), g_view->RC());
 }
 BENCHMARK(BM_RawGLFrame)->UseRealTime();
 

@@ -1,6 +1,7 @@
-// The first pixel-format choice on a new connection, as a program's start
-// makes it: platform::Open, the view's request matched, platform::Close;
-// beside the raw Xlib + GLX program's (XOpenDisplay, one glXChooseVisual,
+// The first surface choice on a new connection, as a program's start makes
+// it: platform::Open, a window made for the view's surface request (not
+// shown), platform::Close; beside the raw Xlib + GLX program's
+// (XOpenDisplay, one glXChooseVisual, a window of that visual,
 // XCloseDisplay). The GLX client library's set-up (loading the driver) is
 // paid once, before the first round, by both. Needs a display: run under
 // scripts/with-display, for example
@@ -13,18 +14,12 @@
 
 namespace {
 
-platform::PixelFormatDescriptor ViewRequest() {
-  platform::PixelFormatDescriptor d;
-  d.flags = platform::pfDrawToWindow | platform::pfSupportOpenGL | platform::pfDoubleBuffer;
-  d.colorBits = 24;
-  d.depthBits = 32;
-  return d;
-}
-
 void BM_OpenAndChooseTheViewsFormat(benchmark::State& state) {
+  platform::WindowRequest window;
+  window.width = window.height = 290;
   for (auto _ : state) {
     platform::Open();
-    benchmark::DoNotOptimize(platform::ChoosePixelFormat(0, ViewRequest(), {}));
+    benchmark::DoNotOptimize(platform::CreateWindow(window, platform::SurfaceRequest{}));
     platform::Close();
   }
 }
@@ -40,8 +35,15 @@ void BM_RawOpenAndChooseVisual(benchmark::State& state) {
       break;
     }
     XVisualInfo* vi = glXChooseVisual(display, DefaultScreen(display), attributes);
-    benchmark::DoNotOptimize(vi);
-    if (vi) XFree(vi);
+    if (vi) {
+      Window root = RootWindow(display, vi->screen);
+      XSetWindowAttributes attrs{};
+      attrs.colormap = XCreateColormap(display, root, vi->visual, AllocNone);
+      attrs.border_pixel = 0;
+      benchmark::DoNotOptimize(XCreateWindow(display, root, 0, 0, 290, 290, 0, vi->depth, InputOutput, vi->visual,
+                                             CWColormap | CWBorderPixel, &attrs));
+      XFree(vi);
+    }
     XCloseDisplay(display);
   }
 }

@@ -108,36 +108,27 @@ bool TOGLView::PaletteChanged(bool foreground) {
 
 // ---- Window and context -----------------------------------------------------
 
-platform::PixelFormatDescriptor TOGLView::PixelFormatRequest(bool palette) const {
-  constexpr uint32_t kFlags = platform::pfDrawToWindow | platform::pfSupportOpenGL | platform::pfDoubleBuffer;
-  platform::PixelFormatDescriptor pfd;
+platform::SurfaceRequest TOGLView::SurfaceRequestFor(bool palette) const {
+  platform::SurfaceRequest request;
+  request.samples = Samples();
+  request.srgb = SRGB();
   if (palette) {
-    platform::DescribePixelFormat(dc_, 1, &pfd);
-    pfd.flags = kFlags | platform::pfNeedPalette;
-    pfd.pixelType = platform::pfTypeColorIndex;
-    return pfd;
+    request.indexed = true;
+    return request;
   }
-  pfd.size = 40;
-  pfd.version = 1;
-  pfd.flags = kFlags;
-  pfd.pixelType = platform::pfTypeRGBA;
-  pfd.colorBits = 24;
-  pfd.alphaBits = uint8_t(AlphaBits());
-  pfd.depthBits = 32;
-  pfd.stencilBits = uint8_t(StencilBits());
-  pfd.layerType = platform::pfMainPlane;
-  return pfd;
+  request.colorBits = 24;
+  request.alphaBits = AlphaBits();
+  request.depthBits = 32;
+  request.stencilBits = StencilBits();
+  return request;
 }
 
-// X11 fixes a window's visual when it is created, so the window carries the
-// request that SetupPixelFormat would make (every platform window has a
-// device context of its own).
+// The window's surface is met when the window is made, so the window carries
+// the request (every platform window drawn with GL has a surface of its
+// own).
 void TOGLView::CreateParams(TCreateParams& params) {
   TCustomControl::CreateParams(params);
-  platform::PixelFormatDescriptor first;
-  bool palette = platform::DescribePixelFormat(0, 1, &first) && (first.flags & platform::pfNeedPalette);
-  params.PixelFormat = PixelFormatRequest(palette);
-  params.PixelFormatOptions = PixelFormatOptionsRequest();
+  params.Surface = SurfaceRequestFor(platform::ScreenFormat().needsPalette);
 }
 
 void TOGLView::WMCreate() {
@@ -183,9 +174,9 @@ void TOGLView::ContextEvent(const TNotifyEvent& event) {
 bool TOGLView::CreateContext() {
   contextError_.clear();
   try {
-    dc_ = platform::GetDC(Handle());
-    if (!dc_) throw Exception("GetDC() failed.");
-    SetupPixelFormat(dc_);
+    surface_ = Handle();
+    if (!platform::WindowSurface(surface_)) throw Exception("GetDC() failed.");
+    SetupPixelFormat();
     AcquireContext();
     if (!rc_) throw Exception("wglCreateContext() failed.");
     return true;
@@ -204,24 +195,18 @@ void TOGLView::DestroyContext() {
     ReleaseContext();  // deletes the context unless a view still draws with it
     rc_ = 0;
   }
-  format_ = 0;
-  gotOptions_ = {};
+  gotFormat_ = {};
   contextInfo_.reset();
   ForgetSceneObjects();
   actualSwapInterval_ = kPlatformSwapInterval;
-  dc_ = 0;  // the window's own: it goes with the window
+  surface_ = 0;  // the window's own: it goes with the window
 }
 
-// A window's pixel format is chosen once: X11 fixes it (the visual) when the
-// window is created, for CreateParams' request; on Win32 a new window has
-// none, and the format is chosen and set on its DC here. An indexed
-// screen's format also needs its palette.
-void TOGLView::SetupPixelFormat(platform::DCHandle dc) {
-  platform::PixelFormatDescriptor request = PixelFormatRequest(SetupPalette());
-  format_ = platform::GetPixelFormat(dc);
-  if (format_) return;
-  format_ = platform::ChoosePixelFormat(dc, request, PixelFormatOptionsRequest());
-  platform::SetPixelFormat(dc, format_, request);
+// A window's surface is met once, when the window is made, for
+// CreateParams' request; a palette screen's surface also needs its palette.
+void TOGLView::SetupPixelFormat() {
+  SetupPalette();
+  gotFormat_ = platform::WindowSurface(surface_).value_or(platform::SurfaceFormat{});
 }
 
 bool TOGLView::IsContextCurrent() const {
@@ -232,10 +217,10 @@ void TOGLView::MakeCurrent(bool bind) {
   if (!IsContextValid()) return;
   if (bind) {
     if (palette_) {
-      platform::SelectPalette(dc_, palette_, true);
-      platform::RealizePalette(dc_);
+      platform::SelectPalette(surface_, palette_, true);
+      platform::RealizePalette(surface_);
     }
-    platform::MakeCurrent(dc_, rc_);
+    platform::MakeCurrent(surface_, rc_);
     BindingContext();
   } else {
     platform::MakeCurrent(0, 0);
@@ -247,7 +232,7 @@ void TOGLView::MakeCurrent(bool bind) {
 // A window whose frame would not show now (Wayland: the last one is not on
 // the screen yet, or the window is hidden) is painted when it would.
 void TOGLView::Paint() {
-  if (!ComponentState().Contains(csDesigning) && IsContextValid() && platform::ReadyToDraw(dc_)) RenderScene();
+  if (!ComponentState().Contains(csDesigning) && IsContextValid() && platform::ReadyToDraw(surface_)) RenderScene();
 }
 
 void TOGLView::RenderScene() {
@@ -266,7 +251,7 @@ void TOGLView::ReadyTarget() {
                             (CanHaveHandle() ? "its window has none" : "it has no parent window") + ")");
 }
 
-void TOGLView::PresentTarget() { platform::SwapBuffers(dc_); }
+void TOGLView::PresentTarget() { platform::SwapBuffers(surface_); }
 
 // At scale 1 the pixels are the client area's units themselves.
 int TOGLView::TargetWidth() const {

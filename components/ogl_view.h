@@ -104,7 +104,7 @@ class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOG
   bool PaletteChanged(bool foreground) override;
 
   // True while the window has its context.
-  bool IsContextValid() const { return dc_ != 0 && rc_ != 0; }
+  bool IsContextValid() const { return surface_ != 0 && rc_ != 0; }
   // True while the view's context is the thread's current one.
   bool IsContextCurrent() const;
   // Binds (true) or unbinds (false) the view's context.
@@ -112,15 +112,16 @@ class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOG
   // Draws one frame now; nothing while there is no context.
   virtual void RenderScene();
 
-  // The window's device context; 0 while there is no context.
-  platform::DCHandle DC() const { return dc_; }
+  // The window whose surface the context draws on (the view's own); 0
+  // while there is no context.
+  platform::WindowId Surface() const { return surface_; }
   // The GL context the view draws with; 0 while there is none.
   platform::RCHandle RC() const { return rc_; }
   // The palette of an indexed screen; 0 when none is used.
   platform::PaletteHandle Palette() const { return palette_; }
 
  protected:
-  // Asks for the view's pixel format and clipped children and siblings.
+  // Asks for the view's GL surface (see SurfaceRequestFor).
   void CreateParams(TCreateParams& params) override;
   // Makes the context (not in design mode), then fires OnContextCreated.
   void WMCreate() override;
@@ -136,7 +137,7 @@ class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOG
   // Runs OnClick, then the OnClick of the world's mesh under the pointer.
   void Click() override;
 
-  // Sets the pixel format and makes the context; false with ContextError
+  // Sets up the surface and makes the context; false with ContextError
   // set when the view could not get one. Window-system faults (platform::Error)
   // go to the caller.
   bool CreateContext();
@@ -152,8 +153,10 @@ class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOG
   void SetupContext();
   // Marks the context as drawn with by this view (debug output goes here).
   void BindingContext();
-  // Chooses and sets the pixel format on dc, unless it already has one.
-  void SetupPixelFormat(platform::DCHandle dc);
+  // Builds the palette a palette screen needs and reads what the window's
+  // surface got (its format was met when the window was made, for the
+  // request CreateParams gave).
+  void SetupPixelFormat();
   // Builds the palette an indexed screen needs; true when one now exists.
   bool SetupPalette();
 
@@ -183,11 +186,12 @@ class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOG
   void ReadyTarget() override;
 
  private:
-  // The pixel-format request: RGBA, or colour index after format 1's
-  // description when a palette is used.
-  platform::PixelFormatDescriptor PixelFormatRequest(bool palette) const;
+  // The surface request: double-buffered RGBA of 24 colour and 32 depth
+  // bits with the alpha and stencil bits, samples and sRGB the options ask
+  // for, or, when a palette is used, colour index in the screen's own
+  // format.
+  platform::SurfaceRequest SurfaceRequestFor(bool palette) const;
   void ContextEvent(const TNotifyEvent& event);
-  platform::PixelFormatOptions PixelFormatOptionsRequest() const { return {Samples(), SRGB()}; }
   // True when an option needs the context bound once after creation.
   bool NeedsContextSetup() const;
   // Re-creates the window when it exists.
@@ -200,7 +204,7 @@ class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOG
   platform::RCHandle GroupContext() const;
 
   int clickX_ = 0, clickY_ = 0;  // where the last button went up
-  platform::DCHandle dc_ = 0;
+  platform::WindowId surface_ = 0;
   platform::RCHandle rc_ = 0;
   platform::PaletteHandle palette_ = 0;
   TNotifyEvent onContextCreated_;
@@ -210,8 +214,7 @@ class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOG
   // with ShareContext, those that borrow it. It goes with its last user.
   struct SharedContext;
   std::shared_ptr<SharedContext> context_;
-  int format_ = 0;  // the window's pixel format while a context exists
-  platform::PixelFormatOptions gotOptions_;  // what that format offers
+  platform::SurfaceFormat gotFormat_;  // what the window's surface got, while a context exists
   int swapInterval_ = kPlatformSwapInterval;
   TOGLView* shareWith_ = nullptr;
   std::vector<TOGLView*> sharers_;  // views whose ShareWith is this one
@@ -227,4 +230,4 @@ class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOG
 // 3-3-2 layout gets the twelve system colours at their fixed indices. For a
 // depth other than 8 bits no entry is computed: all stay zero but for those
 // system colours.
-OGLVIEW_API std::vector<platform::PaletteEntry> BuildPaletteEntries(const platform::PixelFormatDescriptor& pfd);
+OGLVIEW_API std::vector<platform::PaletteEntry> BuildPaletteEntries(const platform::SurfaceFormat& format);

@@ -16,7 +16,7 @@
 // Its debug output goes to the view that bound it last.
 struct TOGLView::SharedContext final : ogl_options::DebugReceiver {
   platform::RCHandle rc = 0;
-  int format = 0;
+  platform::SurfaceRequest surface;  // the surface it was made for
   platform::ContextRequest request;  // as asked, without the context shared with
   TOGLView* drawing = nullptr;       // the view that bound it last
   SharedContext() = default;
@@ -96,22 +96,22 @@ void TOGLView::AcquireContext() {
   // The view shared with comes up first when it can, so that its context
   // exists to be shared (or borrowed).
   if (shareWith_ && !shareWith_->HandleAllocated() && shareWith_->CanHaveHandle()) shareWith_->Handle();
-  if (shareContext_ && shareWith_ && shareWith_->context_ && shareWith_->context_->format == format_ &&
-      shareWith_->context_->request == request) {
+  // Windows of the same surface request have the same surface.
+  const platform::SurfaceRequest surface = SurfaceRequestFor(platform::ScreenFormat().needsPalette);
+  if (shareContext_ && shareWith_ && shareWith_->context_ && shareWith_->context_->surface == surface &&
+      shareWith_->gotFormat_ == gotFormat_ && shareWith_->context_->request == request) {
     context_ = shareWith_->context_;
     rc_ = context_->rc;
-    gotOptions_ = platform::DescribePixelFormatOptions(dc_, format_);
     return;
   }
   request.shareWith = GroupContext();
   auto made = std::make_shared<SharedContext>();
-  made->rc = platform::CreateContext(dc_, request);
+  made->rc = platform::CreateContext(surface_, request);
   if (!made->rc) {
     contextError_ = platform::LastContextError();
     return;
   }
-  gotOptions_ = platform::DescribePixelFormatOptions(dc_, format_);
-  made->format = format_;
+  made->surface = surface;
   made->request = MakeContextRequest();
   context_ = std::move(made);
   rc_ = context_->rc;
@@ -136,8 +136,8 @@ void TOGLView::SetupContext() {
     contextInfo_ = ogl_options::QueryCurrentContext();
     if (DebugContext() && !ActualShareContext()) ogl_options::EnableDebugOutput(*contextInfo_, context_.get());
     if (swapInterval_ != kPlatformSwapInterval) {
-      platform::SetSwapInterval(dc_, swapInterval_);
-      actualSwapInterval_ = platform::GetSwapInterval(dc_).value_or(kPlatformSwapInterval);
+      platform::SetSwapInterval(surface_, swapInterval_);
+      actualSwapInterval_ = platform::GetSwapInterval(surface_).value_or(kPlatformSwapInterval);
     }
   }
   MakeCurrent(false);
@@ -159,19 +159,13 @@ void TOGLView::EndRead() { resolve_.End(); }
 
 // ---- What the view got --------------------------------------------------------
 
-int TOGLView::ActualSamples() const { return IsContextValid() ? gotOptions_.samples : 0; }
+int TOGLView::ActualSamples() const { return IsContextValid() ? gotFormat_.samples : 0; }
 
-bool TOGLView::ActualSRGB() const { return IsContextValid() && gotOptions_.srgb; }
+bool TOGLView::ActualSRGB() const { return IsContextValid() && gotFormat_.srgb; }
 
-int TOGLView::ActualStencilBits() const {
-  platform::PixelFormatDescriptor pfd;
-  return IsContextValid() && platform::DescribePixelFormat(dc_, format_, &pfd) ? pfd.stencilBits : 0;
-}
+int TOGLView::ActualStencilBits() const { return IsContextValid() ? gotFormat_.stencilBits : 0; }
 
-int TOGLView::ActualAlphaBits() const {
-  platform::PixelFormatDescriptor pfd;
-  return IsContextValid() && platform::DescribePixelFormat(dc_, format_, &pfd) ? pfd.alphaBits : 0;
-}
+int TOGLView::ActualAlphaBits() const { return IsContextValid() ? gotFormat_.alphaBits : 0; }
 
 int TOGLView::ActualContextMajorVersion() {
   if (!contextInfo_ && IsContextValid()) {

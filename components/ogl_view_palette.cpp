@@ -1,6 +1,7 @@
-// TOGLView's palette for indexed screens: 256 entries laid out after format
-// 1's channel bits, with the system colours at their fixed indices for the
+// TOGLView's palette for indexed screens: 256 entries laid out after the
+// screen's own format's channel bits, with the system colours at their fixed indices for the
 // 3-3-2 layout.
+#include <algorithm>
 #include <cmath>
 
 #include "components/ogl_view.h"
@@ -15,15 +16,17 @@ const uint8_t kSystemColorEntries[20][3] = {
     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
 
-uint8_t Channel(int index, uint8_t bits, uint8_t shift) {
-  uint8_t mask = uint8_t((1u << bits) - 1u);
-  if (!mask) return 0;
+// An index has 8 bits: a channel of more is masked to 8, one shifted past
+// them is 0.
+uint8_t Channel(int index, int bits, int shift) {
+  if (bits <= 0 || shift < 0 || shift > 7) return 0;
+  uint8_t mask = uint8_t((1u << std::min(bits, 8)) - 1u);
   // Rounded to nearest, ties to even (the default rounding mode).
   return uint8_t(std::nearbyint(double((index >> shift) & mask) * 255.0 / double(mask)));
 }
 }  // namespace
 
-std::vector<platform::PaletteEntry> BuildPaletteEntries(const platform::PixelFormatDescriptor& pfd) {
+std::vector<platform::PaletteEntry> BuildPaletteEntries(const platform::SurfaceFormat& pfd) {
   std::vector<platform::PaletteEntry> entries(256);
   if (pfd.colorBits == 8)
     for (int i = 0; i < 256; ++i) {
@@ -45,9 +48,8 @@ bool TOGLView::SetupPalette() {
     platform::DeletePalette(palette_);
     palette_ = 0;
   }
-  platform::PixelFormatDescriptor pfd;
-  platform::DescribePixelFormat(dc_, 1, &pfd);
-  if (!(pfd.flags & platform::pfNeedPalette)) return false;
-  palette_ = platform::CreatePalette(BuildPaletteEntries(pfd));
+  platform::SurfaceFormat screen = platform::ScreenFormat();
+  if (!screen.needsPalette) return false;
+  palette_ = platform::CreatePalette(BuildPaletteEntries(screen));
   return true;
 }

@@ -1,30 +1,37 @@
 // The window-system and GL-context operations the framework and the
 // components call, named for what they do. Each backend fills a table of
 // them (platform/seam.h, inside the platform layer): platform/x11/ on Xlib
-// and GLX, platform/wayland/ on libwayland and EGL, platform/win32/ on
-// Win32, WGL and GDI; Open chooses the backend at run time. Nothing above
-// this header sees an X11, GLX, Wayland, EGL or Windows type.
+// and GLX, platform/wayland/ on libwayland and EGL, platform/headless/ on
+// EGL surfaces, platform/win32/ on Win32, WGL and GDI; Open chooses the
+// backend at run time. Nothing above this header sees an X11, GLX, Wayland,
+// EGL or Windows type, nor any system's way of describing pixel formats.
 //
-// What the handles are on each backend:
-//   WindowId       X11: a Window               Win32: an HWND of our class
-//   DCHandle       X11: the window (drawable)  Win32: the window's own HDC
-//                  (CS_OWNDC); on both it lasts as long as the window and
-//                  there is nothing to release
-//   pixel format   X11: a visual of the screen, fixed when the window is
-//                  created   Win32: the driver's format number, set once on
-//                  the window's DC; either way chosen once per window
-//   RCHandle       an id for a GLXContext (X11) or an HGLRC (Win32)
-//   PaletteHandle  X11: a colormap of the default visual  Win32: an HPALETTE
-// Handles are plain integers, 0 meaning "none". Contexts and offscreen
-// surfaces are generation-checked ids (platform/handle_table.h), never
-// pointers: a stale or foreign one is refused (false, nothing, or an Error
-// naming it) and never reaches the driver. Close releases every context of
-// the display. Errors that the caller must
-// see (no display, a window the system refused) raise platform::Error
-// (platform/error.h: a member of the component set's one exception family)
-// with a message that starts with the subsystem ("X11: ...", "GLX: ...",
-// "Win32: ...", "WGL: ..."); the GL operations report failure by their
-// result, as their callers expect.
+// A window is made from a window request (WindowRequest: where, how big,
+// its title, shown or not) and, for a window GL draws on, a surface request
+// (SurfaceRequest: colour, alpha, depth, stencil, accumulation, samples,
+// sRGB, double buffering, stereo, or colour index for a palette screen).
+// Each backend meets the surface request in its own terms inside its
+// folder, once, when the window is made: X11 picks the visual the window is
+// created with, Win32 chooses and sets the pixel format of the window's own
+// device context, Wayland and the headless backend an EGL configuration.
+// WindowSurface says what the window got. Contexts are made for a window
+// from a context request (ContextRequest) and draw on any window of the
+// same surface.
+//
+// Handles are plain integers, 0 meaning "none": WindowId a window, RCHandle
+// a context, PaletteHandle a palette (X11: a colormap of the default
+// visual, Win32: an HPALETTE), OffscreenHandle an offscreen surface.
+// Contexts and offscreen surfaces are generation-checked ids
+// (platform/handle_table.h), never pointers: a stale or foreign one is
+// refused (false, nothing, or an Error naming it) and never reaches the
+// driver; a window id is the backend's own (X11: the X window, Win32: the
+// HWND), looked up in its records, so one that is not ours does nothing.
+// Close releases every context of the display. Errors that the caller must
+// see (no display, a window the system refused) raise
+// platform::Error (platform/error.h: a member of the component set's one
+// exception family) with a message that starts with the subsystem ("X11:
+// ...", "GLX: ...", "Win32: ...", "WGL: ..."); the GL operations report
+// failure by their result, as their callers expect.
 #pragma once
 
 #include <cstdint>
@@ -42,64 +49,57 @@ namespace platform {
 
 // A window of ours (see the table above for what it is on each backend).
 using WindowId = uint64_t;
-// The device context a window draws through; lasts as long as its window.
-using DCHandle = uintptr_t;
 // A GL rendering context.
 using RCHandle = uintptr_t;
 // A palette: an indexed screen's colour table for GL windows.
 using PaletteHandle = uintptr_t;
 
-// ---- Pixel formats ---------------------------------------------------------
+// ---- Surfaces -----------------------------------------------------------------
 
-// PixelFormatDescriptor::flags: a front and a back buffer, swapped.
-constexpr uint32_t pfDoubleBuffer = 0x01;
-constexpr uint32_t pfStereo = 0x02;         // left and right buffers
-constexpr uint32_t pfDrawToWindow = 0x04;   // can draw into a window
-constexpr uint32_t pfSupportOpenGL = 0x20;  // GL can draw with it
-constexpr uint32_t pfNeedPalette = 0x80;    // indexed: needs a palette realized to show right
-// PixelFormatDescriptor::pixelType: red, green, blue (and alpha) channels.
-constexpr uint8_t pfTypeRGBA = 0;
-constexpr uint8_t pfTypeColorIndex = 1;  // indices into a palette
-// PixelFormatDescriptor::layerType: the main plane (the only one offered).
-constexpr uint8_t pfMainPlane = 0;
-
-// What a pixel format offers, or what a caller asks for (the layout of the
-// Win32 descriptor; the flags are the five above). On X11 format 1 is the
-// screen's default visual and formats 2.. are its other visuals; on Win32
-// the numbers are the driver's.
-struct OGLVIEW_API PixelFormatDescriptor {
-  uint16_t size = 40;             // the descriptor's size in bytes, as Win32 has it
-  uint16_t version = 1;           // the layout's version, always 1
-  uint32_t flags = 0;             // pfDoubleBuffer ... pfNeedPalette
-  uint8_t pixelType = pfTypeRGBA; // pfTypeRGBA or pfTypeColorIndex
-  uint8_t colorBits = 0;          // bits a pixel of the colour buffer, alpha not counted
-  // Bits of each channel and its place in the pixel (shift from bit 0).
-  uint8_t redBits = 0, redShift = 0;
-  uint8_t greenBits = 0, greenShift = 0;  // as redBits, redShift
-  uint8_t blueBits = 0, blueShift = 0;    // as redBits, redShift
-  uint8_t alphaBits = 0, alphaShift = 0;  // as redBits, redShift
-  // The accumulation buffer's bits: all of them, then each channel's.
-  uint8_t accumBits = 0, accumRedBits = 0, accumGreenBits = 0, accumBlueBits = 0, accumAlphaBits = 0;
-  uint8_t depthBits = 0;    // bits of the depth buffer, 0 for none
-  uint8_t stencilBits = 0;  // bits of the stencil buffer, 0 for none
-  uint8_t auxBuffers = 0;   // auxiliary colour buffers
-  uint8_t layerType = pfMainPlane;  // always pfMainPlane
-  uint8_t reserved = 0;             // overlay and underlay planes: always 0
-  // Layer masks of the Win32 layout; unused, 0.
-  uint32_t layerMask = 0, visibleMask = 0, damageMask = 0;
+// What a window's GL surface is asked for. Sizes are bits; a backend gives
+// the closest it has (see CreateWindow).
+struct OGLVIEW_API SurfaceRequest {
+  // Colour indices shown through a palette, in the layout and sizes of the
+  // screen's own format (ScreenFormat; the sizes below are not used), for a
+  // screen whose format needs a palette. False: red, green, blue (and alpha)
+  // channels.
+  bool indexed = false;
+  int colorBits = 24;    // red, green and blue together
+  int alphaBits = 0;     // 0: no alpha channel asked for
+  int depthBits = 32;    // 0: no depth buffer asked for
+  int stencilBits = 0;   // 0: no stencil buffer asked for
+  int accumBits = 0;     // the accumulation buffer, all its channels
+  int auxBuffers = 0;    // auxiliary colour buffers
+  bool doubleBuffer = true;  // a front and a back buffer, swapped
+  bool stereo = false;       // left and right buffers
+  int samples = 0;     // samples a pixel; 0: no multisampling
+  bool srgb = false;   // an sRGB-capable colour buffer
   // Every field the same.
-  bool operator==(const PixelFormatDescriptor&) const = default;
+  bool operator==(const SurfaceRequest&) const = default;
 };
 
-// What a pixel format offers beyond the descriptor, or what a caller asks
-// for: the multisample count and an sRGB-capable colour buffer. A request
-// with both at their defaults is matched on the descriptor alone, exactly as
-// ChoosePixelFormat(dc, request) does.
-struct OGLVIEW_API PixelFormatOptions {
-  int samples = 0;     // samples a pixel; 0: no multisampling
-  bool srgb = false;   // true: an sRGB-capable colour buffer
-  // Both the same.
-  bool operator==(const PixelFormatOptions&) const = default;
+// What a surface got, or what the screen's own format is (ScreenFormat).
+struct OGLVIEW_API SurfaceFormat {
+  bool gl = false;            // GL can draw on it
+  bool indexed = false;       // colour indices rather than channels
+  bool needsPalette = false;  // indexed: shows right only with a palette realized
+  bool doubleBuffer = false;  // a front and a back buffer
+  bool stereo = false;        // left and right buffers
+  int colorBits = 0;          // bits a pixel of the colour buffer, as the system counts them
+  // Bits of each channel and its place in the pixel (shift from bit 0).
+  int redBits = 0, redShift = 0;
+  int greenBits = 0, greenShift = 0;  // as redBits, redShift
+  int blueBits = 0, blueShift = 0;    // as redBits, redShift
+  int alphaBits = 0, alphaShift = 0;  // as redBits, redShift
+  // The accumulation buffer's bits: all of them, then each channel's.
+  int accumBits = 0, accumRedBits = 0, accumGreenBits = 0, accumBlueBits = 0, accumAlphaBits = 0;
+  int depthBits = 0;    // bits of the depth buffer, 0 for none
+  int stencilBits = 0;  // bits of the stencil buffer, 0 for none
+  int auxBuffers = 0;   // auxiliary colour buffers
+  int samples = 0;      // samples a pixel, 0 without multisampling
+  bool srgb = false;    // an sRGB-capable colour buffer
+  // Every field the same.
+  bool operator==(const SurfaceFormat&) const = default;
 };
 
 // ---- Connection ----------------------------------------------------------------
@@ -146,7 +146,7 @@ OGLVIEW_API void Flush();
 
 // A top-level window's bounds are its client area in screen coordinates; a
 // child's are relative to its parent's client area.
-struct OGLVIEW_API WindowParams {
+struct OGLVIEW_API WindowRequest {
   WindowId parent = 0;  // 0: a top-level window
   // The bounds (see above); a width or height under 1 counts as 1.
   int x = 0, y = 0, width = 1, height = 1;
@@ -155,26 +155,28 @@ struct OGLVIEW_API WindowParams {
   // never draws over its children or its siblings (Win32: WS_CLIPCHILDREN
   // and WS_CLIPSIBLINGS on every window; X always clips).
   bool visible = false;
-  // X11 fixes a window's visual when it is created: when set, the window is
-  // created with the visual that ChoosePixelFormat picks for this request,
-  // and GetPixelFormat gives it from then on. Win32 sets a format on the
-  // window's DC after creation (SetPixelFormat) and ignores these.
-  std::optional<PixelFormatDescriptor> pixelFormat;
-  PixelFormatOptions pixelFormatOptions;  // with pixelFormat: samples, sRGB
   // A background colour (0xRRGGBB) that the server paints exposed areas
   // with; without one the window has no background and nothing is erased.
   std::optional<uint32_t> background;
 };
 
-// A new window as params describe it; raises Error when the platform is not
-// open, the parent does not exist or the system refuses the window. The window functions below do
-// nothing (or return 0) for a window that is not ours.
-OGLVIEW_API WindowId CreateWindow(const WindowParams& params);
+// A new window as request describes it, with a GL surface when surface is
+// given; raises Error when the platform is not open, the parent does not
+// exist or the system refuses the window. The surface is the closest the
+// screen offers to the request, by the system's own chooser where it has
+// one (Win32, which takes alpha and stencil as minimums), else ranked key
+// by key: the kind of buffer first (indexed or not,
+// double-buffered, stereo), then the stencil and alpha buffers asked for,
+// then the samples asked for or the most below them (never more) and sRGB,
+// then the colour and depth sizes, then the other buffers; a surface no GL
+// can draw on when the screen has none (see WindowSurface). The functions
+// below do nothing (or return 0, false, none) for a window that is not ours.
+OGLVIEW_API WindowId CreateWindow(const WindowRequest& request, const std::optional<SurfaceRequest>& surface = std::nullopt);
 // Destroys the window and its child windows; their ids are no longer ours.
 OGLVIEW_API void DestroyWindow(WindowId window);
 // Shows (X11: maps) or hides the window.
 OGLVIEW_API void ShowWindow(WindowId window, bool visible);
-// Moves and sizes the window (bounds as in WindowParams); a configure event
+// Moves and sizes the window (bounds as in WindowRequest); a configure event
 // reports the result.
 OGLVIEW_API void SetWindowBounds(WindowId window, int x, int y, int width, int height);
 // A top-level window's title, UTF-8.
@@ -245,37 +247,20 @@ OGLVIEW_API int64_t MonotonicMicroseconds();
 
 // ---- GL drawing -------------------------------------------------------------------
 
-// The window's device context, 0 for a window that is not ours.
-OGLVIEW_API DCHandle GetDC(WindowId window);
-// Whether a frame drawn into dc's window now would be shown. Wayland: false
+// The screen's own format (the one windows without a GL surface show):
+// whether it is indexed and needs a palette, and its channels' layout;
+// all zero while the platform is not open.
+OGLVIEW_API SurfaceFormat ScreenFormat();
+// What window's GL surface got, read from the system; none for a window
+// made without a surface request. gl is false when the screen had no
+// format GL can draw on.
+OGLVIEW_API std::optional<SurfaceFormat> WindowSurface(WindowId window);
+// Whether a frame drawn into window now would be shown. Wayland: false
 // while the window's last frame waits for its frame callback, or while the
 // window cannot be seen (hidden, not yet configured); the window then gets
 // an expose when a frame would show, so a paint skipped now is made then.
-// X11 and Win32: true.
-OGLVIEW_API bool ReadyToDraw(DCHandle dc);
-// Describes format index of the screen that dc draws on (dc 0: the default
-// screen); returns the number of formats, 0 when the index does not exist.
-OGLVIEW_API int DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out);
-// The closest GL-capable format to the request, 0 when the screen has none.
-// Each distinct request is matched once per display connection.
-OGLVIEW_API int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request);
-// The same with options: the format with the requested samples or, when the
-// screen has none, the most samples below the request, down to none; an
-// sRGB-capable one when asked for and offered. Options at their defaults
-// give the same format as the call above.
-OGLVIEW_API int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request, const PixelFormatOptions& options);
-// The options format index offers; the defaults when it does not exist.
-OGLVIEW_API PixelFormatOptions DescribePixelFormatOptions(DCHandle dc, int index);
-// Fixes the format of dc's window, once. Win32: SetPixelFormat on the DC.
-// X11: a window's visual cannot change after it is created, so this succeeds
-// only for the format it was created with.
-OGLVIEW_API bool SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& request);
-// The format of dc's window, 0 while it has none (X11: the format it was
-// created with; Win32: the one set on its DC).
-OGLVIEW_API int GetPixelFormat(DCHandle dc);
-// A legacy GL context for dc's window, in the format set on it; 0 when it
-// cannot be made (LastContextError() says why).
-OGLVIEW_API RCHandle CreateContext(DCHandle dc);
+// X11, Win32 and headless: true.
+OGLVIEW_API bool ReadyToDraw(WindowId window);
 
 // A versioned context's profile: with the legacy calls, or core only.
 enum class ContextProfile : uint8_t { compatibility, core };
@@ -283,8 +268,8 @@ enum class ContextProfile : uint8_t { compatibility, core };
 // GLX_EXT_create_context_es2_profile or _es_profile; EGL: EGL_OPENGL_ES_API;
 // Win32: WGL_EXT_create_context_es2_profile or _es_profile).
 enum class ContextAPI : uint8_t { openGL, openGLES };
-// A context made to measure. Version 0.0 is the legacy context that
-// CreateContext(dc) makes; any other version comes from the driver's
+// A context made to measure. Version 0.0 is the legacy context (the
+// system's plain context call); any other version comes from the driver's
 // context-attribute extension, which the backend looks up before calling.
 struct OGLVIEW_API ContextRequest {
   // The GL version asked for; 0.0: the legacy context.
@@ -298,38 +283,40 @@ struct OGLVIEW_API ContextRequest {
   // Every field the same.
   bool operator==(const ContextRequest&) const = default;
 };
-// 0 when the driver refuses; LastContextError() then says why.
-OGLVIEW_API RCHandle CreateContext(DCHandle dc, const ContextRequest& request);
+// A context as request asks, for window's surface (and any window of the
+// same surface); 0 when the window has no GL surface or the driver refuses
+// (LastContextError() then says why).
+OGLVIEW_API RCHandle CreateContext(WindowId window, const ContextRequest& request = {});
 // Why the last context creation failed, starting with the subsystem
 // ("GLX: no 4.6 core context: ..."); empty after a success.
 OGLVIEW_API std::string LastContextError();
 // Destroys rc, unbinding it first when it is current; false when rc is not
 // a live context of ours (stale, foreign, or released by Close).
 OGLVIEW_API bool DeleteContext(RCHandle rc);
-// Binds rc to dc's window; MakeCurrent(0, 0) unbinds. False, and nothing
-// changed, for a context id that is stale (deleted, or of a display since
-// closed) or foreign.
-OGLVIEW_API bool MakeCurrent(DCHandle dc, RCHandle rc);
+// Binds rc to window; MakeCurrent(0, 0) unbinds. False, and nothing
+// changed, for a window or context id that is stale (destroyed, deleted, or
+// of a display since closed) or foreign, and for a window of another
+// surface than rc's.
+OGLVIEW_API bool MakeCurrent(WindowId window, RCHandle rc);
 // What GetCurrentContext gives while a context is bound that CreateContext
 // did not make (an offscreen surface's, another library's).
 constexpr RCHandle kOtherContext = ~RCHandle(0);
 // The context bound to the calling thread: its id, kOtherContext for one
 // not made by CreateContext, 0 for none.
 OGLVIEW_API RCHandle GetCurrentContext();
-// Shows the back buffer of dc's double-buffered window; false when dc's
-// window is not ours or the swap failed.
-OGLVIEW_API bool SwapBuffers(DCHandle dc);
+// Shows the back buffer of a double-buffered window; false when the window
+// is not ours or the swap failed.
+OGLVIEW_API bool SwapBuffers(WindowId window);
 // The address of a GL entry point for the current context, null when the
 // driver has none. An extension's entry points are only usable when the
 // extension is advertised: check that before calling one.
 OGLVIEW_API void* GetGLProcAddress(const char* name);
-// Sets how many vertical blanks a swap of dc's window waits for (0 none,
-// 1 one, -1 adaptive), with dc's context current. False, and nothing called,
-// when the platform advertises no swap control that takes the value.
-OGLVIEW_API bool SetSwapInterval(DCHandle dc, int interval);
-// The interval in effect for dc's window, or none when the platform cannot
-// tell.
-OGLVIEW_API std::optional<int> GetSwapInterval(DCHandle dc);
+// Sets how many vertical blanks a swap of window waits for (0 none, 1 one,
+// -1 adaptive), with its context current. False, and nothing called, when
+// the platform advertises no swap control that takes the value.
+OGLVIEW_API bool SetSwapInterval(WindowId window, int interval);
+// The interval in effect for window, or none when the platform cannot tell.
+OGLVIEW_API std::optional<int> GetSwapInterval(WindowId window);
 
 // ---- Offscreen drawing ----------------------------------------------------------
 
@@ -353,7 +340,7 @@ struct OGLVIEW_API OffscreenOptions {
 
 // Raises Error naming every way it tried when no offscreen GL can be had, and
 // for a width or height under 1. options.samples is matched as
-// ChoosePixelFormat matches it (the most samples at or below the request,
+// a window's surface request matches it (the most samples at or below the request,
 // then none); stencilBits and alphaBits are matched as at least that many,
 // else the most offered; srgb is given when the driver offers it (see
 // DescribeOffscreen for what was given). request is the context asked for,
@@ -384,9 +371,10 @@ OGLVIEW_API void FinishOffscreen(OffscreenHandle surface);
 
 // ---- Palettes -----------------------------------------------------------------------
 
-// One colour of a palette (the Win32 entry's layout).
+// One colour of a palette.
 struct OGLVIEW_API PaletteEntry {
-  // The colour's channels, 0..255; flags: the Win32 entry's flags, 0 here.
+  // The colour's channels, 0..255; flags: what the system may keep with an
+  // entry, 0 here.
   uint8_t red = 0, green = 0, blue = 0, flags = 0;
   // The same colour and flags.
   bool operator==(const PaletteEntry&) const = default;
@@ -400,12 +388,12 @@ OGLVIEW_API PaletteHandle CreatePalette(const std::vector<PaletteEntry>& entries
 // Frees the palette; a window using it falls back to the screen's default
 // colours. False when it is not a palette of ours.
 OGLVIEW_API bool DeletePalette(PaletteHandle palette);
-// Makes palette the one dc's window draws with (background: it yields to
-// the focused window's palette, Win32 only); false when it does not fit the
-// window's format or either is not ours.
-OGLVIEW_API bool SelectPalette(DCHandle dc, PaletteHandle palette, bool background);
+// Makes palette the one window draws with (background: it yields to the
+// focused window's palette, Win32 only); false when it does not fit the
+// window's surface or either is not ours.
+OGLVIEW_API bool SelectPalette(WindowId window, PaletteHandle palette, bool background);
 // Puts the selected palette's colours on the screen (X11: installs the
 // colormap); the number of entries mapped, 0 when nothing was.
-OGLVIEW_API int RealizePalette(DCHandle dc);
+OGLVIEW_API int RealizePalette(WindowId window);
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 // The functions of platform/platform.h, each calling through the table of
-// the backend in use (platform/seam.h). The overloads that platform.h keeps
-// for the legacy request are made here from the table's fuller entries.
+// the backend in use (platform/seam.h).
 #include "platform/seam.h"
 
 #include "platform/backend_shared.h"
@@ -22,7 +21,9 @@ std::string BackendName() { return ActiveBackend().name; }
 std::string DisplayName() { return Windows().displayName(); }
 void Flush() { Windows().flush(); }
 
-WindowId CreateWindow(const WindowParams& params) { return Windows().createWindow(params); }
+WindowId CreateWindow(const WindowRequest& request, const std::optional<SurfaceRequest>& surface) {
+  return Windows().createWindow(request, surface);
+}
 void DestroyWindow(WindowId window) { Windows().destroyWindow(window); }
 void ShowWindow(WindowId window, bool visible) { Windows().showWindow(window, visible); }
 void SetWindowBounds(WindowId window, int x, int y, int width, int height) {
@@ -36,40 +37,26 @@ bool NextEvent(Event& event) { return Windows().nextEvent(event); }
 void WaitForEvents(int64_t timeoutMicroseconds) { Windows().waitForEvents(timeoutMicroseconds); }
 int64_t MonotonicMicroseconds() { return Windows().monotonicMicroseconds(); }
 
-DCHandle GetDC(WindowId window) { return Windows().getDC(window); }
-bool ReadyToDraw(DCHandle dc) { return Windows().readyToDraw(dc); }
-int DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out) {
-  return Contexts().describePixelFormat(dc, index, out);
+bool ReadyToDraw(WindowId window) { return Windows().readyToDraw(window); }
+SurfaceFormat ScreenFormat() { return Contexts().screenFormat(); }
+std::optional<SurfaceFormat> WindowSurface(WindowId window) { return Contexts().windowSurface(window); }
+RCHandle CreateContext(WindowId window, const ContextRequest& request) {
+  return Contexts().createContext(window, request);
 }
-int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request) {
-  return Contexts().choosePixelFormat(dc, request);
-}
-int ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request, const PixelFormatOptions& options) {
-  return Contexts().choosePixelFormatWithOptions(dc, request, options);
-}
-PixelFormatOptions DescribePixelFormatOptions(DCHandle dc, int index) {
-  return Contexts().describePixelFormatOptions(dc, index);
-}
-bool SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& request) {
-  return Contexts().setPixelFormat(dc, format, request);
-}
-int GetPixelFormat(DCHandle dc) { return Contexts().getPixelFormat(dc); }
-RCHandle CreateContext(DCHandle dc) { return Contexts().createContext(dc, ContextRequest{}); }
-RCHandle CreateContext(DCHandle dc, const ContextRequest& request) { return Contexts().createContext(dc, request); }
 std::string LastContextError() { return Contexts().lastContextError(); }
 bool DeleteContext(RCHandle rc) { return Contexts().deleteContext(rc); }
-bool MakeCurrent(DCHandle dc, RCHandle rc) { return Contexts().makeCurrent(dc, rc); }
+bool MakeCurrent(WindowId window, RCHandle rc) { return Contexts().makeCurrent(window, rc); }
 RCHandle GetCurrentContext() { return Contexts().getCurrentContext(); }
-bool SwapBuffers(DCHandle dc) { return Contexts().swapBuffers(dc); }
+bool SwapBuffers(WindowId window) { return Contexts().swapBuffers(window); }
 void* GetGLProcAddress(const char* name) { return Contexts().getGLProcAddress(name); }
-bool SetSwapInterval(DCHandle dc, int interval) { return Contexts().setSwapInterval(dc, interval); }
-std::optional<int> GetSwapInterval(DCHandle dc) { return Contexts().getSwapInterval(dc); }
+bool SetSwapInterval(WindowId window, int interval) { return Contexts().setSwapInterval(window, interval); }
+std::optional<int> GetSwapInterval(WindowId window) { return Contexts().getSwapInterval(window); }
 
 PaletteHandle CreatePalette(const std::vector<PaletteEntry>& entries) { return Windows().createPalette(entries); }
 bool DeletePalette(PaletteHandle palette) { return Windows().deletePalette(palette); }
-bool SelectPalette(DCHandle dc, PaletteHandle palette, bool background) {
-  return Windows().selectPalette(dc, palette, background);
+bool SelectPalette(WindowId window, PaletteHandle palette, bool background) {
+  return Windows().selectPalette(window, palette, background);
 }
-int RealizePalette(DCHandle dc) { return Windows().realizePalette(dc); }
+int RealizePalette(WindowId window) { return Windows().realizePalette(window); }
 
 }  // namespace platform

@@ -18,8 +18,8 @@
 
 namespace platform {
 
-// A window system: the connection, windows, events, device contexts and
-// palettes.
+// A window system: the connection, windows (each with the surface its
+// request asked for), events and palettes.
 struct WindowSystemOps {
   void (*open)();
   void (*close)();
@@ -27,46 +27,46 @@ struct WindowSystemOps {
   std::string (*displayName)();
   void (*flush)();
 
-  WindowId (*createWindow)(const WindowParams& params);
+  WindowId (*createWindow)(const WindowRequest& request, const std::optional<SurfaceRequest>& surface);
   void (*destroyWindow)(WindowId window);
   void (*showWindow)(WindowId window, bool visible);
   void (*setWindowBounds)(WindowId window, int x, int y, int width, int height);
   void (*setWindowTitle)(WindowId window, const std::string& title);
   double (*windowScale)(WindowId window);
+  // For tests only (tests/support/native_window.h): a window's native handle
+  // (0 when not ours, or on a backend without native windows), and the id of
+  // a native window of ours (0 for any other).
+  uintptr_t (*nativeWindow)(WindowId window);
+  WindowId (*windowOfNative)(uintptr_t native);
 
   bool (*eventsPending)();
   bool (*nextEvent)(Event& event);
   void (*waitForEvents)(int64_t timeoutMicroseconds);
   int64_t (*monotonicMicroseconds)();
 
-  DCHandle (*getDC)(WindowId window);
-  bool (*readyToDraw)(DCHandle dc);
+  bool (*readyToDraw)(WindowId window);
 
   PaletteHandle (*createPalette)(const std::vector<PaletteEntry>& entries);
   bool (*deletePalette)(PaletteHandle palette);
-  bool (*selectPalette)(DCHandle dc, PaletteHandle palette, bool background);
-  int (*realizePalette)(DCHandle dc);
+  bool (*selectPalette)(WindowId window, PaletteHandle palette, bool background);
+  int (*realizePalette)(WindowId window);
 };
 
-// A context API on that window system: pixel formats, contexts, swaps.
+// A context API on that window system: the formats its surfaces have,
+// contexts, swaps.
 struct ContextOps {
-  int (*describePixelFormat)(DCHandle dc, int index, PixelFormatDescriptor* out);
-  int (*choosePixelFormat)(DCHandle dc, const PixelFormatDescriptor& request);
-  int (*choosePixelFormatWithOptions)(DCHandle dc, const PixelFormatDescriptor& request,
-                                      const PixelFormatOptions& options);
-  PixelFormatOptions (*describePixelFormatOptions)(DCHandle dc, int index);
-  bool (*setPixelFormat)(DCHandle dc, int format, const PixelFormatDescriptor& request);
-  int (*getPixelFormat)(DCHandle dc);
+  SurfaceFormat (*screenFormat)();
+  std::optional<SurfaceFormat> (*windowSurface)(WindowId window);
 
-  RCHandle (*createContext)(DCHandle dc, const ContextRequest& request);
+  RCHandle (*createContext)(WindowId window, const ContextRequest& request);
   std::string (*lastContextError)();
   bool (*deleteContext)(RCHandle rc);
-  bool (*makeCurrent)(DCHandle dc, RCHandle rc);
+  bool (*makeCurrent)(WindowId window, RCHandle rc);
   RCHandle (*getCurrentContext)();
-  bool (*swapBuffers)(DCHandle dc);
+  bool (*swapBuffers)(WindowId window);
   void* (*getGLProcAddress)(const char* name);
-  bool (*setSwapInterval)(DCHandle dc, int interval);
-  std::optional<int> (*getSwapInterval)(DCHandle dc);
+  bool (*setSwapInterval)(WindowId window, int interval);
+  std::optional<int> (*getSwapInterval)(WindowId window);
 };
 
 // True when every entry is filled (an entry left out of a designated
@@ -75,13 +75,12 @@ struct ContextOps {
 inline bool Complete(const WindowSystemOps& o) {
   return o.open && o.close && o.isOpen && o.displayName && o.flush && o.createWindow &&
          o.destroyWindow && o.showWindow && o.setWindowBounds && o.setWindowTitle &&
-         o.windowScale && o.eventsPending && o.nextEvent &&
-         o.waitForEvents && o.monotonicMicroseconds && o.getDC && o.readyToDraw &&
+         o.windowScale && o.nativeWindow && o.windowOfNative && o.eventsPending && o.nextEvent &&
+         o.waitForEvents && o.monotonicMicroseconds && o.readyToDraw &&
          o.createPalette && o.deletePalette && o.selectPalette && o.realizePalette;
 }
 inline bool Complete(const ContextOps& o) {
-  return o.describePixelFormat && o.choosePixelFormat && o.choosePixelFormatWithOptions &&
-         o.describePixelFormatOptions && o.setPixelFormat && o.getPixelFormat && o.createContext &&
+  return o.screenFormat && o.windowSurface && o.createContext &&
          o.lastContextError && o.deleteContext && o.makeCurrent && o.getCurrentContext &&
          o.swapBuffers && o.getGLProcAddress && o.setSwapInterval && o.getSwapInterval;
 }

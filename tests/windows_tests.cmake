@@ -31,7 +31,7 @@ list(TRANSFORM WINDOWS_ONLY_X11 PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
 # Child processes (tests/support/process.h) through CreateProcess.
 add_library(test_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/process_win32.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/support/process_describe.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/process_describe.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/native_window.cpp)
 target_include_directories(test_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_support PUBLIC GTest::gtest)
 

@@ -68,9 +68,8 @@ struct OGLVIEW_API TCreateParams {
   int Width = 0;   // the outer width in pixels
   int Height = 0;  // the outer height in pixels
   platform::WindowId WndParent = 0;  // the parent's window; 0 for a top-level window
-  // The pixel format a GL window asks for; none: the window system's default.
-  std::optional<platform::PixelFormatDescriptor> PixelFormat;
-  platform::PixelFormatOptions PixelFormatOptions;  // with PixelFormat: samples, sRGB
+  // The GL surface a window asks for; none: a window GL does not draw on.
+  std::optional<platform::SurfaceRequest> Surface;
   std::optional<uint32_t> Background;  // 0xRRGGBB, or none: nothing erased
 };
 

@@ -85,7 +85,7 @@ void TWinControl::CreateParams(TCreateParams& params) {
 void TWinControl::CreateWnd() {
   TCreateParams params;
   CreateParams(params);
-  platform::WindowParams wp;
+  platform::WindowRequest wp;
   wp.parent = params.WndParent;
   wp.x = params.X;
   wp.y = params.Y;
@@ -93,10 +93,8 @@ void TWinControl::CreateWnd() {
   wp.height = params.Height;
   wp.caption = params.Caption;
   wp.visible = params.Visible;
-  wp.pixelFormat = params.PixelFormat;
-  wp.pixelFormatOptions = params.PixelFormatOptions;
   wp.background = params.Background;
-  handle_ = platform::CreateWindow(wp);
+  handle_ = platform::CreateWindow(wp, params.Surface);
   WindowMap()[handle_] = this;
   WMCreate();
   if (HasUpdateRegion()) message_loop::MarkForPaint(this);

@@ -4,12 +4,10 @@
 // context is bound again. A "swap" finishes the frame; the picture stays in
 // the surface, where a capture reads it before the swap as on a screen.
 //
-// Pixel formats are made to measure: choosing one for a request records the
-// request's stencil and alpha bits, samples and sRGB as a format of its own
-// (the same request gives the same format), RGBA with 8 bits a channel and a
-// 24-bit depth buffer, double-buffered; the surface asks EGL for those
-// options (at least the bits asked for, else the most offered; see
-// CreateOffscreen). Lacks: sharing between contexts (shareWith is ignored,
+// A window's surface is made to measure: RGBA with 8 bits a channel and a
+// 24-bit depth buffer, double-buffered, with the stencil buffer, samples
+// and sRGB its request asks for; the EGL surface asks for those options (at
+// least the bits asked for, else the most offered; see CreateOffscreen). Lacks: sharing between contexts (shareWith is ignored,
 // as for offscreen surfaces), palettes and swap intervals.
 #include "platform/handle_table.h"
 #include "platform/headless/headless_internal.h"
@@ -17,12 +15,6 @@
 namespace platform::headless {
 
 namespace {
-struct Format {
-  PixelFormatDescriptor pfd;
-  PixelFormatOptions options;
-};
-std::vector<Format> g_formats;  // format n is g_formats[n - 1]
-
 struct Context {
   WindowId window = 0;
   OffscreenHandle surface = 0;
@@ -31,73 +23,42 @@ struct Context {
 HandleTable<Context, RCHandle> g_contexts;  // generation-checked context ids
 std::string g_lastError;
 
-PixelFormatDescriptor FormatFor(const PixelFormatDescriptor& request) {
-  PixelFormatDescriptor d;
-  d.flags = pfDrawToWindow | pfSupportOpenGL | pfDoubleBuffer;
-  d.pixelType = pfTypeRGBA;
+Context* Find(RCHandle rc) { return g_contexts.Find(rc); }
+}  // namespace
+
+SurfaceFormat egl_FormatFor(const SurfaceRequest& request) {
+  SurfaceFormat d;
+  d.gl = true;
+  d.doubleBuffer = true;
   d.colorBits = 24;
   d.redBits = d.greenBits = d.blueBits = d.alphaBits = 8;
   d.redShift = 16, d.greenShift = 8, d.blueShift = 0, d.alphaShift = 24;
   d.depthBits = 24;
   d.stencilBits = request.stencilBits ? 8 : 0;
-  d.alphaBits = 8;
+  d.samples = request.samples;
+  d.srgb = request.srgb;
   return d;
 }
 
-Context* Find(RCHandle rc) { return g_contexts.Find(rc); }
-}  // namespace
+// No screen: the plain format, true colour.
+SurfaceFormat egl_ScreenFormat() { return headless_IsOpen() ? egl_FormatFor({}) : SurfaceFormat{}; }
 
-int egl_DescribePixelFormat(DCHandle, int index, PixelFormatDescriptor* out) {
-  // Before any choice there is the plain format, as the first.
-  if (g_formats.empty()) g_formats.push_back({FormatFor({}), {}});
-  if (index < 1 || index > int(g_formats.size())) return 0;
-  if (out) *out = g_formats[size_t(index - 1)].pfd;
-  return int(g_formats.size());
+std::optional<SurfaceFormat> egl_WindowSurface(WindowId window) {
+  WindowRecord* r = headless_FindWindow(window);
+  return r ? r->surface : std::nullopt;
 }
 
-int egl_ChoosePixelFormatWithOptions(DCHandle dc, const PixelFormatDescriptor& request,
-                                     const PixelFormatOptions& options) {
-  egl_DescribePixelFormat(dc, 1, nullptr);
-  Format wanted{FormatFor(request), options};
-  for (size_t i = 0; i < g_formats.size(); ++i)
-    if (g_formats[i].pfd == wanted.pfd && g_formats[i].options == options) return int(i) + 1;
-  g_formats.push_back(wanted);
-  return int(g_formats.size());
-}
-
-int egl_ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request) {
-  return egl_ChoosePixelFormatWithOptions(dc, request, {});
-}
-
-PixelFormatOptions egl_DescribePixelFormatOptions(DCHandle, int index) {
-  if (index < 1 || index > int(g_formats.size())) return {};
-  return g_formats[size_t(index - 1)].options;
-}
-
-bool egl_SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor&) {
-  WindowRecord* r = headless_FindWindow(WindowId(dc));
-  if (!r || format < 1 || format > int(g_formats.size())) return false;
-  if (r->pixelFormat) return r->pixelFormat == format;  // chosen once
-  r->pixelFormat = format;
-  return true;
-}
-
-int egl_GetPixelFormat(DCHandle dc) {
-  WindowRecord* r = headless_FindWindow(WindowId(dc));
-  return r ? r->pixelFormat : 0;
-}
-
-RCHandle egl_CreateContext(DCHandle dc, const ContextRequest& request) {
+RCHandle egl_CreateContext(WindowId window, const ContextRequest& request) {
   g_lastError.clear();
-  WindowRecord* r = headless_FindWindow(WindowId(dc));
-  if (!r || !r->pixelFormat) {
-    g_lastError = "EGL: no context: the window is not ours or has no pixel format";
+  WindowRecord* r = headless_FindWindow(window);
+  if (!r || !r->surface) {
+    g_lastError = "EGL: no context: the window is not ours or has no GL surface";
     return 0;
   }
-  const Format& f = g_formats[size_t(r->pixelFormat - 1)];
-  OffscreenOptions options{f.options.samples, f.options.srgb, f.pfd.stencilBits, f.pfd.alphaBits};
+  const SurfaceFormat& f = *r->surface;
+  OffscreenOptions options{f.samples, f.srgb, f.stencilBits, f.alphaBits};
   Context c;
-  c.window = WindowId(dc);
+  c.window = window;
   c.width = r->state.width;
   c.height = r->state.height;
   try {
@@ -124,13 +85,12 @@ bool egl_DeleteContext(RCHandle rc) {
 
 void egl_DeleteAllContexts() {
   for (RCHandle rc : g_contexts.Ids()) egl_DeleteContext(rc);
-  g_formats.clear();
 }
 
-bool egl_MakeCurrent(DCHandle dc, RCHandle rc) {
-  if (!dc && !rc) return MakeOffscreenCurrent(0);
+bool egl_MakeCurrent(WindowId window, RCHandle rc) {
+  if (!window && !rc) return MakeOffscreenCurrent(0);
   Context* c = Find(rc);
-  WindowRecord* r = headless_FindWindow(WindowId(dc));
+  WindowRecord* r = headless_FindWindow(window);
   if (!c || !r) return false;
   if (c->width != r->state.width || c->height != r->state.height) {
     ResizeOffscreen(c->surface, r->state.width, r->state.height);
@@ -145,16 +105,16 @@ RCHandle egl_GetCurrentContext() {
   return egl_AnyContextCurrent() ? kOtherContext : 0;  // an offscreen view's, or another library's
 }
 
-bool egl_SwapBuffers(DCHandle dc) {
+bool egl_SwapBuffers(WindowId window) {
   Context* c = Find(g_contexts.FindId(
-      [dc](const Context& k) { return k.window == WindowId(dc) && IsOffscreenCurrent(k.surface); }));
+      [window](const Context& k) { return k.window == window && IsOffscreenCurrent(k.surface); }));
   if (!c) return false;
   FinishOffscreen(c->surface);
   return true;
 }
 
 void* egl_GetGLProcAddress(const char* name) { return egl_GetProcAddress(name); }
-bool egl_SetSwapInterval(DCHandle, int) { return false; }
-std::optional<int> egl_GetSwapInterval(DCHandle) { return std::nullopt; }
+bool egl_SetSwapInterval(WindowId, int) { return false; }
+std::optional<int> egl_GetSwapInterval(WindowId) { return std::nullopt; }
 
 }  // namespace platform::headless

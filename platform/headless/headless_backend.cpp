@@ -20,11 +20,12 @@ constexpr WindowSystemOps kHeadlessWindows{
     .setWindowBounds = headless_SetWindowBounds,
     .setWindowTitle = headless_SetWindowTitle,
     .windowScale = headless_WindowScale,
+    .nativeWindow = headless_NativeWindow,
+    .windowOfNative = headless_WindowOfNative,
     .eventsPending = headless_EventsPending,
     .nextEvent = headless_NextEvent,
     .waitForEvents = headless_WaitForEvents,
     .monotonicMicroseconds = headless_MonotonicMicroseconds,
-    .getDC = headless_GetDC,
     .readyToDraw = headless_ReadyToDraw,
     .createPalette = headless_CreatePalette,
     .deletePalette = headless_DeletePalette,
@@ -33,12 +34,8 @@ constexpr WindowSystemOps kHeadlessWindows{
 };
 
 constexpr ContextOps kEglContexts{
-    .describePixelFormat = egl_DescribePixelFormat,
-    .choosePixelFormat = egl_ChoosePixelFormat,
-    .choosePixelFormatWithOptions = egl_ChoosePixelFormatWithOptions,
-    .describePixelFormatOptions = egl_DescribePixelFormatOptions,
-    .setPixelFormat = egl_SetPixelFormat,
-    .getPixelFormat = egl_GetPixelFormat,
+    .screenFormat = egl_ScreenFormat,
+    .windowSurface = egl_WindowSurface,
     .createContext = egl_CreateContext,
     .lastContextError = egl_LastContextError,
     .deleteContext = egl_DeleteContext,

@@ -11,7 +11,7 @@ namespace platform::headless {
 
 struct WindowRecord {
   WindowState state;
-  int pixelFormat = 0;  // set once, by SetPixelFormat
+  std::optional<SurfaceFormat> surface;  // made to measure for the window's surface request
 };
 
 struct State {
@@ -32,40 +32,38 @@ void headless_Close();
 bool headless_IsOpen();
 std::string headless_DisplayName();
 void headless_Flush();
-WindowId headless_CreateWindow(const WindowParams& params);
+WindowId headless_CreateWindow(const WindowRequest& request, const std::optional<SurfaceRequest>& surface);
 void headless_DestroyWindow(WindowId id);
 void headless_ShowWindow(WindowId id, bool visible);
 void headless_SetWindowBounds(WindowId id, int x, int y, int width, int height);
 void headless_SetWindowTitle(WindowId id, const std::string& title);
 double headless_WindowScale(WindowId id);
+uintptr_t headless_NativeWindow(WindowId id);
+WindowId headless_WindowOfNative(uintptr_t native);
 bool headless_EventsPending();
 bool headless_NextEvent(Event& event);
 void headless_WaitForEvents(int64_t timeoutMicroseconds);
 int64_t headless_MonotonicMicroseconds();
-DCHandle headless_GetDC(WindowId window);
-bool headless_ReadyToDraw(DCHandle dc);
+bool headless_ReadyToDraw(WindowId window);
 PaletteHandle headless_CreatePalette(const std::vector<PaletteEntry>& entries);
 bool headless_DeletePalette(PaletteHandle palette);
-bool headless_SelectPalette(DCHandle dc, PaletteHandle palette, bool background);
-int headless_RealizePalette(DCHandle dc);
+bool headless_SelectPalette(WindowId window, PaletteHandle palette, bool background);
+int headless_RealizePalette(WindowId window);
 
 // ... and its contexts on EGL surfaces (egl_headless_context.cpp).
-int egl_DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out);
-int egl_ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request);
-int egl_ChoosePixelFormatWithOptions(DCHandle dc, const PixelFormatDescriptor& request,
-                                     const PixelFormatOptions& options);
-PixelFormatOptions egl_DescribePixelFormatOptions(DCHandle dc, int index);
-bool egl_SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& request);
-int egl_GetPixelFormat(DCHandle dc);
-RCHandle egl_CreateContext(DCHandle dc, const ContextRequest& request);
+SurfaceFormat egl_ScreenFormat();
+std::optional<SurfaceFormat> egl_WindowSurface(WindowId window);
+// The format a window's surface gets for request.
+SurfaceFormat egl_FormatFor(const SurfaceRequest& request);
+RCHandle egl_CreateContext(WindowId window, const ContextRequest& request);
 std::string egl_LastContextError();
 bool egl_DeleteContext(RCHandle rc);
-bool egl_MakeCurrent(DCHandle dc, RCHandle rc);
+bool egl_MakeCurrent(WindowId window, RCHandle rc);
 RCHandle egl_GetCurrentContext();
-bool egl_SwapBuffers(DCHandle dc);
+bool egl_SwapBuffers(WindowId window);
 void* egl_GetGLProcAddress(const char* name);
-bool egl_SetSwapInterval(DCHandle dc, int interval);
-std::optional<int> egl_GetSwapInterval(DCHandle dc);
+bool egl_SetSwapInterval(WindowId window, int interval);
+std::optional<int> egl_GetSwapInterval(WindowId window);
 // Frees every context (Close).
 void egl_DeleteAllContexts();
 

@@ -62,7 +62,7 @@ bool headless_IsOpen() { return g_state.open; }
 std::string headless_DisplayName() { return g_state.open ? "headless" : ""; }
 void headless_Flush() {}
 
-WindowId headless_CreateWindow(const WindowParams& params) {
+WindowId headless_CreateWindow(const WindowRequest& params, const std::optional<SurfaceRequest>& surface) {
   if (!g_state.open) throw Error("Headless: CreateWindow: the platform is not open");
   if (params.parent && !headless_FindWindow(params.parent))
     throw Error("Headless: CreateWindow: parent window " + std::to_string(params.parent) + " does not exist");
@@ -75,6 +75,7 @@ WindowId headless_CreateWindow(const WindowParams& params) {
   r.state.height = std::max(1, params.height);
   r.state.caption = params.caption;
   r.state.visible = params.visible;
+  if (surface) r.surface = egl_FormatFor(*surface);
   g_state.order.push_back(id);
   if (r.state.visible && Viewable(id)) Expose(id);
   return id;
@@ -137,15 +138,14 @@ void headless_WaitForEvents(int64_t timeoutMicroseconds) {
 
 int64_t headless_MonotonicMicroseconds() { return g_state.clock; }
 
-DCHandle headless_GetDC(WindowId window) { return headless_FindWindow(window) ? DCHandle(window) : 0; }
 // Nothing paces the drawing: a frame may be drawn at any time.
-bool headless_ReadyToDraw(DCHandle) { return true; }
+bool headless_ReadyToDraw(WindowId) { return true; }
 
 // No indexed screens: the one pixel format is true colour and needs none.
 PaletteHandle headless_CreatePalette(const std::vector<PaletteEntry>&) { return 0; }
 bool headless_DeletePalette(PaletteHandle) { return false; }
-bool headless_SelectPalette(DCHandle, PaletteHandle, bool) { return false; }
-int headless_RealizePalette(DCHandle) { return 0; }
+bool headless_SelectPalette(WindowId, PaletteHandle, bool) { return false; }
+int headless_RealizePalette(WindowId) { return 0; }
 
 // ---- What programs and tests reach through headless.h -------------------------
 
@@ -160,5 +160,13 @@ std::optional<WindowState> DescribeWindow(WindowId window) {
 }
 
 std::vector<WindowId> Windows() { return g_state.order; }
+
+}  // namespace platform::headless
+
+namespace platform::headless {
+
+// No native windows.
+uintptr_t headless_NativeWindow(WindowId) { return 0; }
+WindowId headless_WindowOfNative(uintptr_t) { return 0; }
 
 }  // namespace platform::headless

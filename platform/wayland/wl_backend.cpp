@@ -21,11 +21,12 @@ constexpr WindowSystemOps kWaylandWindows{
     .setWindowBounds = wl_SetWindowBounds,
     .setWindowTitle = wl_SetWindowTitle,
     .windowScale = wl_ScaleOfWindow,
+    .nativeWindow = wl_NativeWindow,
+    .windowOfNative = wl_WindowOfNative,
     .eventsPending = wl_EventsPending,
     .nextEvent = wl_NextEvent,
     .waitForEvents = wl_WaitForEvents,
     .monotonicMicroseconds = SteadyMicroseconds,
-    .getDC = wl_GetDC,
     .readyToDraw = wl_ReadyToDraw,
     .createPalette = wl_CreatePalette,
     .deletePalette = wl_DeletePalette,
@@ -34,12 +35,8 @@ constexpr WindowSystemOps kWaylandWindows{
 };
 
 constexpr ContextOps kEglContexts{
-    .describePixelFormat = egl_DescribePixelFormat,
-    .choosePixelFormat = egl_ChoosePixelFormat,
-    .choosePixelFormatWithOptions = egl_ChoosePixelFormatWithOptions,
-    .describePixelFormatOptions = egl_DescribePixelFormatOptions,
-    .setPixelFormat = egl_SetPixelFormat,
-    .getPixelFormat = egl_GetPixelFormat,
+    .screenFormat = egl_ScreenFormat,
+    .windowSurface = egl_WindowSurface,
     .createContext = egl_CreateContext,
     .lastContextError = egl_LastContextError,
     .deleteContext = egl_DeleteContext,

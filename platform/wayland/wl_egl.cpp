@@ -1,5 +1,5 @@
 // GL drawing on Wayland through EGL: the EGL configurations that draw into
-// windows as numbered pixel formats, the choice of the closest one to a
+// windows as numbered formats, the choice of the closest one to a surface
 // request, each window's wl_egl_window and EGL surface (made when it is first
 // bound, in pixels at the window's scale), contexts (legacy ones, or of a
 // version, profile and debug flag through EGL_KHR_create_context or EGL
@@ -46,8 +46,7 @@ struct Egl {
   RCHandle current = 0;
   std::string lastError;
   struct Choice {
-    PixelFormatDescriptor request;
-    std::optional<PixelFormatOptions> options;
+    SurfaceRequest request;
     int format = 0;
   };
   std::vector<Choice> choices;
@@ -116,29 +115,27 @@ EGLConfig ConfigOf(int format) {
   return g_egl.formats[size_t(format - 1)];
 }
 
-PixelFormatDescriptor Describe(EGLConfig config) {
-  PixelFormatDescriptor d;
-  d.flags = pfDrawToWindow | pfSupportOpenGL | pfDoubleBuffer;
-  d.pixelType = pfTypeRGBA;
-  d.redBits = uint8_t(Attrib(config, EGL_RED_SIZE));
-  d.greenBits = uint8_t(Attrib(config, EGL_GREEN_SIZE));
-  d.blueBits = uint8_t(Attrib(config, EGL_BLUE_SIZE));
-  d.alphaBits = uint8_t(Attrib(config, EGL_ALPHA_SIZE));
-  d.blueShift = 0;
-  d.greenShift = d.blueBits;
-  d.redShift = uint8_t(d.blueBits + d.greenBits);
-  d.alphaShift = d.alphaBits ? uint8_t(d.redShift + d.redBits) : 0;
-  d.colorBits = uint8_t(Attrib(config, EGL_BUFFER_SIZE));
-  d.depthBits = uint8_t(Attrib(config, EGL_DEPTH_SIZE));
-  d.stencilBits = uint8_t(Attrib(config, EGL_STENCIL_SIZE));
-  return d;
+int SamplesOf(EGLConfig config) {
+  return Attrib(config, EGL_SAMPLE_BUFFERS) > 0 ? Attrib(config, EGL_SAMPLES) : 0;
 }
 
-PixelFormatOptions OptionsOf(EGLConfig config) {
-  PixelFormatOptions o;
-  if (Attrib(config, EGL_SAMPLE_BUFFERS) > 0) o.samples = Attrib(config, EGL_SAMPLES);
-  o.srgb = SupportsColorspace();  // any window surface can be made sRGB
-  return o;
+SurfaceFormat Describe(EGLConfig config) {
+  SurfaceFormat d;
+  d.gl = d.doubleBuffer = true;
+  d.redBits = Attrib(config, EGL_RED_SIZE);
+  d.greenBits = Attrib(config, EGL_GREEN_SIZE);
+  d.blueBits = Attrib(config, EGL_BLUE_SIZE);
+  d.alphaBits = Attrib(config, EGL_ALPHA_SIZE);
+  d.blueShift = 0;
+  d.greenShift = d.blueBits;
+  d.redShift = d.blueBits + d.greenBits;
+  d.alphaShift = d.alphaBits ? d.redShift + d.redBits : 0;
+  d.colorBits = Attrib(config, EGL_BUFFER_SIZE);
+  d.depthBits = Attrib(config, EGL_DEPTH_SIZE);
+  d.stencilBits = Attrib(config, EGL_STENCIL_SIZE);
+  d.samples = SamplesOf(config);
+  d.srgb = SupportsColorspace();  // any window surface can be made sRGB
+  return d;
 }
 
 int Distance(int have, int want) { return have >= want ? have - want : 2 * (want - have); }
@@ -147,7 +144,7 @@ int SampleDistance(int have, int want) { return have <= want ? want - have : 100
 // Ranks the configurations as the X11 backend ranks visuals: asked-for
 // stencil and alpha buffers first, then (with options) samples, then colour
 // and depth sizes, then the stencil size, then the format number.
-int Rank(const PixelFormatDescriptor& want, const PixelFormatOptions* options) {
+int Rank(const SurfaceRequest& want, bool options) {
   std::vector<size_t> candidates;
   for (size_t i = 0; i < g_egl.formats.size(); ++i) candidates.push_back(i);
   auto attr = [](size_t i, EGLint attribute) { return Attrib(g_egl.formats[i], attribute); };
@@ -169,7 +166,7 @@ int Rank(const PixelFormatDescriptor& want, const PixelFormatOptions* options) {
     return std::make_tuple(int(want.stencilBits > 0 && attr(i, EGL_STENCIL_SIZE) == 0),
                            int(want.alphaBits > 0 && attr(i, EGL_ALPHA_SIZE) == 0));
   });
-  if (options) keepBest([&](size_t i) { return SampleDistance(OptionsOf(g_egl.formats[i]).samples, options->samples); });
+  if (options) keepBest([&](size_t i) { return SampleDistance(SamplesOf(g_egl.formats[i]), want.samples); });
   keepBest([&](size_t i) {
     return std::make_tuple(Distance(attr(i, EGL_BUFFER_SIZE), want.colorBits) +
                                Distance(attr(i, EGL_ALPHA_SIZE), want.alphaBits),
@@ -179,20 +176,9 @@ int Rank(const PixelFormatDescriptor& want, const PixelFormatOptions* options) {
   return candidates.empty() ? 0 : int(candidates.front()) + 1;
 }
 
-int Choose(const PixelFormatDescriptor& want, const PixelFormatOptions* options) {
-  if (!Load() || want.pixelType != pfTypeRGBA) return Load() && !g_egl.formats.empty() ? Rank(want, nullptr) : 0;
-  std::optional<PixelFormatOptions> key;
-  if (options && *options != PixelFormatOptions{}) key = *options;
-  for (const Egl::Choice& c : g_egl.choices)
-    if (c.request == want && c.options == key) return c.format;
-  int format = Rank(want, key ? &*key : nullptr);
-  g_egl.choices.push_back({want, key, format});
-  return format;
-}
-
 Context* ContextOf(RCHandle rc) { return g_egl.contexts.Find(rc); }
 
-WindowRecord* WindowOf(DCHandle dc) { return wl_FindWindow(WindowId(dc)); }
+WindowRecord* WindowOf(WindowId window) { return wl_FindWindow(window); }
 
 // The window's EGL surface, made on first use; false when it cannot be.
 bool EnsureSurface(WindowRecord& record) {
@@ -273,53 +259,44 @@ void wl_CloseEgl() {
 
 namespace platform::wl {
 
-DCHandle wl_GetDC(WindowId window) { return wl_FindWindow(window) ? DCHandle(window) : 0; }
-
-bool wl_ReadyToDraw(DCHandle dc) {
-  WindowRecord* record = WindowOf(dc);
+bool wl_ReadyToDraw(WindowId window) {
+  WindowRecord* record = WindowOf(window);
   if (!record || wl_State().lost) return false;
   if (wl_CanShow(*record) && !record->frameCallback) return true;
   record->frameOwed = true;
   return false;
 }
 
-int egl_DescribePixelFormat(DCHandle, int index, PixelFormatDescriptor* out) {
-  if (!Load()) return 0;
-  int count = int(g_egl.formats.size());
-  if (index < 1 || index > count) return 0;
-  if (out) *out = Describe(g_egl.formats[size_t(index - 1)]);
-  return count;
+// Configurations are RGBA only: an indexed request is ranked as one.
+int egl_ChooseFormat(const SurfaceRequest& want) {
+  if (!Load() || g_egl.formats.empty()) return 0;
+  if (want.indexed) return Rank(want, false);
+  for (const Egl::Choice& c : g_egl.choices)
+    if (c.request == want) return c.format;
+  int format = Rank(want, want.samples != 0 || want.srgb);
+  g_egl.choices.push_back({want, format});
+  return format;
 }
 
-int egl_ChoosePixelFormat(DCHandle, const PixelFormatDescriptor& request) { return Choose(request, nullptr); }
-
-int egl_ChoosePixelFormatWithOptions(DCHandle, const PixelFormatDescriptor& request,
-                                     const PixelFormatOptions& options) {
-  return Choose(request, &options);
+// No indexed screens: the first configuration stands for the screen.
+SurfaceFormat egl_ScreenFormat() {
+  EGLConfig config = ConfigOf(1);
+  return config ? Describe(config) : SurfaceFormat{};
 }
 
-PixelFormatOptions egl_DescribePixelFormatOptions(DCHandle, int index) {
-  EGLConfig config = ConfigOf(index);
-  return config ? OptionsOf(config) : PixelFormatOptions{};
+std::optional<SurfaceFormat> egl_WindowSurface(WindowId window) {
+  WindowRecord* record = WindowOf(window);
+  if (!record || !record->surfaceRequested) return std::nullopt;
+  EGLConfig config = ConfigOf(record->pixelFormat);
+  return config ? Describe(config) : SurfaceFormat{};
 }
 
-// As on X11, a window's format is the one it was made with.
-bool egl_SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor&) {
-  WindowRecord* record = WindowOf(dc);
-  return record && format >= 1 && format == record->pixelFormat;
-}
-
-int egl_GetPixelFormat(DCHandle dc) {
-  WindowRecord* record = WindowOf(dc);
-  return record ? record->pixelFormat : 0;
-}
-
-RCHandle egl_CreateContext(DCHandle dc, const ContextRequest& request) {
+RCHandle egl_CreateContext(WindowId window, const ContextRequest& request) {
   g_egl.lastError.clear();
-  WindowRecord* record = WindowOf(dc);
+  WindowRecord* record = WindowOf(window);
   EGLConfig config = record ? ConfigOf(record->pixelFormat) : nullptr;
   if (!config) {
-    g_egl.lastError = "EGL: no " + DescribeContextRequest(request) + ": the window has no GL pixel format";
+    g_egl.lastError = "EGL: no " + DescribeContextRequest(request) + ": the window has no GL surface";
     return 0;
   }
   if (!eglBindAPI(EGL_OPENGL_API)) {
@@ -382,14 +359,14 @@ bool egl_DeleteContext(RCHandle rc) {
   return true;
 }
 
-bool egl_MakeCurrent(DCHandle dc, RCHandle rc) {
-  if (!dc && !rc) {
+bool egl_MakeCurrent(WindowId window, RCHandle rc) {
+  if (!window && !rc) {
     if (Context* current = ContextOf(g_egl.current); current && eglGetCurrentContext() == current->context)
       eglMakeCurrent(g_egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     g_egl.current = 0;
     return true;
   }
-  WindowRecord* record = WindowOf(dc);
+  WindowRecord* record = WindowOf(window);
   Context* c = ContextOf(rc);
   // Nothing binds to a surface of a compositor that went away.
   if (!record || !c || wl_State().lost || c->format != record->pixelFormat || !EnsureSurface(*record)) return false;
@@ -408,8 +385,8 @@ RCHandle egl_GetCurrentContext() {
   return current && bound == current->context ? g_egl.current : kOtherContext;
 }
 
-bool egl_SwapBuffers(DCHandle dc) {
-  WindowRecord* record = WindowOf(dc);
+bool egl_SwapBuffers(WindowId window) {
+  WindowRecord* record = WindowOf(window);
   if (!record || !record->eglSurface || wl_State().lost) return false;
   if (!wl_CanShow(*record) || record->frameCallback) {
     record->frameOwed = true;
@@ -426,10 +403,10 @@ void* egl_GetGLProcAddress(const char* name) { return reinterpret_cast<void*>(eg
 
 // Frames follow the compositor's frame callbacks: one a frame, which is what
 // an interval of 1 asks for. No other interval can be had.
-bool egl_SetSwapInterval(DCHandle dc, int interval) { return WindowOf(dc) && interval == 1; }
+bool egl_SetSwapInterval(WindowId window, int interval) { return WindowOf(window) && interval == 1; }
 
-std::optional<int> egl_GetSwapInterval(DCHandle dc) {
-  if (!WindowOf(dc)) return std::nullopt;
+std::optional<int> egl_GetSwapInterval(WindowId window) {
+  if (!WindowOf(window)) return std::nullopt;
   return 1;
 }
 

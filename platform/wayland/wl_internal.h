@@ -57,9 +57,10 @@ struct WindowRecord {
   std::vector<WindowId> children;
   bool topLevel = false;
   int x = 0, y = 0, width = 1, height = 1;  // logical
-  bool visible = false;  // shown (ShowWindow, or WindowParams::visible)
+  bool visible = false;  // shown (ShowWindow, or WindowRequest::visible)
   std::string caption;
   std::optional<uint32_t> background;  // 0xRRGGBB
+  bool surfaceRequested = false;       // made with a surface request
   int pixelFormat = 0;                 // 1..: an EGL window's configuration
   bool srgb = false;                   // asked for an sRGB colour buffer
   wl_surface* surface = nullptr;
@@ -178,37 +179,35 @@ void wl_Close();
 bool wl_IsOpen();
 std::string wl_DisplayName();
 void wl_Flush();
-WindowId wl_CreateWindow(const WindowParams& params);
+WindowId wl_CreateWindow(const WindowRequest& request, const std::optional<SurfaceRequest>& surface);
 void wl_DestroyWindow(WindowId window);
 void wl_ShowWindow(WindowId window, bool visible);
 void wl_SetWindowBounds(WindowId window, int x, int y, int width, int height);
 void wl_SetWindowTitle(WindowId window, const std::string& title);
 double wl_ScaleOfWindow(WindowId window);
+uintptr_t wl_NativeWindow(WindowId id);  // 0: a surface is no window a test can examine
+WindowId wl_WindowOfNative(uintptr_t native);
 bool wl_EventsPending();
 bool wl_NextEvent(Event& event);
 void wl_WaitForEvents(int64_t timeoutMicroseconds);
-DCHandle wl_GetDC(WindowId window);
-bool wl_ReadyToDraw(DCHandle dc);
+bool wl_ReadyToDraw(WindowId window);
 PaletteHandle wl_CreatePalette(const std::vector<PaletteEntry>& entries);
 bool wl_DeletePalette(PaletteHandle palette);
-bool wl_SelectPalette(DCHandle dc, PaletteHandle palette, bool background);
-int wl_RealizePalette(DCHandle dc);
-int egl_DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out);
-int egl_ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request);
-int egl_ChoosePixelFormatWithOptions(DCHandle dc, const PixelFormatDescriptor& request,
-                                     const PixelFormatOptions& options);
-PixelFormatOptions egl_DescribePixelFormatOptions(DCHandle dc, int index);
-bool egl_SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& request);
-int egl_GetPixelFormat(DCHandle dc);
-RCHandle egl_CreateContext(DCHandle dc, const ContextRequest& request);
+bool wl_SelectPalette(WindowId window, PaletteHandle palette, bool background);
+int wl_RealizePalette(WindowId window);
+SurfaceFormat egl_ScreenFormat();
+std::optional<SurfaceFormat> egl_WindowSurface(WindowId window);
+// The configuration closest to a surface request, 0 when there is none.
+int egl_ChooseFormat(const SurfaceRequest& request);
+RCHandle egl_CreateContext(WindowId window, const ContextRequest& request);
 std::string egl_LastContextError();
 bool egl_DeleteContext(RCHandle rc);
-bool egl_MakeCurrent(DCHandle dc, RCHandle rc);
+bool egl_MakeCurrent(WindowId window, RCHandle rc);
 RCHandle egl_GetCurrentContext();
-bool egl_SwapBuffers(DCHandle dc);
+bool egl_SwapBuffers(WindowId window);
 void* egl_GetGLProcAddress(const char* name);
-bool egl_SetSwapInterval(DCHandle dc, int interval);
-std::optional<int> egl_GetSwapInterval(DCHandle dc);
+bool egl_SetSwapInterval(WindowId window, int interval);
+std::optional<int> egl_GetSwapInterval(WindowId window);
 
 // EGL (wl_egl.cpp): windows' surfaces go with their windows.
 void wl_DestroyEglSurface(WindowRecord& record);

@@ -6,7 +6,7 @@ namespace platform::wl {
 
 PaletteHandle wl_CreatePalette(const std::vector<PaletteEntry>&) { return 0; }
 bool wl_DeletePalette(PaletteHandle) { return false; }
-bool wl_SelectPalette(DCHandle, PaletteHandle, bool) { return false; }
-int wl_RealizePalette(DCHandle) { return 0; }
+bool wl_SelectPalette(WindowId, PaletteHandle, bool) { return false; }
+int wl_RealizePalette(WindowId) { return 0; }
 
 }  // namespace platform::wl

@@ -394,7 +394,7 @@ void wl_DestroyAllWindows() {
 
 namespace platform::wl {
 
-WindowId wl_CreateWindow(const WindowParams& params) {
+WindowId wl_CreateWindow(const WindowRequest& params, const std::optional<SurfaceRequest>& surface) {
   State& s = wl_State();
   wl_Display();
   WindowRecord* parent = nullptr;
@@ -423,9 +423,10 @@ WindowId wl_CreateWindow(const WindowParams& params) {
   record.appliedScale = wl_WindowScale(record);
   if (parent) parent->children.push_back(id);
   ApplySurfaceScale(record);
-  if (params.pixelFormat) {
-    record.pixelFormat = egl_ChoosePixelFormatWithOptions(DCHandle(id), *params.pixelFormat, params.pixelFormatOptions);
-    record.srgb = params.pixelFormatOptions.srgb;
+  if (surface) {
+    record.surfaceRequested = true;
+    record.pixelFormat = egl_ChooseFormat(*surface);
+    record.srgb = surface->srgb;
   }
   if (Shown(record)) {
     if (record.topLevel)
@@ -487,5 +488,13 @@ double wl_ScaleOfWindow(WindowId window) {
   WindowRecord* record = wl_FindWindow(window);
   return record ? wl_WindowScale(*record) : 1;
 }
+
+}  // namespace platform::wl
+
+namespace platform::wl {
+
+// A Wayland surface is no window another client can examine.
+uintptr_t wl_NativeWindow(WindowId) { return 0; }
+WindowId wl_WindowOfNative(uintptr_t) { return 0; }
 
 }  // namespace platform::wl

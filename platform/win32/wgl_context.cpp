@@ -1,5 +1,5 @@
-// WGL rendering contexts: a window's own DC as its device context, legacy
-// contexts made with wglCreateContext for the format set on it, contexts of
+// WGL rendering contexts: legacy contexts made with wglCreateContext on a
+// window's own DC for the format set on it, contexts of
 // a given version, profile and debug flag through WGL_ARB_create_context,
 // OpenGL ES contexts through WGL_EXT_create_context_es2_profile (ES 2.0) or
 // WGL_EXT_create_context_es_profile (any ES version),
@@ -72,22 +72,17 @@ HGLRC wgl_CreateVersionedContext(HDC dc, HGLRC share, const ContextRequest& r, c
 
 namespace platform::win32 {
 
-DCHandle win32_GetDC(WindowId window) {
-  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
-  return record ? DCHandle(reinterpret_cast<uintptr_t>(record->dc)) : 0;
-}
-
-RCHandle wgl_CreateContext(DCHandle dc, const ContextRequest& request) {
+RCHandle wgl_CreateContext(WindowId window, const ContextRequest& request) {
   std::string why;
   HGLRC rc = nullptr;
-  HDC hdc = reinterpret_cast<HDC>(dc);
+  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
+  HDC hdc = record ? record->dc : nullptr;
   HGLRC* shared = request.shareWith ? g_contexts.Find(request.shareWith) : nullptr;
   HGLRC share = shared ? *shared : nullptr;
-  HWND window = hdc ? WindowFromDC(hdc) : nullptr;
-  if (!window || !win32_FindWindow(window)) {
+  if (!record) {
     why = "the window does not exist";
   } else if (!::GetPixelFormat(hdc)) {
-    why = "the window has no GL pixel format";
+    why = "the window has no GL surface";
   } else if (request.shareWith && !share) {
     why = "the context to share with (" + DescribeHandle(request.shareWith) + ") does not exist";
   } else if (request.major == 0 && request.minor == 0 && request.profile == ContextProfile::compatibility &&
@@ -125,10 +120,11 @@ bool wgl_DeleteContext(RCHandle rc) {
   return wglDeleteContext(*context);
 }
 
-bool wgl_MakeCurrent(DCHandle dc, RCHandle rc) {
-  if (!dc && !rc) return !wglGetCurrentContext() || wglMakeCurrent(nullptr, nullptr);
+bool wgl_MakeCurrent(WindowId window, RCHandle rc) {
+  if (!window && !rc) return !wglGetCurrentContext() || wglMakeCurrent(nullptr, nullptr);
+  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
   HGLRC* context = g_contexts.Find(rc);
-  return context && wglMakeCurrent(reinterpret_cast<HDC>(dc), *context);
+  return record && context && wglMakeCurrent(record->dc, *context);
 }
 
 RCHandle wgl_GetCurrentContext() {
@@ -138,6 +134,9 @@ RCHandle wgl_GetCurrentContext() {
   return id ? id : kOtherContext;
 }
 
-bool wgl_SwapBuffers(DCHandle dc) { return dc && ::SwapBuffers(reinterpret_cast<HDC>(dc)); }
+bool wgl_SwapBuffers(WindowId window) {
+  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
+  return record && ::SwapBuffers(record->dc);
+}
 
 }  // namespace platform::win32

@@ -114,29 +114,26 @@ void* wgl_GetGLProcAddress(const char* name) {
 }
 
 // WGL keeps the interval with the current context's window and reads it
-// back only from there; dc's own interval is kept in its window's record so
+// back only from there; a window's own interval is kept in its record so
 // that it can be told with another context current, or none.
-bool wgl_SetSwapInterval(DCHandle dc, int interval) {
+bool wgl_SetSwapInterval(WindowId window, int interval) {
   const WglExtensions& ext = wgl_Extensions();
   if (!ext.swapControl || interval < -1 || (interval < 0 && !ext.swapTear)) return false;
-  HDC hdc = reinterpret_cast<HDC>(dc);
-  if (!hdc || wglGetCurrentDC() != hdc) return false;
+  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
+  if (!record || wglGetCurrentDC() != record->dc) return false;
   if (!reinterpret_cast<PFNWGLSWAPINTERVALEXTPROC>(ext.swapInterval)(interval)) return false;
-  if (WindowRecord* record = win32_FindWindow(WindowFromDC(hdc))) {
-    record->swapInterval = interval;
-    record->swapIntervalSet = true;
-  }
+  record->swapInterval = interval;
+  record->swapIntervalSet = true;
   return true;
 }
 
-std::optional<int> wgl_GetSwapInterval(DCHandle dc) {
+std::optional<int> wgl_GetSwapInterval(WindowId window) {
   const WglExtensions& ext = wgl_Extensions();
-  HDC hdc = reinterpret_cast<HDC>(dc);
-  if (!ext.swapControl || !hdc) return std::nullopt;
-  if (wglGetCurrentContext() && wglGetCurrentDC() == hdc)
+  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
+  if (!ext.swapControl || !record) return std::nullopt;
+  if (wglGetCurrentContext() && wglGetCurrentDC() == record->dc)
     return reinterpret_cast<PFNWGLGETSWAPINTERVALEXTPROC>(ext.getSwapInterval)();
-  WindowRecord* record = win32_FindWindow(WindowFromDC(hdc));
-  if (!record || !record->swapIntervalSet) return std::nullopt;
+  if (!record->swapIntervalSet) return std::nullopt;
   return record->swapInterval;
 }
 

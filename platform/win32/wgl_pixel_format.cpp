@@ -1,11 +1,17 @@
-// WGL pixel formats: the device's formats described with
-// DescribePixelFormat, chosen with ChoosePixelFormat (or, for samples, sRGB
+// WGL surfaces: a window's surface request met with the driver's pixel
+// formats, once, when the window is made: the request as a
+// PIXELFORMATDESCRIPTOR (RGBA: size 40, version 1, draw to window, OpenGL,
+// double buffering as asked, the sizes asked, the main plane and zero
+// elsewhere; indexed: format 1's sizes with those flags, the palette flag
+// and colour index), chosen with ChoosePixelFormat (or, for samples, sRGB
 // and alpha or stencil bits it does not give, wglChoosePixelFormatARB from
-// WGL_ARB_pixel_format) and set once on a
-// window's own DC with SetPixelFormat. Device context 0 means the screen.
-// Formats are the driver's own numbers. Without WGL_ARB_pixel_format the
-// options are not offered and a request is matched on its descriptor.
-
+// WGL_ARB_pixel_format) and set on the window's own DC with SetPixelFormat,
+// whose result, like the choice's, is not checked: a window left without a
+// format has no GL surface. Formats are described with DescribePixelFormat
+// and, for samples and sRGB, wglGetPixelFormatAttribivARB. Without
+// WGL_ARB_pixel_format samples and sRGB are not offered and a request is
+// matched on its descriptor.
+#include <algorithm>
 #include <vector>
 
 #include "platform/win32/win32_internal.h"
@@ -16,40 +22,13 @@
 namespace platform::win32 {
 
 namespace {
-constexpr DWORD kKnownFlags =
-    PFD_DOUBLEBUFFER | PFD_STEREO | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_NEED_PALETTE;
-
-PIXELFORMATDESCRIPTOR ToNative(const PixelFormatDescriptor& d) {
-  PIXELFORMATDESCRIPTOR p{};
-  p.nSize = sizeof p;
-  p.nVersion = 1;
-  p.dwFlags = d.flags & kKnownFlags;
-  p.iPixelType = d.pixelType == pfTypeColorIndex ? PFD_TYPE_COLORINDEX : PFD_TYPE_RGBA;
-  p.cColorBits = d.colorBits;
-  p.cRedBits = d.redBits;
-  p.cRedShift = d.redShift;
-  p.cGreenBits = d.greenBits;
-  p.cGreenShift = d.greenShift;
-  p.cBlueBits = d.blueBits;
-  p.cBlueShift = d.blueShift;
-  p.cAlphaBits = d.alphaBits;
-  p.cAlphaShift = d.alphaShift;
-  p.cAccumBits = d.accumBits;
-  p.cAccumRedBits = d.accumRedBits;
-  p.cAccumGreenBits = d.accumGreenBits;
-  p.cAccumBlueBits = d.accumBlueBits;
-  p.cAccumAlphaBits = d.accumAlphaBits;
-  p.cDepthBits = d.depthBits;
-  p.cStencilBits = d.stencilBits;
-  p.cAuxBuffers = d.auxBuffers;
-  p.iLayerType = PFD_MAIN_PLANE;
-  return p;
-}
-
-PixelFormatDescriptor FromNative(const PIXELFORMATDESCRIPTOR& p) {
-  PixelFormatDescriptor d;
-  d.flags = p.dwFlags & kKnownFlags;
-  d.pixelType = p.iPixelType == PFD_TYPE_COLORINDEX ? pfTypeColorIndex : pfTypeRGBA;
+SurfaceFormat FromNative(const PIXELFORMATDESCRIPTOR& p) {
+  SurfaceFormat d;
+  d.gl = (p.dwFlags & PFD_SUPPORT_OPENGL) != 0;
+  d.indexed = p.iPixelType == PFD_TYPE_COLORINDEX;
+  d.needsPalette = (p.dwFlags & PFD_NEED_PALETTE) != 0;
+  d.doubleBuffer = (p.dwFlags & PFD_DOUBLEBUFFER) != 0;
+  d.stereo = (p.dwFlags & PFD_STEREO) != 0;
   d.colorBits = p.cColorBits;
   d.redBits = p.cRedBits;
   d.redShift = p.cRedShift;
@@ -70,11 +49,48 @@ PixelFormatDescriptor FromNative(const PIXELFORMATDESCRIPTOR& p) {
   return d;
 }
 
-// The screen's DC for dc 0, released when it goes.
+BYTE Bits(int bits) { return BYTE(std::clamp(bits, 0, 255)); }
+
+// The descriptor a surface request stands for (see above).
+PIXELFORMATDESCRIPTOR ToNative(HDC dc, const SurfaceRequest& r) {
+  const DWORD flags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (r.doubleBuffer ? PFD_DOUBLEBUFFER : 0) |
+                      (r.stereo ? PFD_STEREO : 0);
+  PIXELFORMATDESCRIPTOR p{};
+  p.nSize = sizeof p;
+  p.nVersion = 1;
+  p.iLayerType = PFD_MAIN_PLANE;
+  if (r.indexed) {
+    PIXELFORMATDESCRIPTOR first{};
+    if (::DescribePixelFormat(dc, 1, sizeof first, &first)) {
+      p.cColorBits = first.cColorBits;
+      p.cRedBits = first.cRedBits, p.cRedShift = first.cRedShift;
+      p.cGreenBits = first.cGreenBits, p.cGreenShift = first.cGreenShift;
+      p.cBlueBits = first.cBlueBits, p.cBlueShift = first.cBlueShift;
+      p.cAlphaBits = first.cAlphaBits, p.cAlphaShift = first.cAlphaShift;
+      p.cAccumBits = first.cAccumBits, p.cAccumRedBits = first.cAccumRedBits;
+      p.cAccumGreenBits = first.cAccumGreenBits, p.cAccumBlueBits = first.cAccumBlueBits;
+      p.cAccumAlphaBits = first.cAccumAlphaBits;
+      p.cDepthBits = first.cDepthBits, p.cStencilBits = first.cStencilBits, p.cAuxBuffers = first.cAuxBuffers;
+    }
+    p.dwFlags = flags | PFD_NEED_PALETTE;
+    p.iPixelType = PFD_TYPE_COLORINDEX;
+    return p;
+  }
+  p.dwFlags = flags;
+  p.iPixelType = PFD_TYPE_RGBA;
+  p.cColorBits = Bits(r.colorBits);
+  p.cAlphaBits = Bits(r.alphaBits);
+  p.cAccumBits = Bits(r.accumBits);
+  p.cDepthBits = Bits(r.depthBits);
+  p.cStencilBits = Bits(r.stencilBits);
+  p.cAuxBuffers = Bits(r.auxBuffers);
+  return p;
+}
+
+// The screen's DC for a null dc, released when it goes.
 class DeviceContext {
  public:
-  explicit DeviceContext(DCHandle dc)
-      : dc_(dc ? reinterpret_cast<HDC>(dc) : ::GetDC(nullptr)), screen_(!dc) {}
+  explicit DeviceContext(HDC dc) : dc_(dc ? dc : ::GetDC(nullptr)), screen_(!dc) {}
   ~DeviceContext() {
     if (screen_ && dc_) ::ReleaseDC(nullptr, dc_);
   }
@@ -92,18 +108,18 @@ class DeviceContext {
 // the depth buffer, as the legacy chooser takes it, is the deepest there is
 // up to the one asked for (drivers commonly offer stencil bits only beside
 // a 24-bit depth buffer).
-int ChooseARB(HDC dc, const PixelFormatDescriptor& want, int samples, bool srgb) {
+int ChooseARB(HDC dc, const PIXELFORMATDESCRIPTOR& want, int samples, bool srgb) {
   auto choose = reinterpret_cast<PFNWGLCHOOSEPIXELFORMATARBPROC>(wgl_Extensions().choosePixelFormat);
   int tried = -1;
-  for (int depth : {int(want.depthBits), 24, 16}) {
-    if (depth > want.depthBits || depth == tried) continue;
+  for (int depth : {int(want.cDepthBits), 24, 16}) {
+    if (depth > want.cDepthBits || depth == tried) continue;
     tried = depth;
     std::vector<int> a = {WGL_DRAW_TO_WINDOW_ARB, GL_TRUE, WGL_SUPPORT_OPENGL_ARB, GL_TRUE,
-                          WGL_DOUBLE_BUFFER_ARB, (want.flags & pfDoubleBuffer) ? GL_TRUE : GL_FALSE,
+                          WGL_DOUBLE_BUFFER_ARB, (want.dwFlags & PFD_DOUBLEBUFFER) ? GL_TRUE : GL_FALSE,
                           WGL_PIXEL_TYPE_ARB,
-                          want.pixelType == pfTypeColorIndex ? WGL_TYPE_COLORINDEX_ARB : WGL_TYPE_RGBA_ARB,
-                          WGL_COLOR_BITS_ARB, want.colorBits, WGL_ALPHA_BITS_ARB, want.alphaBits,
-                          WGL_DEPTH_BITS_ARB, depth, WGL_STENCIL_BITS_ARB, want.stencilBits};
+                          want.iPixelType == PFD_TYPE_COLORINDEX ? WGL_TYPE_COLORINDEX_ARB : WGL_TYPE_RGBA_ARB,
+                          WGL_COLOR_BITS_ARB, want.cColorBits, WGL_ALPHA_BITS_ARB, want.cAlphaBits,
+                          WGL_DEPTH_BITS_ARB, depth, WGL_STENCIL_BITS_ARB, want.cStencilBits};
     if (samples > 0) a.insert(a.end(), {WGL_SAMPLE_BUFFERS_ARB, 1, WGL_SAMPLES_ARB, samples});
     if (srgb) a.insert(a.end(), {WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB, GL_TRUE});
     a.push_back(0);
@@ -113,84 +129,79 @@ int ChooseARB(HDC dc, const PixelFormatDescriptor& want, int samples, bool srgb)
   }
   return 0;
 }
-}  // namespace
 
-}  // namespace platform::win32
-
-namespace platform::win32 {
-
-int wgl_DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out) {
-  DeviceContext hdc(dc);
-  if (!hdc.get()) return 0;
-  PIXELFORMATDESCRIPTOR p{};
-  int count = ::DescribePixelFormat(hdc.get(), 1, sizeof p, &p);
-  if (index < 1 || index > count || !::DescribePixelFormat(hdc.get(), index, sizeof p, &p)) return 0;
-  if (out) *out = FromNative(p);
-  return count;
-}
-
-int wgl_ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& request) {
-  DeviceContext hdc(dc);
-  if (!hdc.get()) return 0;
-  PIXELFORMATDESCRIPTOR want = ToNative(request);
-  int format = ::ChoosePixelFormat(hdc.get(), &want);
+// The GL format ChoosePixelFormat gives for want, 0 for none.
+int ChooseLegacy(HDC dc, const PIXELFORMATDESCRIPTOR& want) {
+  int format = ::ChoosePixelFormat(dc, &want);
   PIXELFORMATDESCRIPTOR have{};
-  if (!format || !::DescribePixelFormat(hdc.get(), format, sizeof have, &have) ||
-      !(have.dwFlags & PFD_SUPPORT_OPENGL))
+  if (!format || !::DescribePixelFormat(dc, format, sizeof have, &have) || !(have.dwFlags & PFD_SUPPORT_OPENGL))
     return 0;
   return format;
 }
 
-int wgl_ChoosePixelFormatWithOptions(DCHandle dc, const PixelFormatDescriptor& request, const PixelFormatOptions& options) {
+int Choose(HDC dc, const PIXELFORMATDESCRIPTOR& want, int samples, bool srgb) {
   const WglExtensions& ext = wgl_Extensions();
-  if (!ext.pixelFormat) return wgl_ChoosePixelFormat(dc, request);
-  DeviceContext hdc(dc);
-  if (!hdc.get()) return 0;
-  if (options == PixelFormatOptions{}) {
+  if (!ext.pixelFormat) return ChooseLegacy(dc, want);
+  if (samples == 0 && !srgb) {
     // The legacy chooser may trade alpha or stencil bits asked for for a
     // closer colour depth (Wine's picks 24-bit colour without alpha over
     // 32-bit with it): a format that lacks them is asked of
     // wglChoosePixelFormatARB, which takes them as minimums.
-    int format = wgl_ChoosePixelFormat(dc, request);
-    PixelFormatDescriptor got;
-    if (format && wgl_DescribePixelFormat(dc, format, &got) && got.alphaBits >= request.alphaBits &&
-        got.stencilBits >= request.stencilBits)
+    int format = ChooseLegacy(dc, want);
+    PIXELFORMATDESCRIPTOR got{};
+    if (format && ::DescribePixelFormat(dc, format, sizeof got, &got) && got.cAlphaBits >= want.cAlphaBits &&
+        got.cStencilBits >= want.cStencilBits)
       return format;
   }
-  int samples = ext.multisample ? options.samples : 0;
-  bool srgb = ext.srgb && options.srgb;
+  if (!ext.multisample) samples = 0;
+  srgb = ext.srgb && srgb;
   // The requested samples or the most below them, down to none; sRGB when
   // asked for and offered.
   for (int s = samples; s >= 0; --s) {
     if (s == 1) continue;  // one sample is no multisampling
     if (srgb)
-      if (int f = ChooseARB(hdc.get(), request, s, true)) return f;
-    if (int f = ChooseARB(hdc.get(), request, s, false)) return f;
+      if (int f = ChooseARB(dc, want, s, true)) return f;
+    if (int f = ChooseARB(dc, want, s, false)) return f;
   }
-  return wgl_ChoosePixelFormat(dc, request);
+  return ChooseLegacy(dc, want);
 }
 
-PixelFormatOptions wgl_DescribePixelFormatOptions(DCHandle dc, int index) {
-  PixelFormatOptions got;
+// Format index of dc described, with its samples and sRGB; all zero when it
+// does not exist.
+SurfaceFormat Describe(HDC dc, int index) {
+  PIXELFORMATDESCRIPTOR p{};
+  if (index < 1 || !::DescribePixelFormat(dc, index, sizeof p, &p)) return {};
+  SurfaceFormat got = FromNative(p);
   const WglExtensions& ext = wgl_Extensions();
-  if (!ext.pixelFormat || index < 1) return got;
-  DeviceContext hdc(dc);
   auto get = reinterpret_cast<PFNWGLGETPIXELFORMATATTRIBIVARBPROC>(ext.getPixelFormatAttribiv);
-  if (!hdc.get() || !get) return got;
+  if (!ext.pixelFormat || !get) return got;
   int value = 0;
   const int samples = WGL_SAMPLES_ARB, srgb = WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB;
-  if (ext.multisample && get(hdc.get(), index, 0, 1, &samples, &value)) got.samples = value;
+  if (ext.multisample && get(dc, index, 0, 1, &samples, &value)) got.samples = value;
   value = 0;
-  if (ext.srgb && get(hdc.get(), index, 0, 1, &srgb, &value)) got.srgb = value != 0;
+  if (ext.srgb && get(dc, index, 0, 1, &srgb, &value)) got.srgb = value != 0;
   return got;
 }
+}  // namespace
 
-bool wgl_SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& request) {
-  if (!dc || format < 1) return false;
-  PIXELFORMATDESCRIPTOR p = ToNative(request);
-  return ::SetPixelFormat(reinterpret_cast<HDC>(dc), format, &p);
+void wgl_SetWindowFormat(HDC dc, const SurfaceRequest& request) {
+  PIXELFORMATDESCRIPTOR want = ToNative(dc, request);
+  ::SetPixelFormat(dc, Choose(dc, want, request.samples, request.srgb), &want);
 }
 
-int wgl_GetPixelFormat(DCHandle dc) { return dc ? ::GetPixelFormat(reinterpret_cast<HDC>(dc)) : 0; }
+SurfaceFormat wgl_ScreenFormat() {
+  if (!win32_State().open) return {};
+  DeviceContext screen(nullptr);
+  if (!screen.get()) return {};
+  PIXELFORMATDESCRIPTOR p{};
+  return ::DescribePixelFormat(screen.get(), 1, sizeof p, &p) ? FromNative(p) : SurfaceFormat{};
+}
+
+std::optional<SurfaceFormat> wgl_WindowSurface(WindowId window) {
+  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
+  if (!record || !record->surface) return std::nullopt;
+  int format = ::GetPixelFormat(record->dc);
+  return format ? Describe(record->dc, format) : SurfaceFormat{};
+}
 
 }  // namespace platform::win32

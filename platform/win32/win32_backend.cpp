@@ -20,11 +20,12 @@ constexpr WindowSystemOps kWin32Windows{
     .setWindowBounds = win32_SetWindowBounds,
     .setWindowTitle = win32_SetWindowTitle,
     .windowScale = win32_WindowScale,
+    .nativeWindow = win32_NativeWindow,
+    .windowOfNative = win32_WindowOfNative,
     .eventsPending = win32_EventsPending,
     .nextEvent = win32_NextEvent,
     .waitForEvents = win32_WaitForEvents,
     .monotonicMicroseconds = SteadyMicroseconds,
-    .getDC = win32_GetDC,
     .readyToDraw = win32_ReadyToDraw,
     .createPalette = win32_CreatePalette,
     .deletePalette = win32_DeletePalette,
@@ -33,12 +34,8 @@ constexpr WindowSystemOps kWin32Windows{
 };
 
 constexpr ContextOps kWglContexts{
-    .describePixelFormat = wgl_DescribePixelFormat,
-    .choosePixelFormat = wgl_ChoosePixelFormat,
-    .choosePixelFormatWithOptions = wgl_ChoosePixelFormatWithOptions,
-    .describePixelFormatOptions = wgl_DescribePixelFormatOptions,
-    .setPixelFormat = wgl_SetPixelFormat,
-    .getPixelFormat = wgl_GetPixelFormat,
+    .screenFormat = wgl_ScreenFormat,
+    .windowSurface = wgl_WindowSurface,
     .createContext = wgl_CreateContext,
     .lastContextError = wgl_LastContextError,
     .deleteContext = wgl_DeleteContext,

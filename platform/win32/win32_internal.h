@@ -27,6 +27,7 @@ struct WindowRecord {
   HWND parent = nullptr;
   bool topLevel = false;
   HDC dc = nullptr;          // the window's own device context (CS_OWNDC)
+  bool surface = false;      // made with a surface request (a pixel format set on dc)
   HBRUSH background = nullptr;  // erases exposed areas; none: nothing erased
   HPALETTE palette = nullptr;   // the palette last selected into dc
   int swapInterval = 0;         // the interval last set with dc current
@@ -62,37 +63,34 @@ void win32_Close();
 bool win32_IsOpen();
 std::string win32_DisplayName();
 void win32_Flush();
-WindowId win32_CreateWindow(const WindowParams& params);
+WindowId win32_CreateWindow(const WindowRequest& request, const std::optional<SurfaceRequest>& surface);
 void win32_DestroyWindow(WindowId id);
 void win32_ShowWindow(WindowId id, bool visible);
 void win32_SetWindowBounds(WindowId id, int x, int y, int width, int height);
 void win32_SetWindowTitle(WindowId id, const std::string& title);
 double win32_WindowScale(WindowId id);
-bool win32_ReadyToDraw(DCHandle dc);
+uintptr_t win32_NativeWindow(WindowId id);
+WindowId win32_WindowOfNative(uintptr_t native);
+bool win32_ReadyToDraw(WindowId window);
 bool win32_EventsPending();
 bool win32_NextEvent(Event& event);
 void win32_WaitForEvents(int64_t timeoutMicroseconds);
-DCHandle win32_GetDC(WindowId window);
 PaletteHandle win32_CreatePalette(const std::vector<PaletteEntry>& entries);
 bool win32_DeletePalette(PaletteHandle palette);
-bool win32_SelectPalette(DCHandle dc, PaletteHandle palette, bool background);
-int win32_RealizePalette(DCHandle dc);
+bool win32_SelectPalette(WindowId window, PaletteHandle palette, bool background);
+int win32_RealizePalette(WindowId window);
 // ... and its WGL contexts (wgl_*).
-int wgl_DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out);
-int wgl_ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& want);
-int wgl_ChoosePixelFormatWithOptions(DCHandle dc, const PixelFormatDescriptor& want, const PixelFormatOptions& options);
-PixelFormatOptions wgl_DescribePixelFormatOptions(DCHandle dc, int index);
-bool wgl_SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& request);
-int wgl_GetPixelFormat(DCHandle dc);
-RCHandle wgl_CreateContext(DCHandle dc, const ContextRequest& request);
+SurfaceFormat wgl_ScreenFormat();
+std::optional<SurfaceFormat> wgl_WindowSurface(WindowId window);
+RCHandle wgl_CreateContext(WindowId window, const ContextRequest& request);
 std::string wgl_LastContextError();
 bool wgl_DeleteContext(RCHandle rc);
-bool wgl_MakeCurrent(DCHandle dc, RCHandle rc);
+bool wgl_MakeCurrent(WindowId window, RCHandle rc);
 RCHandle wgl_GetCurrentContext();
-bool wgl_SwapBuffers(DCHandle dc);
+bool wgl_SwapBuffers(WindowId window);
 void* wgl_GetGLProcAddress(const char* name);
-bool wgl_SetSwapInterval(DCHandle dc, int interval);
-std::optional<int> wgl_GetSwapInterval(DCHandle dc);
+bool wgl_SetSwapInterval(WindowId window, int interval);
+std::optional<int> wgl_GetSwapInterval(WindowId window);
 
 LRESULT CALLBACK win32_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -129,6 +127,9 @@ void wgl_ReleaseContexts();  // unbind and delete every context, before the wind
 // (wgl_Extensions reads them so once per Open; the offscreen surfaces, which
 // need no Open, on their own window).
 WglExtensions wgl_ReadExtensions(HDC dc);
+// Chooses and sets the pixel format a surface request stands for on a new
+// window's own DC (wgl_pixel_format.cpp).
+void wgl_SetWindowFormat(HDC dc, const SurfaceRequest& request);
 // Sets on dc the plain format a hidden window of ours needs for a legacy
 // context (RGBA, 24 colour bits, double-buffered); empty on success, else
 // what failed for window (named in the reason) and the system's why.

@@ -36,18 +36,19 @@ bool win32_DeletePalette(PaletteHandle palette) {
   return DeleteObject(p) != 0;
 }
 
-bool win32_SelectPalette(DCHandle dc, PaletteHandle palette, bool background) {
-  HDC hdc = reinterpret_cast<HDC>(dc);
+bool win32_SelectPalette(WindowId window, PaletteHandle palette, bool background) {
   HPALETTE p = reinterpret_cast<HPALETTE>(palette);
-  WindowRecord* record = win32_FindWindow(WindowFromDC(hdc));
-  if (!record || record->dc != hdc || !win32_State().palettes.count(p)) return false;
-  if (!::SelectPalette(hdc, p, background)) return false;
+  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
+  if (!record || !win32_State().palettes.count(p)) return false;
+  if (!::SelectPalette(record->dc, p, background)) return false;
   record->palette = p;
   return true;
 }
 
-int win32_RealizePalette(DCHandle dc) {
-  UINT n = ::RealizePalette(reinterpret_cast<HDC>(dc));
+int win32_RealizePalette(WindowId window) {
+  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
+  if (!record) return 0;
+  UINT n = ::RealizePalette(record->dc);
   return n == GDI_ERROR ? 0 : int(n);
 }
 

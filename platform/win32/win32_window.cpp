@@ -1,8 +1,8 @@
 // Win32 windows: CreateWindowEx on the registered class (own DC, so that a
 // pixel format set on it lasts as long as the window), destruction, bounds,
-// title and the clipping and visibility styles. The window's pixel format is
-// set on its DC afterwards (SetPixelFormat), so the request WindowParams
-// carries for X11 is not used here.
+// title and the clipping and visibility styles. A window made with a surface
+// request gets its pixel format on its DC as soon as it exists
+// (wgl_SetWindowFormat).
 //
 // A top-level window's bounds are its client area in screen coordinates, as
 // on X11 without a window manager: the frame goes around them. A window with
@@ -31,7 +31,7 @@ RECT OuterRect(HWND window, DWORD style, int x, int y, int width, int height) {
 }
 }  // namespace
 
-WindowId win32_CreateWindow(const WindowParams& params) {
+WindowId win32_CreateWindow(const WindowRequest& params, const std::optional<SurfaceRequest>& surface) {
   State& state = win32_State();
   if (!state.open) throw Error("Win32: the platform is not open");
   HWND parent = reinterpret_cast<HWND>(params.parent);
@@ -57,6 +57,10 @@ WindowId win32_CreateWindow(const WindowParams& params) {
   if (!record.dc) {
     ::DestroyWindow(window);
     win32_RaiseLastError("GetDC");
+  }
+  if (surface) {
+    record.surface = true;
+    wgl_SetWindowFormat(record.dc, *surface);
   }
   if (params.background) {
     uint32_t c = *params.background;
@@ -112,9 +116,22 @@ void win32_SetWindowTitle(WindowId id, const std::string& title) {
 }
 
 // The system shows every frame swapped.
-bool win32_ReadyToDraw(DCHandle) { return true; }
+bool win32_ReadyToDraw(WindowId) { return true; }
 
 // Windows are sized in the screen's pixels (the process is not DPI-aware).
 double win32_WindowScale(WindowId) { return 1; }
+
+}  // namespace platform::win32
+
+namespace platform::win32 {
+
+uintptr_t win32_NativeWindow(WindowId id) {
+  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
+  return record ? reinterpret_cast<uintptr_t>(record->window) : 0;
+}
+
+WindowId win32_WindowOfNative(uintptr_t native) {
+  return win32_FindWindow(reinterpret_cast<HWND>(native)) ? WindowId(native) : 0;
+}
 
 }  // namespace platform::win32

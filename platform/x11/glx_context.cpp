@@ -1,6 +1,4 @@
-// GLX rendering contexts: a window's drawable as its device context (for the
-// window's life: there is nothing to release), legacy
-// direct contexts made for the window's visual, contexts of a given version,
+// GLX rendering contexts: legacy direct contexts made for a window's visual, contexts of a given version,
 // profile and debug flag through GLX_ARB_create_context (looked up in the
 // extension string before its entry point is fetched), OpenGL ES contexts
 // through GLX_EXT_create_context_es2_profile (ES 2.0) or
@@ -123,15 +121,10 @@ void glx_ReleaseContexts() {
 
 namespace platform::x11 {
 
-DCHandle x11_GetDC(WindowId window) {
-  if (!x11_State().display || !x11_FindWindow(Window(window))) return 0;
-  return DCHandle(window);
-}
-
-RCHandle glx_CreateContext(DCHandle dc, const ContextRequest& request) {
+RCHandle glx_CreateContext(WindowId window, const ContextRequest& request) {
   std::string why;
   GLXContext rc = nullptr;
-  WindowRecord* record = x11_FindWindow(Window(dc));
+  WindowRecord* record = x11_FindWindow(Window(window));
   const XVisualInfo* vi = record && record->pixelFormat && glx_Available() ? glx_VisualForFormat(record->pixelFormat)
                                                                           : nullptr;
   const ContextRecord* share = request.shareWith ? g_contexts.Find(request.shareWith) : nullptr;
@@ -140,7 +133,7 @@ RCHandle glx_CreateContext(DCHandle dc, const ContextRequest& request) {
   } else if (!glx_Available()) {
     why = "the server has no GLX extension";
   } else if (!vi) {
-    why = "the window has no GL pixel format";
+    why = "the window has no GL surface";
   } else if (request.shareWith && !share) {
     why = "the context to share with (" + DescribeHandle(request.shareWith) + ") does not exist";
   } else {
@@ -179,16 +172,16 @@ bool glx_DeleteContext(RCHandle rc) {
   return true;
 }
 
-bool glx_MakeCurrent(DCHandle dc, RCHandle rc) {
+bool glx_MakeCurrent(WindowId window, RCHandle rc) {
   Display* display = x11_State().display;
   if (!display) return false;
-  if (!dc && !rc) {
+  if (!window && !rc) {
     if (!glXGetCurrentContext()) return true;
     return Unbind(display);
   }
   // Nothing binds to a window of a server that went away.
   if (x11_State().lost) return false;
-  WindowRecord* record = x11_FindWindow(Window(dc));
+  WindowRecord* record = x11_FindWindow(Window(window));
   const ContextRecord* r = g_contexts.Find(rc);
   // Checked here rather than trapped: a visual mismatch is the one error a
   // bind can meet, and a trap would cost two round trips every frame.
@@ -203,8 +196,8 @@ RCHandle glx_GetCurrentContext() {
   return id ? id : kOtherContext;
 }
 
-bool glx_SwapBuffers(DCHandle dc) {
-  WindowRecord* record = x11_FindWindow(Window(dc));
+bool glx_SwapBuffers(WindowId window) {
+  WindowRecord* record = x11_FindWindow(Window(window));
   if (!record || !x11_State().display || x11_State().lost) return false;
   glXSwapBuffers(x11_State().display, record->window);
   return true;

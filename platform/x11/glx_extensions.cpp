@@ -30,8 +30,8 @@ void* glx_GetGLProcAddress(const char* name) {
   return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
 }
 
-bool glx_SetSwapInterval(DCHandle dc, int interval) {
-  WindowRecord* record = x11_FindWindow(Window(dc));
+bool glx_SetSwapInterval(WindowId window, int interval) {
+  WindowRecord* record = x11_FindWindow(Window(window));
   if (!record || interval < -1) return false;
   if (glx_HasExtension("GLX_EXT_swap_control") && (interval >= 0 || glx_HasExtension("GLX_EXT_swap_control_tear"))) {
     auto set = reinterpret_cast<PFNGLXSWAPINTERVALEXTPROC>(GetGLProcAddress("glXSwapIntervalEXT"));
@@ -47,8 +47,8 @@ bool glx_SetSwapInterval(DCHandle dc, int interval) {
   return false;
 }
 
-std::optional<int> glx_GetSwapInterval(DCHandle dc) {
-  WindowRecord* record = x11_FindWindow(Window(dc));
+std::optional<int> glx_GetSwapInterval(WindowId window) {
+  WindowRecord* record = x11_FindWindow(Window(window));
   if (!record) return std::nullopt;
   if (glx_HasExtension("GLX_EXT_swap_control")) {
     unsigned value = 0;

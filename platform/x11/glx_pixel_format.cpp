@@ -1,14 +1,16 @@
-// GLX pixel formats: the screen's visuals as numbered formats, their
-// descriptions, and the choice of the closest GL visual to a request.
+// GLX surfaces: the screen's visuals as numbered formats, their
+// descriptions, and the choice of the closest GL visual to a window's
+// surface request (the visual the window is then created with).
 //
 // Format 1 is the screen's default visual and formats 2.. are the other
 // visuals in the server's order. An indexed default visual of at most 8 bits
 // with a writable colormap (PseudoColor, GrayScale, DirectColor) needs a
-// palette; deeper screens are true colour whatever their class. The choice
-// never fails while the screen has any GL visual: it ranks every GL visual by
-// how far it is from the request and takes the first of the best. Options
-// (samples, sRGB) add one ranking stage; each distinct request is ranked once
-// per connection and its answer kept.
+// palette; deeper screens are true colour whatever their class. An indexed
+// request asks for format 1's sizes in colour index. The choice never fails
+// while the screen has any GL visual: it ranks every GL visual by how far it
+// is from the request and takes the first of the best. Samples or sRGB asked
+// for add one ranking stage; each distinct request is ranked once per
+// connection and its answer kept.
 //
 // The visuals' GL attributes are read from the server once, in one GLX
 // GetVisualConfigs request (xcb-glx): the values glXGetConfig reports, since
@@ -43,7 +45,7 @@ namespace {
 // driver's visual list) on a server with hundreds of visuals.
 struct Format {
   XVisualInfo info{};
-  PixelFormatDescriptor pfd;
+  SurfaceFormat pfd;
   bool described = false;
   int gl = -1;  // GL support as the client library has it: -1 not yet asked
   // The visual's configuration as the server sent it, by GLX attribute;
@@ -60,21 +62,20 @@ struct Cache {
   // Requests already ranked and their answers: every view asks twice (for
   // its window's visual, then for its context), and many views ask alike.
   struct Choice {
-    PixelFormatDescriptor request;
-    std::optional<PixelFormatOptions> options;
+    SurfaceRequest request;
     int format = 0;
   };
   std::vector<Choice> choices;
 };
 Cache g_cache;
 
-void MaskToBits(unsigned long mask, uint8_t& bits, uint8_t& shift) {
+void MaskToBits(unsigned long mask, int& bits, int& shift) {
   if (!mask) {
     bits = shift = 0;
     return;
   }
-  shift = uint8_t(std::countr_zero(mask));
-  bits = uint8_t(std::popcount(mask));
+  shift = std::countr_zero(mask);
+  bits = std::popcount(mask);
 }
 
 int GlxInt(Display* display, XVisualInfo* vi, int attribute) {
@@ -125,35 +126,36 @@ bool ReadServerConfigs(Display* display, int screen, std::vector<Format>& format
 // else from glXGetConfig.
 int Attr(size_t index, int attribute);
 
-PixelFormatDescriptor Describe(size_t index, bool glx, bool& gl) {
+SurfaceFormat Describe(size_t index, bool glx, bool& gl) {
   XVisualInfo& vi = g_cache.formats[index].info;
-  PixelFormatDescriptor d;
-  d.flags = pfDrawToWindow;
-  d.colorBits = uint8_t(vi.depth);
+  SurfaceFormat d;
+  d.colorBits = vi.depth;
   MaskToBits(vi.red_mask, d.redBits, d.redShift);
   MaskToBits(vi.green_mask, d.greenBits, d.greenShift);
   MaskToBits(vi.blue_mask, d.blueBits, d.blueShift);
   bool indexed = vi.c_class == PseudoColor || vi.c_class == GrayScale || vi.c_class == StaticColor ||
                  vi.c_class == StaticGray;
-  d.pixelType = indexed ? pfTypeColorIndex : pfTypeRGBA;
+  d.indexed = indexed;
   bool writable = vi.c_class == PseudoColor || vi.c_class == GrayScale || vi.c_class == DirectColor;
-  if (writable && vi.depth <= 8) d.flags |= pfNeedPalette;
+  d.needsPalette = writable && vi.depth <= 8;
   gl = glx && GlxInt(g_cache.display, &vi, GLX_USE_GL);
   if (gl) {
-    d.flags |= pfSupportOpenGL;
-    if (Attr(index, GLX_DOUBLEBUFFER)) d.flags |= pfDoubleBuffer;
-    if (Attr(index, GLX_STEREO)) d.flags |= pfStereo;
-    d.pixelType = Attr(index, GLX_RGBA) ? pfTypeRGBA : pfTypeColorIndex;
-    d.colorBits = uint8_t(Attr(index, GLX_BUFFER_SIZE));
-    d.alphaBits = uint8_t(Attr(index, GLX_ALPHA_SIZE));
-    d.depthBits = uint8_t(Attr(index, GLX_DEPTH_SIZE));
-    d.stencilBits = uint8_t(Attr(index, GLX_STENCIL_SIZE));
-    d.auxBuffers = uint8_t(Attr(index, GLX_AUX_BUFFERS));
-    d.accumRedBits = uint8_t(Attr(index, GLX_ACCUM_RED_SIZE));
-    d.accumGreenBits = uint8_t(Attr(index, GLX_ACCUM_GREEN_SIZE));
-    d.accumBlueBits = uint8_t(Attr(index, GLX_ACCUM_BLUE_SIZE));
-    d.accumAlphaBits = uint8_t(Attr(index, GLX_ACCUM_ALPHA_SIZE));
-    d.accumBits = uint8_t(d.accumRedBits + d.accumGreenBits + d.accumBlueBits + d.accumAlphaBits);
+    d.gl = true;
+    d.doubleBuffer = Attr(index, GLX_DOUBLEBUFFER) != 0;
+    d.stereo = Attr(index, GLX_STEREO) != 0;
+    d.indexed = !Attr(index, GLX_RGBA);
+    d.colorBits = Attr(index, GLX_BUFFER_SIZE);
+    d.alphaBits = Attr(index, GLX_ALPHA_SIZE);
+    d.depthBits = Attr(index, GLX_DEPTH_SIZE);
+    d.stencilBits = Attr(index, GLX_STENCIL_SIZE);
+    d.auxBuffers = Attr(index, GLX_AUX_BUFFERS);
+    d.accumRedBits = Attr(index, GLX_ACCUM_RED_SIZE);
+    d.accumGreenBits = Attr(index, GLX_ACCUM_GREEN_SIZE);
+    d.accumBlueBits = Attr(index, GLX_ACCUM_BLUE_SIZE);
+    d.accumAlphaBits = Attr(index, GLX_ACCUM_ALPHA_SIZE);
+    d.accumBits = d.accumRedBits + d.accumGreenBits + d.accumBlueBits + d.accumAlphaBits;
+    if (Attr(index, GLX_SAMPLE_BUFFERS) > 0) d.samples = Attr(index, GLX_SAMPLES);
+    d.srgb = Attr(index, GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB) != 0;
   }
   return d;
 }
@@ -207,7 +209,7 @@ bool MayBeGL(Format& f) {
   return !f.config.empty();
 }
 
-const PixelFormatDescriptor& Described(size_t index) {
+const SurfaceFormat& Described(size_t index) {
   Format& f = g_cache.formats[index];
   if (f.described) return f.pfd;
   bool gl = false;
@@ -216,7 +218,7 @@ const PixelFormatDescriptor& Described(size_t index) {
   f.described = true;
   // An indexed default visual has no channel masks; its layout is that of
   // the screen's visual of the same depth that has them.
-  PixelFormatDescriptor& d = f.pfd;
+  SurfaceFormat& d = f.pfd;
   if (index == 0 && !d.redBits && !d.greenBits && !d.blueBits)
     for (const Format& other : g_cache.formats)
       if (other.info.depth == f.info.depth &&
@@ -234,31 +236,29 @@ int Distance(int have, int want) { return have >= want ? have - want : 2 * (want
 // Samples: the request itself, else the most below it, never more.
 int SampleDistance(int have, int want) { return have <= want ? want - have : 1000 + have; }
 
-PixelFormatOptions OptionsOf(size_t index) {
-  PixelFormatOptions o;
-  if (Attr(index, GLX_SAMPLE_BUFFERS) > 0) o.samples = Attr(index, GLX_SAMPLES);
-  o.srgb = Attr(index, GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB) != 0;
-  return o;
+// Samples and sRGB of format index, without describing it in full.
+std::pair<int, bool> OptionsOf(size_t index) {
+  int samples = Attr(index, GLX_SAMPLE_BUFFERS) > 0 ? Attr(index, GLX_SAMPLES) : 0;
+  return {samples, Attr(index, GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB) != 0};
 }
 
 // Ranks GL visuals by how far they are from the request, key by key: the
 // kind of buffer first, then stencil and alpha buffers when asked for, then
-// (with options) samples and sRGB, then colour
+// (when asked for) samples and sRGB, then colour
 // and depth sizes, then the extra buffers, then the format number. Each stage
 // keeps only the best of the previous one, so only close candidates are
 // described in full.
-int Rank(const PixelFormatDescriptor& want, const PixelFormatOptions* options) {
+int Rank(const SurfaceRequest& want, bool options) {
   auto attr = [](size_t i, int attribute) { return Attr(i, attribute); };
   auto kind = [&](size_t i) {
     bool rgba = attr(i, GLX_RGBA);
-    return std::make_tuple(int((rgba ? pfTypeRGBA : pfTypeColorIndex) != want.pixelType),
-                           int(bool(attr(i, GLX_DOUBLEBUFFER)) != bool(want.flags & pfDoubleBuffer)),
-                           int(bool(attr(i, GLX_STEREO)) != bool(want.flags & pfStereo)),
-                           int(g_cache.formats[i].info.c_class != TrueColor && want.pixelType == pfTypeRGBA));
+    return std::make_tuple(int(!rgba != want.indexed), int(bool(attr(i, GLX_DOUBLEBUFFER)) != want.doubleBuffer),
+                           int(bool(attr(i, GLX_STEREO)) != want.stereo),
+                           int(g_cache.formats[i].info.c_class != TrueColor && !want.indexed));
   };
   auto extended = [&](size_t i) {
-    PixelFormatOptions have = OptionsOf(i);
-    return std::make_tuple(SampleDistance(have.samples, options->samples), int(have.srgb != options->srgb));
+    auto [samples, srgb] = OptionsOf(i);
+    return std::make_tuple(SampleDistance(samples, want.samples), int(srgb != want.srgb));
   };
   auto sizes = [&](size_t i) {
     return std::make_tuple(Distance(attr(i, GLX_BUFFER_SIZE), want.colorBits) +
@@ -266,7 +266,7 @@ int Rank(const PixelFormatDescriptor& want, const PixelFormatOptions* options) {
                            Distance(attr(i, GLX_DEPTH_SIZE), want.depthBits));
   };
   auto extras = [&](size_t i) {
-    const PixelFormatDescriptor& d = Described(i);
+    const SurfaceFormat& d = Described(i);
     return Distance(d.stencilBits, want.stencilBits) + Distance(d.accumBits, want.accumBits) +
            Distance(d.auxBuffers, want.auxBuffers);
   };
@@ -301,21 +301,35 @@ int Rank(const PixelFormatDescriptor& want, const PixelFormatOptions* options) {
   return candidates.empty() ? 0 : int(candidates.front()) + 1;
 }
 
-int Choose(const PixelFormatDescriptor& want, const PixelFormatOptions* options) {
+// An indexed request takes format 1's sizes (what a palette screen's
+// default visual has).
+SurfaceRequest Resolved(SurfaceRequest want) {
+  if (!want.indexed || g_cache.formats.empty()) return want;
+  const SurfaceFormat& first = Described(0);
+  want.colorBits = first.colorBits;
+  want.alphaBits = first.alphaBits;
+  want.depthBits = first.depthBits;
+  want.stencilBits = first.stencilBits;
+  want.accumBits = first.accumBits;
+  want.auxBuffers = first.auxBuffers;
+  return want;
+}
+}  // namespace
+
+int glx_ChooseFormat(const SurfaceRequest& request) {
   Load();
-  std::optional<PixelFormatOptions> key;
-  if (options && *options != PixelFormatOptions{}) key = *options;
   for (const Cache::Choice& c : g_cache.choices)
-    if (c.request == want && c.options == key) return c.format;
+    if (c.request == request) return c.format;
+  SurfaceRequest want = Resolved(request);
+  bool options = want.samples != 0 || want.srgb;
   // A visual the client library refuses is no GL visual: choose again
   // without it.
   int format = 0;
-  do format = Rank(want, key ? &*key : nullptr);
+  do format = Rank(want, options);
   while (format && !IsGL(g_cache.formats[size_t(format - 1)]));
-  g_cache.choices.push_back({want, key, format});
+  g_cache.choices.push_back({request, format});
   return format;
 }
-}  // namespace
 
 const XVisualInfo* glx_VisualForFormat(int format) {
   Load();
@@ -334,36 +348,18 @@ void glx_Reset() { g_cache = Cache{}; }
 
 namespace platform::x11 {
 
-int glx_DescribePixelFormat(DCHandle, int index, PixelFormatDescriptor* out) {
+SurfaceFormat glx_ScreenFormat() {
+  if (!x11_State().display) return {};
   Load();
-  int count = int(g_cache.formats.size());
-  if (index < 1 || index > count) return 0;
-  if (out) *out = Described(size_t(index - 1));
-  return count;
+  return g_cache.formats.empty() ? SurfaceFormat{} : Described(0);
 }
 
-int glx_ChoosePixelFormat(DCHandle, const PixelFormatDescriptor& want) { return Choose(want, nullptr); }
-
-int glx_ChoosePixelFormatWithOptions(DCHandle, const PixelFormatDescriptor& want, const PixelFormatOptions& options) {
-  return Choose(want, &options);
-}
-
-PixelFormatOptions glx_DescribePixelFormatOptions(DCHandle, int index) {
+std::optional<SurfaceFormat> glx_WindowSurface(WindowId window) {
+  WindowRecord* record = x11_FindWindow(Window(window));
+  if (!record || !record->surface) return std::nullopt;
+  if (!record->pixelFormat) return SurfaceFormat{};
   Load();
-  if (index < 1 || index > int(g_cache.formats.size()) || !IsGL(g_cache.formats[size_t(index - 1)])) return {};
-  return OptionsOf(size_t(index - 1));
-}
-
-// A window's visual is fixed when it is created: the format it was created
-// with is set already, and no other can be.
-bool glx_SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor&) {
-  WindowRecord* record = x11_FindWindow(Window(dc));
-  return record && format >= 1 && format == record->pixelFormat;
-}
-
-int glx_GetPixelFormat(DCHandle dc) {
-  WindowRecord* record = x11_FindWindow(Window(dc));
-  return record ? record->pixelFormat : 0;
+  return Described(size_t(record->pixelFormat - 1));
 }
 
 }  // namespace platform::x11

@@ -21,11 +21,12 @@ constexpr WindowSystemOps kX11Windows{
     .setWindowBounds = x11_SetWindowBounds,
     .setWindowTitle = x11_SetWindowTitle,
     .windowScale = x11_WindowScale,
+    .nativeWindow = x11_NativeWindow,
+    .windowOfNative = x11_WindowOfNative,
     .eventsPending = x11_EventsPending,
     .nextEvent = x11_NextEvent,
     .waitForEvents = x11_WaitForEvents,
     .monotonicMicroseconds = SteadyMicroseconds,
-    .getDC = x11_GetDC,
     .readyToDraw = x11_ReadyToDraw,
     .createPalette = x11_CreatePalette,
     .deletePalette = x11_DeletePalette,
@@ -34,12 +35,8 @@ constexpr WindowSystemOps kX11Windows{
 };
 
 constexpr ContextOps kGlxContexts{
-    .describePixelFormat = glx_DescribePixelFormat,
-    .choosePixelFormat = glx_ChoosePixelFormat,
-    .choosePixelFormatWithOptions = glx_ChoosePixelFormatWithOptions,
-    .describePixelFormatOptions = glx_DescribePixelFormatOptions,
-    .setPixelFormat = glx_SetPixelFormat,
-    .getPixelFormat = glx_GetPixelFormat,
+    .screenFormat = glx_ScreenFormat,
+    .windowSurface = glx_WindowSurface,
     .createContext = glx_CreateContext,
     .lastContextError = glx_LastContextError,
     .deleteContext = glx_DeleteContext,

@@ -19,6 +19,7 @@ struct WindowRecord {
   Window parent = 0;
   bool topLevel = false;
   VisualID visual = 0;     // the visual the window was created with
+  bool surface = false;    // made with a surface request
   int pixelFormat = 0;     // format index of that visual (0 when not a GL format)
   Colormap ownColormap = 0;  // a colormap we made for a non-default visual
   XIC inputContext = nullptr;  // a top-level window's, when an input method is open
@@ -80,39 +81,39 @@ void x11_Close();
 bool x11_IsOpen();
 std::string x11_DisplayName();
 void x11_Flush();
-WindowId x11_CreateWindow(const WindowParams& params);
+WindowId x11_CreateWindow(const WindowRequest& request, const std::optional<SurfaceRequest>& surface);
 void x11_DestroyWindow(WindowId id);
 void x11_ShowWindow(WindowId id, bool visible);
 void x11_SetWindowBounds(WindowId id, int x, int y, int width, int height);
 void x11_SetWindowTitle(WindowId id, const std::string& title);
 double x11_WindowScale(WindowId id);
-bool x11_ReadyToDraw(DCHandle dc);
+uintptr_t x11_NativeWindow(WindowId id);
+WindowId x11_WindowOfNative(uintptr_t native);
+bool x11_ReadyToDraw(WindowId window);
 bool x11_EventsPending();
 bool x11_NextEvent(Event& event);
 void x11_WaitForEvents(int64_t timeoutMicroseconds);
-DCHandle x11_GetDC(WindowId window);
 PaletteHandle x11_CreatePalette(const std::vector<PaletteEntry>& entries);
 bool x11_DeletePalette(PaletteHandle palette);
-bool x11_SelectPalette(DCHandle dc, PaletteHandle palette, bool background);
-int x11_RealizePalette(DCHandle dc);
+bool x11_SelectPalette(WindowId window, PaletteHandle palette, bool background);
+int x11_RealizePalette(WindowId window);
 // ... and its GLX contexts (glx_*).
-int glx_DescribePixelFormat(DCHandle dc, int index, PixelFormatDescriptor* out);
-int glx_ChoosePixelFormat(DCHandle dc, const PixelFormatDescriptor& want);
-int glx_ChoosePixelFormatWithOptions(DCHandle dc, const PixelFormatDescriptor& want, const PixelFormatOptions& options);
-PixelFormatOptions glx_DescribePixelFormatOptions(DCHandle dc, int index);
-bool glx_SetPixelFormat(DCHandle dc, int format, const PixelFormatDescriptor& request);
-int glx_GetPixelFormat(DCHandle dc);
-RCHandle glx_CreateContext(DCHandle dc, const ContextRequest& request);
+SurfaceFormat glx_ScreenFormat();
+std::optional<SurfaceFormat> glx_WindowSurface(WindowId window);
+RCHandle glx_CreateContext(WindowId window, const ContextRequest& request);
 std::string glx_LastContextError();
 bool glx_DeleteContext(RCHandle rc);
-bool glx_MakeCurrent(DCHandle dc, RCHandle rc);
+bool glx_MakeCurrent(WindowId window, RCHandle rc);
 RCHandle glx_GetCurrentContext();
-bool glx_SwapBuffers(DCHandle dc);
+bool glx_SwapBuffers(WindowId window);
 void* glx_GetGLProcAddress(const char* name);
-bool glx_SetSwapInterval(DCHandle dc, int interval);
-std::optional<int> glx_GetSwapInterval(DCHandle dc);
+bool glx_SetSwapInterval(WindowId window, int interval);
+std::optional<int> glx_GetSwapInterval(WindowId window);
 
-// GLX side: the visual for a format index of the default screen, or null.
+// GLX side: the format index of the GL visual closest to a surface request
+// (0 when the screen has none), and the visual for a format index of the
+// default screen, or null.
+int glx_ChooseFormat(const SurfaceRequest& request);
 const XVisualInfo* glx_VisualForFormat(int format);
 bool glx_Available();
 void glx_Reset();  // forget cached visuals when the display closes

@@ -64,16 +64,16 @@ bool x11_DeletePalette(PaletteHandle palette) {
   return true;
 }
 
-bool x11_SelectPalette(DCHandle dc, PaletteHandle palette, bool) {
-  WindowRecord* record = x11_FindWindow(Window(dc));
+bool x11_SelectPalette(WindowId window, PaletteHandle palette, bool) {
+  WindowRecord* record = x11_FindWindow(Window(window));
   auto it = g_palettes.find(Colormap(palette));
   if (!record || it == g_palettes.end() || it->second != record->visual) return false;
   XSetWindowColormap(x11_Display(), record->window, it->first);
   return true;
 }
 
-int x11_RealizePalette(DCHandle dc) {
-  WindowRecord* record = x11_FindWindow(Window(dc));
+int x11_RealizePalette(WindowId window) {
+  WindowRecord* record = x11_FindWindow(Window(window));
   if (!record) return 0;
   XWindowAttributes attrs;
   if (!XGetWindowAttributes(x11_Display(), record->window, &attrs)) return 0;

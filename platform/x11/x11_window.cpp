@@ -1,4 +1,4 @@
-// X11 windows: creation with the visual a GL pixel format needs, destruction,
+// X11 windows: creation with the visual a surface request needs, destruction,
 // bounds, title and the style bits the framework keeps per window.
 //
 // Windows have no background (background "None"), so nothing is erased before
@@ -22,7 +22,7 @@ constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask
 constexpr long kTopLevelEvents = kChildEvents | KeyPressMask | KeyReleaseMask;
 }  // namespace
 
-WindowId x11_CreateWindow(const WindowParams& params) {
+WindowId x11_CreateWindow(const WindowRequest& params, const std::optional<SurfaceRequest>& surface) {
   Display* display = x11_Display();
   State& state = x11_State();
   Window parent = params.parent ? Window(params.parent) : RootWindow(display, state.screen);
@@ -38,7 +38,7 @@ WindowId x11_CreateWindow(const WindowParams& params) {
   attrs.event_mask = record.topLevel ? kTopLevelEvents : kChildEvents;
   attrs.bit_gravity = NorthWestGravity;
   unsigned long mask = CWBackPixmap | CWBorderPixel | CWEventMask | CWBitGravity;
-  if (params.background && !params.pixelFormat) {
+  if (params.background && !surface) {
     Colormap cmap = DefaultColormap(display, state.screen);
     XColor c{};
     c.red = uint16_t(((*params.background >> 16) & 0xFF) * 257);
@@ -55,8 +55,9 @@ WindowId x11_CreateWindow(const WindowParams& params) {
   x11_BeginErrorTrap();
   Visual* visual = CopyFromParent;
   int depth = CopyFromParent;
-  if (params.pixelFormat) {
-    int format = glx_ChoosePixelFormatWithOptions(0, *params.pixelFormat, params.pixelFormatOptions);
+  record.surface = surface.has_value();
+  if (surface) {
+    int format = glx_ChooseFormat(*surface);
     if (const XVisualInfo* vi = format ? glx_VisualForFormat(format) : nullptr) {
       visual = vi->visual;
       depth = vi->depth;
@@ -147,9 +148,20 @@ void x11_SetWindowTitle(WindowId id, const std::string& title) {
 
 // The server shows every frame swapped.
 // Nothing draws once the server is gone.
-bool x11_ReadyToDraw(DCHandle) { return !x11_State().lost; }
+bool x11_ReadyToDraw(WindowId) { return !x11_State().lost; }
 
 // The display's scale (Xft.dpi / 96), the same for every window.
 double x11_WindowScale(WindowId id) { return x11_FindWindow(Window(id)) ? x11_State().scale : 1; }
+
+}  // namespace platform::x11
+
+namespace platform::x11 {
+
+uintptr_t x11_NativeWindow(WindowId id) {
+  WindowRecord* record = x11_FindWindow(Window(id));
+  return record ? uintptr_t(record->window) : 0;
+}
+
+WindowId x11_WindowOfNative(uintptr_t native) { return x11_FindWindow(Window(native)) ? WindowId(native) : 0; }
 
 }  // namespace platform::x11

@@ -66,8 +66,7 @@ TEST(FrameworkPalette, EightBitScreenSelectsRealizesAndNotifiesTheView) {
     const platform::PaletteHandle palette = view->Palette();
     ASSERT_NE(palette, 0u);
     const platform::WindowId window = view->Handle();
-    const platform::DCHandle dc = platform::GetDC(window);
-    ASSERT_NE(dc, 0u);
+    const platform::WindowId dc = window;
 
     EXPECT_TRUE(platform::SelectPalette(dc, palette, true));
     platform::Flush();
@@ -107,8 +106,8 @@ TEST(FrameworkPalette, EightBitScreenSelectsRealizesAndNotifiesTheView) {
     Window foreign = XCreateWindow(dpy, DefaultRootWindow(dpy), 0, 0, 16, 16, 0, 8, InputOutput, info.visual,
                                    CWColormap | CWBorderPixel, &attrs);
     XSync(dpy, False);
-    EXPECT_FALSE(platform::SelectPalette(platform::DCHandle(foreign), palette, true));
-    EXPECT_EQ(platform::RealizePalette(platform::DCHandle(foreign)), 0);
+    EXPECT_FALSE(platform::SelectPalette(platform::WindowId(foreign), palette, true));
+    EXPECT_EQ(platform::RealizePalette(platform::WindowId(foreign)), 0);
     platform::Flush();
     EXPECT_EQ(WindowColormap(x, foreign), attrs.colormap);
     XDestroyWindow(dpy, foreign);
@@ -145,10 +144,10 @@ TEST(FrameworkPalette, WindowOfAnotherVisualRefusesThePalette) {
     const platform::PaletteHandle palette = platform::CreatePalette(entries);
     ASSERT_NE(palette, 0u);
 
-    const platform::DCHandle viewDC = platform::GetDC(view->Handle());
+    const platform::WindowId viewDC = view->Handle();
     EXPECT_FALSE(platform::SelectPalette(viewDC, palette, true));
     EXPECT_EQ(platform::RealizePalette(viewDC), 0);
-    const platform::DCHandle formDC = platform::GetDC(scene.form->Handle());
+    const platform::WindowId formDC = scene.form->Handle();
     EXPECT_TRUE(platform::SelectPalette(formDC, palette, true));
     EXPECT_EQ(platform::RealizePalette(formDC), 256);
     platform::Flush();

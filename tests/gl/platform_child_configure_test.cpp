@@ -11,12 +11,12 @@ TEST(PlatformChildConfigure, AChildsNewBoundsArriveAsAConfigureEvent) {
   probe::WindowProbe x;
   ASSERT_TRUE(x.Ok());
   platform::Open();
-  platform::WindowParams top;
+  platform::WindowRequest top;
   top.width = 200;
   top.height = 150;
   top.caption = "top";
   platform::WindowId parent = platform::CreateWindow(top);
-  platform::WindowParams childParams;
+  platform::WindowRequest childParams;
   childParams.parent = parent;
   childParams.x = 10;
   childParams.y = 12;

@@ -70,10 +70,10 @@ TEST(PlatformClose, AFormFreedAfterCloseSaysNothingAndItsContextsStayGone) {
   delete kept;
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(view->IsContextValid());
-  EXPECT_EQ(platform::GetDC(view->Handle()), view->DC()) << "freeing the stale form destroyed the new window";
+  EXPECT_TRUE(platform::WindowSurface(view->Handle()).has_value()) << "freeing the stale form destroyed the new window";
   for (platform::RCHandle stale : {rc, sharerRc, keptRc}) {
     EXPECT_NE(view->RC(), stale);
-    EXPECT_FALSE(platform::MakeCurrent(view->DC(), stale));
+    EXPECT_FALSE(platform::MakeCurrent(view->Surface(), stale));
     EXPECT_FALSE(platform::DeleteContext(stale));
   }
   EXPECT_EQ(platform::GetCurrentContext(), 0u);
@@ -89,7 +89,7 @@ TEST(PlatformClose, ForeignContextIdsBindAndDeleteNothing) {
   GLScene scene;
   ASSERT_TRUE(scene.Show());
   platform::RCHandle rc = scene.view->RC();
-  platform::DCHandle dc = scene.view->DC();
+  platform::WindowId dc = scene.view->Surface();
   platform::OffscreenHandle surface = platform::CreateOffscreen(4, 4);
   ASSERT_NE(surface, 0u);
   for (platform::RCHandle id : {platform::RCHandle(surface), rc + 1, platform::RCHandle(0x1000), platform::kOtherContext}) {

@@ -20,7 +20,7 @@ TEST(PlatformPaletteCalls, APaletteIsSelectedRealizedAndFreedOnce) {
 #endif
   GLForm app(100, 80, "palette calls");
   app.form->HandleNeeded();
-  const platform::DCHandle dc = platform::GetDC(app.form->Handle());
+  const platform::WindowId dc = app.form->Handle();
   ASSERT_NE(dc, 0u);
   std::vector<platform::PaletteEntry> entries;
   for (int i = 0; i < 16; ++i) entries.push_back({uint8_t(i * 17), uint8_t(255 - i * 17), 128, 0});
@@ -44,7 +44,7 @@ TEST(PlatformPaletteCalls, AnotherGdiObjectIsNoPalette) {
   HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
   ASSERT_NE(brush, nullptr);
   const auto handle = platform::PaletteHandle(reinterpret_cast<uintptr_t>(brush));
-  EXPECT_FALSE(platform::SelectPalette(platform::GetDC(app.form->Handle()), handle, false));
+  EXPECT_FALSE(platform::SelectPalette(app.form->Handle(), handle, false));
   EXPECT_FALSE(platform::DeletePalette(handle));
   LOGBRUSH got{};
   EXPECT_EQ(GetObjectW(brush, sizeof got, &got), int(sizeof got)) << "the brush was deleted";

@@ -43,7 +43,7 @@ class PlatformXErrors : public ::testing::Test {
   // A top-level window of ours that another client has destroyed: our
   // records still hold it, the server no longer does.
   platform::WindowId WindowDestroyedByAnotherClient() {
-    platform::WindowParams params;
+    platform::WindowRequest params;
     params.width = params.height = 32;
     platform::WindowId window = platform::CreateWindow(params);
     // Creating another waits for the server, so the first one's set-up
@@ -59,7 +59,7 @@ class PlatformXErrors : public ::testing::Test {
 
 TEST_F(PlatformXErrors, TrappedRequestFailsWithTheErrorByName) {
   platform::WindowId gone = WindowDestroyedByAnotherClient();
-  platform::WindowParams child;
+  platform::WindowRequest child;
   child.parent = gone;
   try {
     platform::CreateWindow(child);
@@ -75,7 +75,7 @@ TEST_F(PlatformXErrors, UntrappedErrorIsReportedByNameRequestAndResource) {
   platform::SetWindowBounds(gone, 1, 2, 30, 40);
   // Creating a window waits for the server first, which delivers the error
   // of the request before; that error is not the new window's.
-  platform::WindowParams params;
+  platform::WindowRequest params;
   EXPECT_NE(platform::CreateWindow(params), 0u);
   std::string text = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(text, "X11: BadWindow in X_ConfigureWindow on window " + Hex(gone) + "\n");

@@ -16,12 +16,14 @@ TEST(ViewContext, CreatedWithTheWindowAndBoundOnlyDuringAFrame) {
   GLScene scene;
   TCountingView* view = scene.view;
   EXPECT_FALSE(view->IsContextValid());
-  EXPECT_EQ(view->DC(), 0u);
+  EXPECT_EQ(view->Surface(), 0u);
   EXPECT_EQ(view->RC(), 0u);
 
   platform::WindowId window = view->Handle();
   ASSERT_TRUE(view->IsContextValid());
-  EXPECT_EQ(view->DC(), platform::GetDC(window));
+  EXPECT_EQ(view->Surface(), window);
+  ASSERT_TRUE(platform::WindowSurface(window).has_value());
+  EXPECT_TRUE(platform::WindowSurface(window)->gl);
   EXPECT_FALSE(view->IsContextCurrent());
 
   TPaintProbe probe;
@@ -46,7 +48,7 @@ TEST(ViewContext, NoneInDesignModeAndPaintDrawsNothing) {
 
   ASSERT_TRUE(view->HandleAllocated());
   EXPECT_FALSE(view->IsContextValid());
-  EXPECT_EQ(view->DC(), 0u);
+  EXPECT_EQ(view->Surface(), 0u);
   ASSERT_TRUE(scene.Show());
   ASSERT_TRUE(scene.Paint());
   EXPECT_GE(view->paints, 2);
@@ -100,7 +102,7 @@ TEST(ViewContext, RecreatedWindowReplacesTheContextAndKeepsTheSettings) {
     ASSERT_TRUE(scene.Paint());
 
     platform::WindowId oldWindow = view->Handle();
-    probe::ContextMark oldContext = x.Mark(view->RC(), view->DC());
+    probe::ContextMark oldContext = x.Mark(view->RC(), view->Surface());
     ASSERT_NE(oldContext.id, 0u);
     ASSERT_TRUE(x.ContextExists(oldContext));
     int framesBefore = view->frames;
@@ -110,8 +112,8 @@ TEST(ViewContext, RecreatedWindowReplacesTheContextAndKeepsTheSettings) {
     ASSERT_TRUE(view->HandleAllocated());
     EXPECT_NE(view->Handle(), oldWindow);
     ASSERT_TRUE(view->IsContextValid());
-    EXPECT_EQ(view->DC(), platform::GetDC(view->Handle()));
-    probe::ContextMark newContext = x.Mark(view->RC(), view->DC());
+    EXPECT_EQ(view->Surface(), view->Handle());
+    probe::ContextMark newContext = x.Mark(view->RC(), view->Surface());
     EXPECT_NE(newContext.id, oldContext.id);
     EXPECT_TRUE(x.ContextExists(newContext));
     platform::Flush();

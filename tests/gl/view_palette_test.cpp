@@ -1,5 +1,5 @@
-// The view on a real 8-bit PseudoColor server: format 1 needs a palette, the
-// view asks for a colour-index format, builds a 256-entry colormap that the
+// The view on a real 8-bit PseudoColor server: the screen's format needs a
+// palette, the view asks for a colour-index surface, builds a 256-entry colormap that the
 // server holds exactly as computed, keeps one palette across a re-created
 // window and frees it with the window. There is no GL visual, so no context
 // is made, nothing is drawn and no X error is printed.
@@ -32,9 +32,9 @@ TEST(ViewPalette, EightBitScreenGetsOnePaletteAndNoContext) {
     TPaintProbe probe;
     view->SetOnPaint(probe.Handler());
 
-    platform::PixelFormatDescriptor format1;
-    ASSERT_GT(platform::DescribePixelFormat(0, 1, &format1), 0);
-    EXPECT_TRUE(format1.flags & platform::pfNeedPalette);
+    const platform::SurfaceFormat format1 = platform::ScreenFormat();
+    EXPECT_TRUE(format1.needsPalette);
+    EXPECT_TRUE(format1.indexed);
     EXPECT_EQ(format1.colorBits, 8);
     // The screen's 3-3-2 layout.
     EXPECT_EQ(format1.redBits, 3);
@@ -45,15 +45,17 @@ TEST(ViewPalette, EightBitScreenGetsOnePaletteAndNoContext) {
     EXPECT_EQ(format1.blueShift, 6);
 
     TCreateParams params = view->Params();
-    ASSERT_TRUE(params.PixelFormat.has_value());
-    EXPECT_EQ(params.PixelFormat->pixelType, platform::pfTypeColorIndex);
-    EXPECT_EQ(params.PixelFormat->flags, 0x25u | platform::pfNeedPalette);
-    EXPECT_EQ(params.PixelFormat->colorBits, 8);
+    ASSERT_TRUE(params.Surface.has_value());
+    EXPECT_TRUE(params.Surface->indexed);
+    EXPECT_TRUE(params.Surface->doubleBuffer);
+    EXPECT_FALSE(params.Surface->stereo);
 
     view->SetCamera(scene.NewCamera());  // makes the window
     ASSERT_TRUE(view->HandleAllocated());
     EXPECT_FALSE(view->IsContextValid());
-    EXPECT_EQ(view->DC(), 0u);
+    EXPECT_EQ(view->Surface(), 0u);
+    ASSERT_TRUE(platform::WindowSurface(view->Handle()).has_value());
+    EXPECT_FALSE(platform::WindowSurface(view->Handle())->gl);
     first = Colormap(view->Palette());
     ASSERT_NE(first, 0u);
 

@@ -1,11 +1,16 @@
-// The view's pixel format and what reaches the screen on true-colour screens:
-// a 24-bit RGBA request without a palette, the background read back exactly
+// The view's surface and what reaches the screen on true-colour screens:
+// a 24-bit RGBA request without a palette (on Win32 the exact pixel-format
+// descriptor of that request), the background read back exactly
 // (inside the frame and from the screen), on the default screen and (X11) on
 // a DirectColor default visual.
 #include "tests/gl/gl_fixture.h"
 #include "tests/support/window_probe.h"
 #ifndef _WIN32
 #include "tests/support/x_probe.h"
+#else
+#include "tests/support/native_window.h"
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #endif
 
 namespace {
@@ -41,13 +46,14 @@ void ExpectGreenFrame(GLScene& scene) {
   EXPECT_EQ(bits[0], 8);
   EXPECT_EQ(bits[1], 8);
   EXPECT_EQ(bits[2], 8);
-  // The format the window got, as the platform describes it.
-  int format = platform::GetPixelFormat(view->DC());
-  platform::PixelFormatDescriptor got;
-  ASSERT_GT(platform::DescribePixelFormat(view->DC(), format, &got), 0) << "format " << format;
-  const uint32_t wanted = platform::pfDrawToWindow | platform::pfSupportOpenGL | platform::pfDoubleBuffer;
-  EXPECT_EQ(got.flags & (wanted | platform::pfNeedPalette), wanted);
-  EXPECT_EQ(got.pixelType, platform::pfTypeRGBA);
+  // The surface the window got, as the platform describes it.
+  std::optional<platform::SurfaceFormat> surface = platform::WindowSurface(view->Handle());
+  ASSERT_TRUE(surface.has_value());
+  const platform::SurfaceFormat& got = *surface;
+  EXPECT_TRUE(got.gl);
+  EXPECT_TRUE(got.doubleBuffer);
+  EXPECT_FALSE(got.needsPalette);
+  EXPECT_FALSE(got.indexed);
   EXPECT_EQ((std::vector<int>{got.redBits, got.greenBits, got.blueBits}), (std::vector<int>{8, 8, 8}));
   EXPECT_GE(got.depthBits, 16);
 
@@ -63,22 +69,34 @@ void ExpectGreenFrame(GLScene& scene) {
 TEST(ViewPixelFormat, TrueColourScreenAsksFor24BitRGBAWithoutPalette) {
   PrivateDisplay server;
   GLScene scene;
-  platform::PixelFormatDescriptor first;
-  ASSERT_GT(platform::DescribePixelFormat(0, 1, &first), 0);
-  ASSERT_FALSE(first.flags & platform::pfNeedPalette);
+  ASSERT_FALSE(platform::ScreenFormat().needsPalette);
 
   TCreateParams params = scene.view->Params();
-  ASSERT_TRUE(params.PixelFormat.has_value());
-  platform::PixelFormatDescriptor want;  // every other field zero
-  want.size = 40;
-  want.version = 1;
-  want.flags = platform::pfDrawToWindow | platform::pfSupportOpenGL | platform::pfDoubleBuffer;
-  want.pixelType = platform::pfTypeRGBA;
+  ASSERT_TRUE(params.Surface.has_value());
+  platform::SurfaceRequest want;  // every other field zero or off
   want.colorBits = 24;
   want.depthBits = 32;
-  want.layerType = platform::pfMainPlane;
-  EXPECT_EQ(want.flags, 0x25u);
-  EXPECT_TRUE(*params.PixelFormat == want);
+  want.doubleBuffer = true;
+  EXPECT_TRUE(*params.Surface == want);
+#ifdef _WIN32
+  // The format set on the window's DC is the one the system's chooser gives
+  // for the request's descriptor: size 40, version 1, draw to window, OpenGL
+  // and double buffering (0x25), RGBA, 24 colour and 32 depth bits, the main
+  // plane, zero in every other field.
+  scene.view->HandleNeeded();
+  HDC dc = GetDC(probe::NativeWindow<HWND>(scene.view->Handle()));  // its own DC (CS_OWNDC)
+  PIXELFORMATDESCRIPTOR pfd{};
+  pfd.nSize = 40;
+  pfd.nVersion = 1;
+  pfd.dwFlags = 0x25;
+  pfd.iPixelType = PFD_TYPE_RGBA;
+  pfd.cColorBits = 24;
+  pfd.cDepthBits = 32;
+  pfd.iLayerType = PFD_MAIN_PLANE;
+  ASSERT_EQ(sizeof pfd, 40u);
+  EXPECT_NE(GetPixelFormat(dc), 0);
+  EXPECT_EQ(GetPixelFormat(dc), ChoosePixelFormat(dc, &pfd));
+#endif
 
   ExpectGreenFrame(scene);
 }
@@ -92,9 +110,7 @@ TEST(ViewPixelFormat, DirectColorDefaultVisualDrawsTrueColours) {
   ASSERT_TRUE(x.Ok());
   ASSERT_EQ(DefaultVisual(x.Dpy(), DefaultScreen(x.Dpy()))->c_class, DirectColor);
   GLScene scene;
-  platform::PixelFormatDescriptor first;
-  ASSERT_GT(platform::DescribePixelFormat(0, 1, &first), 0);
-  EXPECT_FALSE(first.flags & platform::pfNeedPalette);
+  EXPECT_FALSE(platform::ScreenFormat().needsPalette);
   ExpectGreenFrame(scene);
 }
 #endif

@@ -351,7 +351,7 @@ TEST(ViewRenderOptions, ALegacyViewAtItsDefaultsSaysWhatItGot) {
   EXPECT_EQ(view->ActualSwapInterval(), TOGLView::kPlatformSwapInterval);
   view->SetSwapInterval(1);
   ASSERT_TRUE(view->IsContextValid());
-  EXPECT_EQ(view->ActualSwapInterval(), platform::GetSwapInterval(view->DC()).value_or(TOGLView::kPlatformSwapInterval));
+  EXPECT_EQ(view->ActualSwapInterval(), platform::GetSwapInterval(view->Surface()).value_or(TOGLView::kPlatformSwapInterval));
 }
 
 TEST(ViewRenderOptions, StencilAndAlphaBitsAreAskedForAndGot) {

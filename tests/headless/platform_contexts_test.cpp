@@ -1,7 +1,7 @@
 // The headless backend's contexts through the seam: a context binds to its
 // window and is the current one, a swap finishes its frame, and its id is
 // refused once it is deleted or the platform closed (a stale id never
-// reaches the driver); a pixel format is set once per window.
+// reaches the driver); a window's surface is what its request asked for.
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
@@ -9,19 +9,16 @@
 namespace {
 
 struct Window {
-  platform::WindowId id = 0;
-  platform::DCHandle dc = 0;
+  platform::WindowId dc = 0;
   Window() {
     platform::Open();
-    platform::WindowParams params;
+    platform::WindowRequest params;
     params.width = 32, params.height = 24;
-    id = platform::CreateWindow(params);
-    dc = platform::GetDC(id);
-    platform::PixelFormatDescriptor request;
-    request.stencilBits = 8;
-    int format = platform::ChoosePixelFormat(dc, request, {});
-    EXPECT_TRUE(platform::SetPixelFormat(dc, format, request));
-    EXPECT_FALSE(platform::SetPixelFormat(dc, platform::ChoosePixelFormat(dc, {}, {}), {}));  // once only
+    platform::SurfaceRequest surface;
+    surface.stencilBits = 8;
+    dc = platform::CreateWindow(params, surface);
+    std::optional<platform::SurfaceFormat> got = platform::WindowSurface(dc);
+    EXPECT_TRUE(got && got->gl && got->stencilBits == 8 && got->depthBits > 0);
   }
   ~Window() { platform::Close(); }
 };
@@ -42,6 +39,14 @@ TEST(HeadlessContexts, AContextBindsToItsWindowAndItsIdGoesStaleWithIt) {
   EXPECT_FALSE(platform::DeleteContext(rc));
   EXPECT_FALSE(platform::MakeCurrent(w.dc, rc));
   EXPECT_FALSE(platform::MakeCurrent(w.dc, rc + 1));  // never handed out
+}
+
+TEST(HeadlessContexts, AWindowWithoutASurfaceGetsNoContext) {
+  Window w;
+  platform::WindowId plain = platform::CreateWindow(platform::WindowRequest{});
+  EXPECT_FALSE(platform::WindowSurface(plain).has_value());
+  EXPECT_EQ(platform::CreateContext(plain), 0u);
+  EXPECT_NE(platform::LastContextError().find("no GL surface"), std::string::npos) << platform::LastContextError();
 }
 
 TEST(HeadlessContexts, CloseReleasesTheContextsAndTheirIdsAreRefusedAfter) {

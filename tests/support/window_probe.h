@@ -99,8 +99,8 @@ class WindowProbe {
   // Moves and sizes the window (a top-level's client area) as the user or
   // a window manager would, outside the code under test.
   void SetBoundsFromOutside(platform::WindowId window, const Bounds& bounds);
-  // Marks the context rc, made for dc; call it while rc exists.
-  ContextMark Mark(platform::RCHandle rc, platform::DCHandle dc);
+  // Marks the context rc, made for window; call it while rc exists.
+  ContextMark Mark(platform::RCHandle rc, platform::WindowId window);
   // Whether the marked context still exists.
   bool ContextExists(const ContextMark& mark);
 

@@ -129,14 +129,15 @@ void WindowProbe::SetBoundsFromOutside(platform::WindowId window, const Bounds& 
 
 // The platform hands out ids, not HGLRCs: the context is bound for a moment
 // to read which HGLRC it is, and what was bound before comes back.
-ContextMark WindowProbe::Mark(platform::RCHandle rc, platform::DCHandle dc) {
-  if (!rc || !dc) return {};
+ContextMark WindowProbe::Mark(platform::RCHandle rc, platform::WindowId window) {
+  if (!rc || !window) return {};
   HGLRC previous = wglGetCurrentContext();
   HDC previousDc = wglGetCurrentDC();
   uint64_t id = 0;
-  if (platform::MakeCurrent(dc, rc)) id = uint64_t(reinterpret_cast<uintptr_t>(wglGetCurrentContext()));
+  if (platform::MakeCurrent(window, rc)) id = uint64_t(reinterpret_cast<uintptr_t>(wglGetCurrentContext()));
   wglMakeCurrent(previousDc, previous);
-  return ContextMark{id, GetPixelFormat(reinterpret_cast<HDC>(dc))};
+  HDC dc = GetDC(Hwnd(window));  // the window's own (CS_OWNDC): nothing to release
+  return ContextMark{id, GetPixelFormat(dc)};
 }
 
 bool WindowProbe::ContextExists(const ContextMark& mark) {

@@ -85,7 +85,7 @@ void WindowProbe::SetBoundsFromOutside(platform::WindowId window, const Bounds& 
 
 // The platform hands out ids, not GLXContexts: the context is bound for a
 // moment to read which GLXContext it is, and what was bound before comes back.
-ContextMark WindowProbe::Mark(platform::RCHandle rc, platform::DCHandle dc) {
+ContextMark WindowProbe::Mark(platform::RCHandle rc, platform::WindowId window) {
   using Fn = GLXContextID (*)(const GLXContext);
   static Fn fn = reinterpret_cast<Fn>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXGetContextIDEXT")));
   if (!fn || !rc) return {};
@@ -93,7 +93,7 @@ ContextMark WindowProbe::Mark(platform::RCHandle rc, platform::DCHandle dc) {
   GLXDrawable drawable = glXGetCurrentDrawable();
   GLXContext previous = glXGetCurrentContext();
   uint64_t id = 0;
-  if (platform::MakeCurrent(dc, rc)) id = uint64_t(fn(glXGetCurrentContext()));
+  if (platform::MakeCurrent(window, rc)) id = uint64_t(fn(glXGetCurrentContext()));
   if (previous) glXMakeCurrent(display, drawable, previous);
   else platform::MakeCurrent(0, 0);
   return ContextMark{id, 0};

@@ -15,13 +15,13 @@
 namespace {
 
 using platform::PaletteEntry;
-using platform::PixelFormatDescriptor;
+using platform::SurfaceFormat;
 
-PixelFormatDescriptor Layout(uint8_t depth, uint8_t rBits, uint8_t rShift, uint8_t gBits, uint8_t gShift,
+SurfaceFormat Layout(uint8_t depth, uint8_t rBits, uint8_t rShift, uint8_t gBits, uint8_t gShift,
                              uint8_t bBits, uint8_t bShift) {
-  PixelFormatDescriptor pfd;
-  pfd.flags = platform::pfNeedPalette;
-  pfd.pixelType = platform::pfTypeColorIndex;
+  SurfaceFormat pfd;
+  pfd.needsPalette = true;
+  pfd.indexed = true;
   pfd.colorBits = depth;
   pfd.redBits = rBits;
   pfd.redShift = rShift;
@@ -40,7 +40,7 @@ uint8_t Spread(unsigned index, unsigned bits, unsigned shift) {
   return uint8_t(2 * r > mask ? q + 1 : q);
 }
 
-PaletteEntry Reference(unsigned i, const PixelFormatDescriptor& p) {
+PaletteEntry Reference(unsigned i, const SurfaceFormat& p) {
   return {Spread(i, p.redBits, p.redShift), Spread(i, p.greenBits, p.greenShift),
           Spread(i, p.blueBits, p.blueShift), 0};
 }
@@ -67,7 +67,7 @@ const Override* OverrideAt(unsigned i) {
 }
 
 TEST(PaletteEntries, Layout332GetsTheSystemColours) {
-  const PixelFormatDescriptor pfd = Layout(8, 3, 0, 3, 3, 2, 6);
+  const SurfaceFormat pfd = Layout(8, 3, 0, 3, 3, 2, 6);
   const std::vector<PaletteEntry> entries = BuildPaletteEntries(pfd);
   ASSERT_EQ(entries.size(), 256u);
   EXPECT_EQ(Text(entries[0]), Text({0, 0, 0, 0}));
@@ -87,7 +87,7 @@ TEST(PaletteEntries, OtherEightBitLayoutsKeepTheirComputedEntries) {
   EXPECT_EQ(Spread(3, 3, 0), 109);
   struct Case {
     const char* what;
-    PixelFormatDescriptor pfd;
+    SurfaceFormat pfd;
   };
   const Case cases[] = {
       {"3-2-3", Layout(8, 3, 0, 2, 3, 3, 5)},
@@ -113,7 +113,7 @@ TEST(PaletteEntries, OtherEightBitLayoutsKeepTheirComputedEntries) {
 TEST(PaletteEntries, EveryChannelWidthRoundsToNearest) {
   for (uint8_t bits = 1; bits <= 8; ++bits) {
     SCOPED_TRACE(std::to_string(bits) + " bits");
-    const PixelFormatDescriptor pfd = Layout(8, bits, 0, bits, 0, bits, 0);
+    const SurfaceFormat pfd = Layout(8, bits, 0, bits, 0, bits, 0);
     const std::vector<PaletteEntry> entries = BuildPaletteEntries(pfd);
     ASSERT_EQ(entries.size(), 256u);
     for (unsigned i = 0; i < 256; ++i) {
@@ -126,12 +126,12 @@ TEST(PaletteEntries, EveryChannelWidthRoundsToNearest) {
 }
 
 TEST(PaletteEntries, OtherDepthsGiveZeroEntries) {
-  const PixelFormatDescriptor layouts[] = {
+  const SurfaceFormat layouts[] = {
       Layout(4, 1, 0, 2, 1, 1, 3),
       Layout(16, 5, 0, 6, 5, 5, 11),
       Layout(0, 2, 0, 3, 2, 3, 5),
   };
-  for (const PixelFormatDescriptor& pfd : layouts) {
+  for (const SurfaceFormat& pfd : layouts) {
     SCOPED_TRACE(std::to_string(pfd.colorBits) + " bits");
     const std::vector<PaletteEntry> entries = BuildPaletteEntries(pfd);
     ASSERT_EQ(entries.size(), 256u);
