@@ -18,7 +18,8 @@
 // another view. Each has a "what you got" twin (ActualSamples() ...), and a
 // change at run time re-creates the window.
 // With every option at its default the view makes the legacy context on
-// today's pixel format and issues the same calls. A core-profile or an
+// today's surface (24-bit colour, 32-bit depth, double-buffered) and issues
+// the same calls. A core-profile or an
 // OpenGL ES context cannot run the legacy scene pass: with a camera it runs
 // the modern one; without, its frame is bind, clear, viewport, OnPaint,
 // swap, unbind.
@@ -225,7 +226,7 @@ class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOG
   std::optional<ogl_options::ContextInfo> contextInfo_;  // read from the driver once asked
 };
 
-// The 256 entries of the palette for a pixel format's channel layout: each
+// The 256 entries of the palette for a surface format's channel layout: each
 // channel spread over 0..255 (rounded to nearest, ties to even); the exact
 // 3-3-2 layout gets the twelve system colours at their fixed indices. For a
 // depth other than 8 bits no entry is computed: all stay zero but for those

@@ -5,7 +5,7 @@
 // Contexts of views linked by ShareWith share their objects: a new context
 // shares with any live context of its group, so the views may come up in any
 // order and either may be re-created. With ShareContext a view draws with
-// ShareWith's context itself when both windows have the same pixel format
+// ShareWith's context itself when both windows have the same surface
 // and ask for the same context; otherwise it shares objects only.
 #include <algorithm>
 

@@ -25,7 +25,7 @@ bool ListHasWord(std::string_view list, std::string_view word) {
   return false;
 }
 
-std::string DescribeHandle(uintptr_t id) {
+std::string DescribeHandle(uint64_t id) {
   char text[32];
   std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(id));
   return text;

@@ -37,7 +37,7 @@ inline uint32_t NextGeneration() {
 }  // namespace handle_detail
 
 // "0x2a00000003": an id as messages name it.
-std::string DescribeHandle(uintptr_t id);
+std::string DescribeHandle(uint64_t id);
 
 template <class T, class Id = uintptr_t>
 class HandleTable {

@@ -21,13 +21,12 @@
 // Handles are plain integers, 0 meaning "none": WindowId a window, RCHandle
 // a context, PaletteHandle a palette (X11: a colormap of the default
 // visual, Win32: an HPALETTE), OffscreenHandle an offscreen surface.
-// Contexts and offscreen surfaces are generation-checked ids
-// (platform/handle_table.h), never pointers: a stale or foreign one is
-// refused (false, nothing, or an Error naming it) and never reaches the
-// driver; a window id is the backend's own (X11: the X window, Win32: the
-// HWND), looked up in its records, so one that is not ours does nothing.
-// Close releases every context of the display. Errors that the caller must
-// see (no display, a window the system refused) raise
+// Windows, contexts and offscreen surfaces are generation-checked ids
+// (platform/handle_table.h, platform/window_table.h), never native handles
+// nor pointers: a stale or foreign one is refused (false, nothing, or an
+// Error naming it) and never reaches the system. Close releases every
+// context of the display and makes its window ids stale. Errors
+// that the caller must see (no display, a window the system refused) raise
 // platform::Error (platform/error.h: a member of the component set's one
 // exception family) with a message that starts with the subsystem ("X11:
 // ...", "GLX: ...", "Win32: ...", "WGL: ..."); the GL operations report
@@ -47,7 +46,8 @@
 
 namespace platform {
 
-// A window of ours (see the table above for what it is on each backend).
+// A window of ours: a generation-checked id, not the system's handle (tests
+// reach that through tests/support/native_window.h only).
 using WindowId = uint64_t;
 // A GL rendering context.
 using RCHandle = uintptr_t;
@@ -172,7 +172,8 @@ struct OGLVIEW_API WindowRequest {
 // can draw on when the screen has none (see WindowSurface). The functions
 // below do nothing (or return 0, false, none) for a window that is not ours.
 OGLVIEW_API WindowId CreateWindow(const WindowRequest& request, const std::optional<SurfaceRequest>& surface = std::nullopt);
-// Destroys the window and its child windows; their ids are no longer ours.
+// Destroys the window and its child windows; their ids are stale from then
+// on (no new window ever takes them).
 OGLVIEW_API void DestroyWindow(WindowId window);
 // Shows (X11: maps) or hides the window.
 OGLVIEW_API void ShowWindow(WindowId window, bool visible);

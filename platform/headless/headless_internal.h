@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/headless/headless.h"
+#include "platform/window_table.h"
 
 namespace platform::headless {
 
@@ -16,8 +17,7 @@ struct WindowRecord {
 
 struct State {
   bool open = false;
-  WindowId nextId = 1;
-  std::map<WindowId, WindowRecord> windows;
+  WindowTable<WindowRecord> windows;  // generation-checked ids
   std::vector<WindowId> order;  // creation order
   std::deque<Event> events;
   int64_t clock = 0;

@@ -42,8 +42,7 @@ void ExposeTree(WindowId id) {
 State& headless_State() { return g_state; }
 
 WindowRecord* headless_FindWindow(WindowId window) {
-  auto it = g_state.windows.find(window);
-  return it == g_state.windows.end() ? nullptr : &it->second;
+  return g_state.windows.Find(window);
 }
 
 void headless_Open() {
@@ -65,9 +64,9 @@ void headless_Flush() {}
 WindowId headless_CreateWindow(const WindowRequest& params, const std::optional<SurfaceRequest>& surface) {
   if (!g_state.open) throw Error("Headless: CreateWindow: the platform is not open");
   if (params.parent && !headless_FindWindow(params.parent))
-    throw Error("Headless: CreateWindow: parent window " + std::to_string(params.parent) + " does not exist");
-  WindowId id = g_state.nextId++;
-  WindowRecord& r = g_state.windows[id];
+    throw Error("Headless: CreateWindow: parent window " + DescribeHandle(params.parent) + " does not exist");
+  WindowId id = g_state.windows.Add(WindowRecord{});
+  WindowRecord& r = *g_state.windows.Find(id);
   r.state.parent = params.parent;
   r.state.x = params.x;
   r.state.y = params.y;
@@ -86,9 +85,9 @@ void headless_DestroyWindow(WindowId id) {
   std::vector<WindowId> gone{id};
   for (size_t i = 0; i < gone.size(); ++i)
     for (WindowId w : g_state.order)
-      if (g_state.windows.at(w).state.parent == gone[i]) gone.push_back(w);
+      if (headless_FindWindow(w)->state.parent == gone[i]) gone.push_back(w);
   for (WindowId w : gone) {
-    g_state.windows.erase(w);
+    g_state.windows.Remove(w);
     std::erase(g_state.order, w);
     std::erase_if(g_state.events, [w](const Event& e) { return e.window == w; });
   }
@@ -141,7 +140,7 @@ int64_t headless_MonotonicMicroseconds() { return g_state.clock; }
 // Nothing paces the drawing: a frame may be drawn at any time.
 bool headless_ReadyToDraw(WindowId) { return true; }
 
-// No indexed screens: the one pixel format is true colour and needs none.
+// No indexed screens: every surface is true colour and needs none.
 PaletteHandle headless_CreatePalette(const std::vector<PaletteEntry>&) { return 0; }
 bool headless_DeletePalette(PaletteHandle) { return false; }
 bool headless_SelectPalette(WindowId, PaletteHandle, bool) { return false; }

@@ -33,9 +33,10 @@ void OutputDone(void*, wl_output*) {}
 void OutputText(void*, wl_output*, const char*) {}
 void OutputScale(void*, wl_output* output, int32_t factor) {
   g_state.outputs[output] = factor > 0 ? factor : 1;
-  for (auto& [id, record] : g_state.windows)
-    for (wl_output* o : record.outputs)
-      if (o == output) wl_ScaleChanged(record);
+  for (WindowId id : g_state.windows.Ids())
+    if (WindowRecord* record = wl_FindWindow(id))
+      for (wl_output* o : record->outputs)
+        if (o == output) wl_ScaleChanged(*record);
 }
 const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDone, OutputScale, OutputText,
                                            OutputText};
@@ -108,8 +109,7 @@ wl_display* wl_Display() {
 }
 
 WindowRecord* wl_FindWindow(WindowId id) {
-  auto it = g_state.windows.find(id);
-  return it == g_state.windows.end() ? nullptr : &it->second;
+  return g_state.windows.Find(id);
 }
 
 WindowRecord* wl_FindSurface(wl_surface* surface) {

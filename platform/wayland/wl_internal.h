@@ -5,13 +5,14 @@
 // A top-level window is an xdg_toplevel (through libdecor when the
 // compositor draws no decorations); a child window is a subsurface of its
 // parent's surface, placed in the parent's coordinates. A window created
-// with a pixel format is drawn by EGL (wl_egl_window); any other shows a
+// with a surface request is drawn by EGL (wl_egl_window); any other shows a
 // buffer of ours in its background colour (transparent without one), so that
 // its own children can show. Bounds are logical (surface) units; buffers are
 // in pixels, the window's scale times as large.
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/window_table.h"
 
 #include <wayland-client.h>
 
@@ -103,9 +104,8 @@ struct State {
   wl_keyboard* keyboard = nullptr;
   std::map<wl_output*, int> outputs;  // each output's integer scale
   libdecor* decor = nullptr;
-  std::map<WindowId, WindowRecord> windows;
+  WindowTable<WindowRecord> windows;  // generation-checked ids
   std::map<wl_surface*, WindowId> surfaces;  // our windows' surfaces
-  WindowId nextId = 1;
   std::deque<Event> queue;
 
   // Pointer.

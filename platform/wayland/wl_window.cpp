@@ -6,7 +6,7 @@
 //
 // A window without GL shows a shared-memory buffer of its background colour
 // (transparent without one), so that the windows inside it show too; a
-// window made with a pixel format shows what EGL swaps into it (wl_egl.cpp).
+// window made with a surface request shows what EGL swaps into it (wl_egl.cpp).
 // A shown child is a desynchronized subsurface, so that a view's frames
 // show as they are swapped. Wayland lets no client place its top-level
 // windows: their x and y stay what the program set. Lacks: minimized and
@@ -316,7 +316,7 @@ void DestroyRecord(WindowId id) {
   if (WindowRecord* parent = wl_FindWindow(record->parent)) std::erase(parent->children, id);
   wl_ForgetWindowInput(id);
   std::erase_if(s.queue, [id](const Event& ev) { return ev.window == id; });
-  s.windows.erase(id);
+  s.windows.Remove(id);
 }
 
 }  // namespace
@@ -385,8 +385,8 @@ void wl_QueueExposeTree(const WindowRecord& record) {
 void wl_DestroyAllWindows() {
   State& s = wl_State();
   std::vector<WindowId> tops;
-  for (auto& [id, record] : s.windows)
-    if (!wl_FindWindow(record.parent)) tops.push_back(id);
+  for (WindowId id : s.windows.Ids())
+    if (!wl_FindWindow(wl_FindWindow(id)->parent)) tops.push_back(id);
   for (WindowId id : tops) DestroyRecord(id);
 }
 
@@ -399,9 +399,9 @@ WindowId wl_CreateWindow(const WindowRequest& params, const std::optional<Surfac
   wl_Display();
   WindowRecord* parent = nullptr;
   if (params.parent && !(parent = wl_FindWindow(params.parent)))
-    throw Error("Wayland: cannot create a window: its parent does not exist");
-  WindowId id = s.nextId++;
-  WindowRecord& record = s.windows[id];
+    throw Error("Wayland: cannot create a window: its parent " + DescribeHandle(params.parent) + " does not exist");
+  WindowId id = s.windows.Add(WindowRecord{});
+  WindowRecord& record = *s.windows.Find(id);
   record.id = id;
   record.parent = params.parent;
   record.topLevel = !params.parent;

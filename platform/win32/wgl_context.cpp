@@ -75,7 +75,7 @@ namespace platform::win32 {
 RCHandle wgl_CreateContext(WindowId window, const ContextRequest& request) {
   std::string why;
   HGLRC rc = nullptr;
-  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
+  WindowRecord* record = win32_FindWindow(window);
   HDC hdc = record ? record->dc : nullptr;
   HGLRC* shared = request.shareWith ? g_contexts.Find(request.shareWith) : nullptr;
   HGLRC share = shared ? *shared : nullptr;
@@ -122,7 +122,7 @@ bool wgl_DeleteContext(RCHandle rc) {
 
 bool wgl_MakeCurrent(WindowId window, RCHandle rc) {
   if (!window && !rc) return !wglGetCurrentContext() || wglMakeCurrent(nullptr, nullptr);
-  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
+  WindowRecord* record = win32_FindWindow(window);
   HGLRC* context = g_contexts.Find(rc);
   return record && context && wglMakeCurrent(record->dc, *context);
 }
@@ -135,7 +135,7 @@ RCHandle wgl_GetCurrentContext() {
 }
 
 bool wgl_SwapBuffers(WindowId window) {
-  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
+  WindowRecord* record = win32_FindWindow(window);
   return record && ::SwapBuffers(record->dc);
 }
 

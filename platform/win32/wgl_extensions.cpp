@@ -119,7 +119,7 @@ void* wgl_GetGLProcAddress(const char* name) {
 bool wgl_SetSwapInterval(WindowId window, int interval) {
   const WglExtensions& ext = wgl_Extensions();
   if (!ext.swapControl || interval < -1 || (interval < 0 && !ext.swapTear)) return false;
-  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
+  WindowRecord* record = win32_FindWindow(window);
   if (!record || wglGetCurrentDC() != record->dc) return false;
   if (!reinterpret_cast<PFNWGLSWAPINTERVALEXTPROC>(ext.swapInterval)(interval)) return false;
   record->swapInterval = interval;
@@ -129,7 +129,7 @@ bool wgl_SetSwapInterval(WindowId window, int interval) {
 
 std::optional<int> wgl_GetSwapInterval(WindowId window) {
   const WglExtensions& ext = wgl_Extensions();
-  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
+  WindowRecord* record = win32_FindWindow(window);
   if (!ext.swapControl || !record) return std::nullopt;
   if (wglGetCurrentContext() && wglGetCurrentDC() == record->dc)
     return reinterpret_cast<PFNWGLGETSWAPINTERVALEXTPROC>(ext.getSwapInterval)();

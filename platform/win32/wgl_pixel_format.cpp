@@ -198,7 +198,7 @@ SurfaceFormat wgl_ScreenFormat() {
 }
 
 std::optional<SurfaceFormat> wgl_WindowSurface(WindowId window) {
-  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
+  WindowRecord* record = win32_FindWindow(window);
   if (!record || !record->surface) return std::nullopt;
   int format = ::GetPixelFormat(record->dc);
   return format ? Describe(record->dc, format) : SurfaceFormat{};

@@ -16,10 +16,8 @@ constexpr const wchar_t* kClassName = L"OGLViewWindow";
 
 State& win32_State() { return g_state; }
 
-WindowRecord* win32_FindWindow(HWND window) {
-  auto it = g_state.windows.find(window);
-  return it == g_state.windows.end() ? nullptr : &it->second;
-}
+WindowRecord* win32_FindWindow(WindowId id) { return g_state.windows.Find(id); }
+WindowRecord* win32_FindNative(HWND window) { return g_state.windows.FindNative(window); }
 
 void win32_RaiseLastError(const std::string& what) {
   DWORD code = GetLastError();
@@ -50,7 +48,7 @@ void win32_Open() {
 void win32_Close() {
   if (!g_state.open) return;
   wgl_ReleaseContexts();
-  while (!g_state.windows.empty()) win32_DestroyWindow(WindowId(g_state.windows.begin()->first));
+  while (!g_state.windows.Empty()) win32_DestroyWindow(g_state.windows.Ids().front());
   g_state.events.clear();
   if (g_state.finePeriod) {
     timeEndPeriod(1);

@@ -54,7 +54,7 @@ void Push(Event ev) { win32_State().events.push_back(std::move(ev)); }
 Event Make(HWND window, EventType type) {
   Event ev;
   ev.type = type;
-  ev.window = WindowId(reinterpret_cast<uintptr_t>(window));
+  ev.window = WindowId(reinterpret_cast<uintptr_t>(window));  // the HWND until taken (see State::events)
   return ev;
 }
 
@@ -95,9 +95,9 @@ void PushConfigure(HWND window, const WindowRecord& record) {
 
 // A palette change concerns the views inside the top-level window.
 void PushPaletteChanged(HWND topLevel, bool installed) {
-  for (auto& [w, record] : win32_State().windows)
-    if (!record.topLevel && GetAncestor(w, GA_ROOT) == topLevel) {
-      Event ev = Make(w, EventType::colormapChanged);
+  for (WindowId id : win32_State().windows.Ids())
+    if (const WindowRecord& record = *win32_FindWindow(id); !record.topLevel && GetAncestor(record.window, GA_ROOT) == topLevel) {
+      Event ev = Make(record.window, EventType::colormapChanged);
       ev.installed = installed;
       Push(ev);
     }
@@ -118,7 +118,7 @@ void PushWheel(HWND window, WPARAM wParam, bool horizontal) {
   DWORD at = GetMessagePos();
   POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
   HWND target = WindowFromPoint(p);
-  while (target && !win32_FindWindow(target)) target = GetParent(target);
+  while (target && !win32_FindNative(target)) target = GetParent(target);
   if (!target || GetAncestor(target, GA_ROOT) != GetAncestor(window, GA_ROOT)) target = window;
   ScreenToClient(target, &p);
   Event ev = Make(target, EventType::wheel);
@@ -142,7 +142,7 @@ uint32_t ShiftBeforeKey(WPARAM vk, bool down) {
 void PointerSeenIn(HWND window, LPARAM lParam, uint32_t shift) {
   State& state = win32_State();
   if (state.pointerIn == window) return;
-  if (state.pointerIn && win32_FindWindow(state.pointerIn)) {
+  if (state.pointerIn && win32_FindNative(state.pointerIn)) {
     POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     MapWindowPoints(window, state.pointerIn, &p, 1);
     Event leave = Make(state.pointerIn, EventType::mouseLeave);
@@ -159,7 +159,7 @@ void PointerSeenIn(HWND window, LPARAM lParam, uint32_t shift) {
 }  // namespace
 
 LRESULT CALLBACK win32_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  WindowRecord* record = win32_FindWindow(window);
+  WindowRecord* record = win32_FindNative(window);
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -280,7 +280,8 @@ bool win32_NextEvent(Event& event) {
       event = std::move(state.events.front());
       state.events.pop_front();
       // Events for windows already destroyed on our side are stale.
-      if (win32_FindWindow(reinterpret_cast<HWND>(event.window))) return true;
+      event.window = state.windows.IdOf(reinterpret_cast<HWND>(uintptr_t(event.window)));
+      if (event.window) return true;
     }
     MSG msg;
     if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;

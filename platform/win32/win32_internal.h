@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/window_table.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -38,9 +39,11 @@ struct State {
   bool open = false;
   HINSTANCE instance = nullptr;
   ATOM windowClass = 0;
-  std::map<HWND, WindowRecord> windows;
+  WindowTable<WindowRecord, HWND> windows;  // our windows by id, and by HWND
   std::set<HPALETTE> palettes;  // made by CreatePalette, not yet deleted
-  std::deque<Event> events;   // filled by the window procedure
+  // Filled by the window procedure; an event's window is its HWND until it
+  // is taken (a window's first messages come before it has an id).
+  std::deque<Event> events;
   bool finePeriod = false;    // timeBeginPeriod(1) in force
   HWND pointerIn = nullptr;   // our window the pointer was last seen in
 };
@@ -50,7 +53,10 @@ State& win32_State();
 inline LPCWSTR win32_ClassName() {
   return reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(win32_State().windowClass));
 }
-WindowRecord* win32_FindWindow(HWND window);
+// The record of one of our windows by its id, or by its HWND (the window
+// procedure); null for any other.
+WindowRecord* win32_FindWindow(WindowId id);
+WindowRecord* win32_FindNative(HWND window);
 
 // "Win32: <what> failed: <the system's message for GetLastError()>".
 [[noreturn]] void win32_RaiseLastError(const std::string& what);

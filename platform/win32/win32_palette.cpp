@@ -28,8 +28,8 @@ bool win32_DeletePalette(PaletteHandle palette) {
   HPALETTE p = reinterpret_cast<HPALETTE>(palette);
   if (!win32_State().palettes.erase(p)) return false;
   // A DC must not keep a deleted palette selected.
-  for (auto& [w, record] : win32_State().windows)
-    if (record.palette == p) {
+  for (WindowId id : win32_State().windows.Ids())
+    if (WindowRecord& record = *win32_FindWindow(id); record.palette == p) {
       SelectPalette(record.dc, HPALETTE(GetStockObject(DEFAULT_PALETTE)), TRUE);
       record.palette = nullptr;
     }
@@ -38,7 +38,7 @@ bool win32_DeletePalette(PaletteHandle palette) {
 
 bool win32_SelectPalette(WindowId window, PaletteHandle palette, bool background) {
   HPALETTE p = reinterpret_cast<HPALETTE>(palette);
-  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
+  WindowRecord* record = win32_FindWindow(window);
   if (!record || !win32_State().palettes.count(p)) return false;
   if (!::SelectPalette(record->dc, p, background)) return false;
   record->palette = p;
@@ -46,7 +46,7 @@ bool win32_SelectPalette(WindowId window, PaletteHandle palette, bool background
 }
 
 int win32_RealizePalette(WindowId window) {
-  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(window));
+  WindowRecord* record = win32_FindWindow(window);
   if (!record) return 0;
   UINT n = ::RealizePalette(record->dc);
   return n == GDI_ERROR ? 0 : int(n);

@@ -34,8 +34,10 @@ RECT OuterRect(HWND window, DWORD style, int x, int y, int width, int height) {
 WindowId win32_CreateWindow(const WindowRequest& params, const std::optional<SurfaceRequest>& surface) {
   State& state = win32_State();
   if (!state.open) throw Error("Win32: the platform is not open");
-  HWND parent = reinterpret_cast<HWND>(params.parent);
-  if (params.parent && !win32_FindWindow(parent)) throw Error("Win32: parent window does not exist");
+  WindowRecord* parentRecord = params.parent ? win32_FindWindow(params.parent) : nullptr;
+  if (params.parent && !parentRecord)
+    throw Error("Win32: cannot create window: parent window " + DescribeHandle(params.parent) + " does not exist");
+  HWND parent = parentRecord ? parentRecord->window : nullptr;
   bool topLevel = !params.parent;
   DWORD style = kClipStyle | (params.visible ? WS_VISIBLE : 0) | (topLevel ? kTopLevelStyle : WS_CHILD);
   int x = params.x, y = params.y, w = std::max(1, params.width), h = std::max(1, params.height);
@@ -66,37 +68,44 @@ WindowId win32_CreateWindow(const WindowRequest& params, const std::optional<Sur
     uint32_t c = *params.background;
     record.background = CreateSolidBrush(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
   }
-  state.windows[window] = record;
-  return WindowId(reinterpret_cast<uintptr_t>(window));
+  try {
+    return state.windows.Add(record, window);
+  } catch (...) {
+    ::DestroyWindow(window);
+    if (record.background) DeleteObject(record.background);
+    throw;
+  }
 }
 
 void win32_DestroyWindow(WindowId id) {
   State& state = win32_State();
-  HWND window = reinterpret_cast<HWND>(id);
-  WindowRecord* record = win32_FindWindow(window);
+  WindowRecord* record = win32_FindWindow(id);
   if (!record) return;
+  HWND window = record->window;
   // Child windows of ours go with it: forget their records too.
-  std::vector<HWND> gone{window};
-  for (size_t i = 0; i < gone.size(); ++i)
-    for (auto& [w, r] : state.windows)
-      if (r.parent == gone[i]) gone.push_back(w);
+  std::vector<WindowId> gone{id};
+  for (size_t i = 0; i < gone.size(); ++i) {
+    HWND parent = win32_FindWindow(gone[i])->window;
+    for (WindowId w : state.windows.Ids())
+      if (win32_FindWindow(w)->parent == parent) gone.push_back(w);
+  }
   ::DestroyWindow(window);
-  for (HWND w : gone) {
+  for (WindowId w : gone) {
     WindowRecord* r = win32_FindWindow(w);
     if (r->background) DeleteObject(r->background);
-    if (state.pointerIn == w) state.pointerIn = nullptr;
-    state.windows.erase(w);
+    if (state.pointerIn == r->window) state.pointerIn = nullptr;
+    state.windows.Remove(w);
   }
 }
 
 void win32_ShowWindow(WindowId id, bool visible) {
-  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
+  WindowRecord* record = win32_FindWindow(id);
   if (!record) return;
   ::ShowWindow(record->window, visible ? (record->topLevel ? SW_SHOW : SW_SHOWNA) : SW_HIDE);
 }
 
 void win32_SetWindowBounds(WindowId id, int x, int y, int width, int height) {
-  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
+  WindowRecord* record = win32_FindWindow(id);
   if (!record) return;
   width = std::max(1, width);
   height = std::max(1, height);
@@ -111,7 +120,7 @@ void win32_SetWindowBounds(WindowId id, int x, int y, int width, int height) {
 }
 
 void win32_SetWindowTitle(WindowId id, const std::string& title) {
-  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
+  WindowRecord* record = win32_FindWindow(id);
   if (record) SetWindowTextW(record->window, win32_Wide(title).c_str());
 }
 
@@ -126,12 +135,10 @@ double win32_WindowScale(WindowId) { return 1; }
 namespace platform::win32 {
 
 uintptr_t win32_NativeWindow(WindowId id) {
-  WindowRecord* record = win32_FindWindow(reinterpret_cast<HWND>(id));
+  WindowRecord* record = win32_FindWindow(id);
   return record ? reinterpret_cast<uintptr_t>(record->window) : 0;
 }
 
-WindowId win32_WindowOfNative(uintptr_t native) {
-  return win32_FindWindow(reinterpret_cast<HWND>(native)) ? WindowId(native) : 0;
-}
+WindowId win32_WindowOfNative(uintptr_t native) { return win32_State().windows.IdOf(reinterpret_cast<HWND>(native)); }
 
 }  // namespace platform::win32

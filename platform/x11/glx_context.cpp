@@ -124,7 +124,7 @@ namespace platform::x11 {
 RCHandle glx_CreateContext(WindowId window, const ContextRequest& request) {
   std::string why;
   GLXContext rc = nullptr;
-  WindowRecord* record = x11_FindWindow(Window(window));
+  WindowRecord* record = x11_FindWindow(window);
   const XVisualInfo* vi = record && record->pixelFormat && glx_Available() ? glx_VisualForFormat(record->pixelFormat)
                                                                           : nullptr;
   const ContextRecord* share = request.shareWith ? g_contexts.Find(request.shareWith) : nullptr;
@@ -181,7 +181,7 @@ bool glx_MakeCurrent(WindowId window, RCHandle rc) {
   }
   // Nothing binds to a window of a server that went away.
   if (x11_State().lost) return false;
-  WindowRecord* record = x11_FindWindow(Window(window));
+  WindowRecord* record = x11_FindWindow(window);
   const ContextRecord* r = g_contexts.Find(rc);
   // Checked here rather than trapped: a visual mismatch is the one error a
   // bind can meet, and a trap would cost two round trips every frame.
@@ -197,7 +197,7 @@ RCHandle glx_GetCurrentContext() {
 }
 
 bool glx_SwapBuffers(WindowId window) {
-  WindowRecord* record = x11_FindWindow(Window(window));
+  WindowRecord* record = x11_FindWindow(window);
   if (!record || !x11_State().display || x11_State().lost) return false;
   glXSwapBuffers(x11_State().display, record->window);
   return true;

@@ -31,7 +31,7 @@ void* glx_GetGLProcAddress(const char* name) {
 }
 
 bool glx_SetSwapInterval(WindowId window, int interval) {
-  WindowRecord* record = x11_FindWindow(Window(window));
+  WindowRecord* record = x11_FindWindow(window);
   if (!record || interval < -1) return false;
   if (glx_HasExtension("GLX_EXT_swap_control") && (interval >= 0 || glx_HasExtension("GLX_EXT_swap_control_tear"))) {
     auto set = reinterpret_cast<PFNGLXSWAPINTERVALEXTPROC>(GetGLProcAddress("glXSwapIntervalEXT"));
@@ -48,7 +48,7 @@ bool glx_SetSwapInterval(WindowId window, int interval) {
 }
 
 std::optional<int> glx_GetSwapInterval(WindowId window) {
-  WindowRecord* record = x11_FindWindow(Window(window));
+  WindowRecord* record = x11_FindWindow(window);
   if (!record) return std::nullopt;
   if (glx_HasExtension("GLX_EXT_swap_control")) {
     unsigned value = 0;

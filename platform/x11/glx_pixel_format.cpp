@@ -355,7 +355,7 @@ SurfaceFormat glx_ScreenFormat() {
 }
 
 std::optional<SurfaceFormat> glx_WindowSurface(WindowId window) {
-  WindowRecord* record = x11_FindWindow(Window(window));
+  WindowRecord* record = x11_FindWindow(window);
   if (!record || !record->surface) return std::nullopt;
   if (!record->pixelFormat) return SurfaceFormat{};
   Load();

@@ -152,10 +152,8 @@ Display* x11_Display() {
   return g_state.display;
 }
 
-WindowRecord* x11_FindWindow(Window window) {
-  auto it = g_state.windows.find(window);
-  return it == g_state.windows.end() ? nullptr : &it->second;
-}
+WindowRecord* x11_FindWindow(WindowId id) { return g_state.windows.Find(id); }
+WindowRecord* x11_FindNative(Window window) { return g_state.windows.FindNative(window); }
 
 void x11_BeginErrorTrap() {
   // Earlier requests' errors arrive here, before the trap is set.
@@ -220,11 +218,12 @@ void x11_Close() {
   glx_ReleaseContexts();
   x11_ForgetPalettes();  // the colormaps go with the connection
   glx_Reset();
-  for (auto& [window, record] : g_state.windows) {
+  for (WindowId id : g_state.windows.Ids()) {
+    WindowRecord& record = *g_state.windows.Find(id);
     if (record.inputContext) XDestroyIC(record.inputContext);
     if (record.ownColormap) XFreeColormap(g_state.display, record.ownColormap);
   }
-  g_state.windows.clear();
+  g_state.windows.Clear();  // their ids are stale from then on, after another Open too
   x11_CloseInputMethod();
   g_nextIdOfClosed = XAllocID(g_state.display);
   // A display whose server went away is not closed: closing it would have

@@ -70,7 +70,7 @@ bool IsRepeatRelease(Display* display, const XEvent& xe) {
 bool TranslateInPixels(XEvent& xe, Event& ev) {
   State& state = x11_State();
   ev = Event{};
-  ev.window = WindowId(xe.xany.window);
+  ev.window = state.windows.IdOf(xe.xany.window);
   switch (xe.type) {
     case Expose:
       ev.type = EventType::expose;
@@ -81,7 +81,7 @@ bool TranslateInPixels(XEvent& xe, Event& ev) {
       return true;
     case ConfigureNotify: {
       if (xe.xconfigure.window != xe.xconfigure.event) return false;
-      WindowRecord* record = x11_FindWindow(xe.xconfigure.window);
+      WindowRecord* record = x11_FindNative(xe.xconfigure.window);
       if (!record) return false;
       ev.type = EventType::configure;
       ev.x = xe.xconfigure.x;
@@ -133,7 +133,7 @@ bool TranslateInPixels(XEvent& xe, Event& ev) {
       return true;
     case KeyPress:
     case KeyRelease: {
-      WindowRecord* record = x11_FindWindow(xe.xkey.window);
+      WindowRecord* record = x11_FindNative(xe.xkey.window);
       if (!record) return false;
       x11_TranslateKey(xe.xkey, *record, ev, std::exchange(state.composedKeycode, 0));
       ev.shift = ShiftFromState(xe.xkey.state);
@@ -146,7 +146,7 @@ bool TranslateInPixels(XEvent& xe, Event& ev) {
           xe.xfocus.detail == NotifyDetailNone)
         return false;
       ev.type = xe.type == FocusIn ? EventType::focusIn : EventType::focusOut;
-      if (WindowRecord* record = x11_FindWindow(xe.xfocus.window); record && record->inputContext) {
+      if (WindowRecord* record = x11_FindNative(xe.xfocus.window); record && record->inputContext) {
         if (xe.type == FocusIn) XSetICFocus(record->inputContext);
         else XUnsetICFocus(record->inputContext);
       }
@@ -205,7 +205,7 @@ bool x11_NextEvent(Event& event) {
     // window a key goes to has the focus, so its context gets it too.
     if ((type == KeyPress || type == FocusIn) && !state.inputMethodTried) {
       x11_NeedInputMethod();
-      if (WindowRecord* record = x11_FindWindow(xe.xany.window); record && record->inputContext && type == KeyPress)
+      if (WindowRecord* record = x11_FindNative(xe.xany.window); record && record->inputContext && type == KeyPress)
         XSetICFocus(record->inputContext);
     }
     if (XFilterEvent(&xe, None)) {
@@ -231,7 +231,7 @@ bool x11_NextEvent(Event& event) {
       continue;
     }
     // Events for windows already destroyed on our side are stale.
-    if (!x11_FindWindow(xe.xany.window)) continue;
+    if (!x11_FindNative(xe.xany.window)) continue;
     if (IsRepeatRelease(display, xe)) continue;
     if (Translate(xe, event)) return true;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/window_table.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -35,7 +36,7 @@ struct State {
   std::string name;
   Atom wmProtocols = 0;
   Atom wmDeleteWindow = 0;
-  std::map<Window, WindowRecord> windows;
+  WindowTable<WindowRecord, Window> windows;  // our windows by id, and by X window
   XIM inputMethod = nullptr;
   bool inputMethodTried = false;  // whether x11_NeedInputMethod has run since Open
   bool detectableRepeat = false;  // the server sends no release between repeats
@@ -50,7 +51,10 @@ State& x11_State();
 int x11_ToPixels(int logical);
 int x11_ToLogical(int pixels);
 Display* x11_Display();  // raises Error when the display is not open
-WindowRecord* x11_FindWindow(Window window);
+// The record of one of our windows by its id, or by its X window (events,
+// parents); null for any other.
+WindowRecord* x11_FindWindow(WindowId id);
+WindowRecord* x11_FindNative(Window window);
 
 // Error trapping: X protocol errors raised by our requests between Begin and
 // End are recorded instead of being reported; End waits for the server and

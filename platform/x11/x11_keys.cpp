@@ -170,8 +170,9 @@ void x11_NeedInputMethod() {
   if (cLocale) std::setlocale(LC_CTYPE, saved.c_str());
   if (!state.inputMethod) return;
   // The windows made before it get their input contexts now.
-  for (auto& [window, record] : state.windows)
-    if (record.topLevel && !record.inputContext) record.inputContext = x11_CreateInputContext(window);
+  for (WindowId id : state.windows.Ids())
+    if (WindowRecord& record = *state.windows.Find(id); record.topLevel && !record.inputContext)
+      record.inputContext = x11_CreateInputContext(record.window);
 }
 
 void x11_CloseInputMethod() {

@@ -52,8 +52,9 @@ void x11_ForgetPalettes() { g_palettes.clear(); }
 bool x11_DeletePalette(PaletteHandle palette) {
   auto it = g_palettes.find(Colormap(palette));
   if (it == g_palettes.end() || !x11_State().display) return false;
-  for (auto& [w, record] : x11_State().windows)
-    if (record.visual == it->second) {
+  for (WindowId id : x11_State().windows.Ids())
+    if (const WindowRecord& record = *x11_FindWindow(id); record.visual == it->second) {
+      Window w = record.window;
       // A window must not keep a freed colormap.
       XWindowAttributes attrs;
       if (XGetWindowAttributes(x11_Display(), w, &attrs) && attrs.colormap == it->first)
@@ -65,7 +66,7 @@ bool x11_DeletePalette(PaletteHandle palette) {
 }
 
 bool x11_SelectPalette(WindowId window, PaletteHandle palette, bool) {
-  WindowRecord* record = x11_FindWindow(Window(window));
+  WindowRecord* record = x11_FindWindow(window);
   auto it = g_palettes.find(Colormap(palette));
   if (!record || it == g_palettes.end() || it->second != record->visual) return false;
   XSetWindowColormap(x11_Display(), record->window, it->first);
@@ -73,7 +74,7 @@ bool x11_SelectPalette(WindowId window, PaletteHandle palette, bool) {
 }
 
 int x11_RealizePalette(WindowId window) {
-  WindowRecord* record = x11_FindWindow(Window(window));
+  WindowRecord* record = x11_FindWindow(window);
   if (!record) return 0;
   XWindowAttributes attrs;
   if (!XGetWindowAttributes(x11_Display(), record->window, &attrs)) return 0;

@@ -25,8 +25,10 @@ constexpr long kTopLevelEvents = kChildEvents | KeyPressMask | KeyReleaseMask;
 WindowId x11_CreateWindow(const WindowRequest& params, const std::optional<SurfaceRequest>& surface) {
   Display* display = x11_Display();
   State& state = x11_State();
-  Window parent = params.parent ? Window(params.parent) : RootWindow(display, state.screen);
-  if (params.parent && !x11_FindWindow(parent)) throw Error("X11: parent window does not exist");
+  WindowRecord* parentRecord = params.parent ? x11_FindWindow(params.parent) : nullptr;
+  if (params.parent && !parentRecord)
+    throw Error("X11: cannot create window: parent window " + DescribeHandle(params.parent) + " does not exist");
+  Window parent = parentRecord ? parentRecord->window : RootWindow(display, state.screen);
 
   WindowRecord record;
   record.parent = parent;
@@ -72,7 +74,7 @@ WindowId x11_CreateWindow(const WindowRequest& params, const std::optional<Surfa
   }
   // Otherwise the window takes its parent's visual (the root's is the default).
   if (!record.visual)
-    record.visual = params.parent ? x11_FindWindow(parent)->visual
+    record.visual = parentRecord ? parentRecord->visual
                                   : XVisualIDFromVisual(DefaultVisual(display, state.screen));
 
   Window window = XCreateWindow(display, parent, x11_ToPixels(params.x), x11_ToPixels(params.y),
@@ -97,47 +99,58 @@ WindowId x11_CreateWindow(const WindowRequest& params, const std::optional<Surfa
     record.inputContext = x11_CreateInputContext(window);
   }
   if (!params.caption.empty() || record.topLevel) XStoreName(display, window, params.caption.c_str());
-  state.windows[window] = record;
+  WindowId id = 0;
+  try {
+    id = state.windows.Add(record, window);
+  } catch (...) {
+    if (record.inputContext) XDestroyIC(record.inputContext);
+    XDestroyWindow(display, window);
+    if (record.ownColormap) XFreeColormap(display, record.ownColormap);
+    throw;
+  }
   if (params.visible) XMapWindow(display, window);
-  return WindowId(window);
+  return id;
 }
 
 void x11_DestroyWindow(WindowId id) {
   State& state = x11_State();
   if (!state.display) return;
-  WindowRecord* record = x11_FindWindow(Window(id));
+  WindowRecord* record = x11_FindWindow(id);
   if (!record) return;
+  Window window = record->window;
   // Child windows of ours go with it: forget their records too.
-  std::vector<Window> gone{record->window};
-  for (size_t i = 0; i < gone.size(); ++i)
-    for (auto& [w, r] : state.windows)
-      if (r.parent == gone[i]) gone.push_back(w);
-  for (Window w : gone)
+  std::vector<WindowId> gone{id};
+  for (size_t i = 0; i < gone.size(); ++i) {
+    Window parent = x11_FindWindow(gone[i])->window;
+    for (WindowId w : state.windows.Ids())
+      if (x11_FindWindow(w)->parent == parent) gone.push_back(w);
+  }
+  for (WindowId w : gone)
     if (XIC ic = x11_FindWindow(w)->inputContext) XDestroyIC(ic);
-  XDestroyWindow(state.display, Window(id));
-  for (Window w : gone) {
+  XDestroyWindow(state.display, window);
+  for (WindowId w : gone) {
     WindowRecord* r = x11_FindWindow(w);
     if (r->ownColormap) XFreeColormap(state.display, r->ownColormap);
-    state.windows.erase(w);
+    state.windows.Remove(w);
   }
 }
 
 void x11_ShowWindow(WindowId id, bool visible) {
-  WindowRecord* record = x11_FindWindow(Window(id));
+  WindowRecord* record = x11_FindWindow(id);
   if (!record) return;
   if (visible) XMapWindow(x11_Display(), record->window);
   else XUnmapWindow(x11_Display(), record->window);
 }
 
 void x11_SetWindowBounds(WindowId id, int x, int y, int width, int height) {
-  WindowRecord* record = x11_FindWindow(Window(id));
+  WindowRecord* record = x11_FindWindow(id);
   if (!record) return;
   XMoveResizeWindow(x11_Display(), record->window, x11_ToPixels(x), x11_ToPixels(y),
                     unsigned(std::max(1, x11_ToPixels(width))), unsigned(std::max(1, x11_ToPixels(height))));
 }
 
 void x11_SetWindowTitle(WindowId id, const std::string& title) {
-  WindowRecord* record = x11_FindWindow(Window(id));
+  WindowRecord* record = x11_FindWindow(id);
   if (!record) return;
   Display* display = x11_Display();
   XStoreName(display, record->window, title.c_str());
@@ -151,17 +164,17 @@ void x11_SetWindowTitle(WindowId id, const std::string& title) {
 bool x11_ReadyToDraw(WindowId) { return !x11_State().lost; }
 
 // The display's scale (Xft.dpi / 96), the same for every window.
-double x11_WindowScale(WindowId id) { return x11_FindWindow(Window(id)) ? x11_State().scale : 1; }
+double x11_WindowScale(WindowId id) { return x11_FindWindow(id) ? x11_State().scale : 1; }
 
 }  // namespace platform::x11
 
 namespace platform::x11 {
 
 uintptr_t x11_NativeWindow(WindowId id) {
-  WindowRecord* record = x11_FindWindow(Window(id));
+  WindowRecord* record = x11_FindWindow(id);
   return record ? uintptr_t(record->window) : 0;
 }
 
-WindowId x11_WindowOfNative(uintptr_t native) { return x11_FindWindow(Window(native)) ? WindowId(native) : 0; }
+WindowId x11_WindowOfNative(uintptr_t native) { return x11_State().windows.IdOf(Window(native)); }
 
 }  // namespace platform::x11

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/gl/gl_fixture.h"
+#include "tests/support/native_window.h"
 #include "tests/support/x_probe.h"
 
 namespace {
@@ -35,8 +36,8 @@ class TPaletteView : public TOGLView {
   }
 };
 
-Colormap WindowColormap(XProbe& x, platform::WindowId window) {
-  auto a = x.Attributes(Window(window));
+Colormap WindowColormap(XProbe& x, Window window) {
+  auto a = x.Attributes(window);
   return a ? a->colormap : 0;
 }
 
@@ -70,7 +71,7 @@ TEST(FrameworkPalette, EightBitScreenSelectsRealizesAndNotifiesTheView) {
 
     EXPECT_TRUE(platform::SelectPalette(dc, palette, true));
     platform::Flush();
-    EXPECT_TRUE(WaitFor([&] { return WindowColormap(x, window) == Colormap(palette); }));
+    EXPECT_TRUE(WaitFor([&] { return WindowColormap(x, probe::NativeWindow<Window>(window)) == Colormap(palette); }));
     EXPECT_EQ(platform::RealizePalette(dc), 256);
     platform::Flush();
     EXPECT_TRUE(WaitFor([&] { return Installed(x, Colormap(palette)); })) << "the palette was not installed";
@@ -132,8 +133,8 @@ TEST(FrameworkPalette, WindowOfAnotherVisualRefusesThePalette) {
     GLScene scene;
     TCountingView* view = scene.view;
     ASSERT_TRUE(scene.Show());
-    auto formAttrs = x.Attributes(Window(scene.form->Handle()));
-    auto viewAttrs = x.Attributes(Window(view->Handle()));
+    auto formAttrs = x.Attributes(probe::NativeWindow<Window>(scene.form->Handle()));
+    auto viewAttrs = x.Attributes(probe::NativeWindow<Window>(view->Handle()));
     ASSERT_TRUE(formAttrs && viewAttrs);
     ASSERT_EQ(formAttrs->visual->c_class, DirectColor);
     ASSERT_NE(XVisualIDFromVisual(viewAttrs->visual), XVisualIDFromVisual(formAttrs->visual))
@@ -151,15 +152,15 @@ TEST(FrameworkPalette, WindowOfAnotherVisualRefusesThePalette) {
     EXPECT_TRUE(platform::SelectPalette(formDC, palette, true));
     EXPECT_EQ(platform::RealizePalette(formDC), 256);
     platform::Flush();
-    EXPECT_TRUE(WaitFor([&] { return WindowColormap(x, scene.form->Handle()) == Colormap(palette); }));
-    EXPECT_EQ(WindowColormap(x, view->Handle()), viewAttrs->colormap);
+    EXPECT_TRUE(WaitFor([&] { return WindowColormap(x, probe::NativeWindow<Window>(scene.form->Handle())) == Colormap(palette); }));
+    EXPECT_EQ(WindowColormap(x, probe::NativeWindow<Window>(view->Handle())), viewAttrs->colormap);
     EXPECT_TRUE(WaitFor([&] { return Installed(x, Colormap(palette)); }));
     EXPECT_TRUE(scene.Paint());  // the view still draws
 
     // Deleting the palette gives the form's window the default colormap back.
     EXPECT_TRUE(platform::DeletePalette(palette));
     platform::Flush();
-    EXPECT_TRUE(WaitFor([&] { return WindowColormap(x, scene.form->Handle()) == formAttrs->colormap; }));
+    EXPECT_TRUE(WaitFor([&] { return WindowColormap(x, probe::NativeWindow<Window>(scene.form->Handle())) == formAttrs->colormap; }));
     EXPECT_FALSE(x.QueryColors(Colormap(palette), 1).has_value()) << "the palette was not freed";
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

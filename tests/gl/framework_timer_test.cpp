@@ -11,6 +11,7 @@
 
 #include "framework/windowing/timer.h"
 #include "tests/gl/gl_fixture.h"
+#include "tests/support/native_window.h"
 #include "tests/support/wake_window.h"
 
 namespace {
@@ -31,11 +32,12 @@ class TickCounter : public TObject {
 // the window from outside the loop and records that it had to.
 class Watchdog {
  public:
-  Watchdog(platform::WindowId window, int timeoutMs) : thread_([this, window, timeoutMs] {
+  Watchdog(platform::WindowId window, int timeoutMs)
+      : thread_([this, native = probe::NativeHandle(window), timeoutMs] {
       std::unique_lock lock(mutex_);
       if (cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done_; })) return;
       fired = true;
-      WakeWindow(window);
+      WakeWindow(native);
     }) {}
   ~Watchdog() {
     {

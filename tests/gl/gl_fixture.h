@@ -44,7 +44,7 @@ class TCountingView : public TOGLView {
     ++frames;
     TOGLView::RenderScene();
   }
-  // The window-creation parameters the view asks for (its pixel format).
+  // The window-creation parameters the view asks for (its surface request).
   TCreateParams Params() {
     TCreateParams p;
     CreateParams(p);

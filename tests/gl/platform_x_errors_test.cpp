@@ -8,12 +8,13 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "tests/support/native_window.h"
 // Xlib's macros (None, Bool) would break the headers above.
 #include <X11/Xlib.h>
 
 namespace {
 
-std::string Hex(platform::WindowId id) {
+std::string Hex(uintptr_t id) {
   char text[32];
   std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(id));
   return text;
@@ -49,7 +50,7 @@ class PlatformXErrors : public ::testing::Test {
     // Creating another waits for the server, so the first one's set-up
     // requests are done before the other client destroys it.
     platform::CreateWindow(params);
-    XDestroyWindow(other_.get(), Window(window));
+    XDestroyWindow(other_.get(), probe::NativeWindow<Window>(window));
     XSync(other_.get(), False);
     return window;
   }
@@ -65,7 +66,7 @@ TEST_F(PlatformXErrors, TrappedRequestFailsWithTheErrorByName) {
     platform::CreateWindow(child);
     FAIL() << "a window was created under a destroyed parent";
   } catch (const platform::Error& e) {
-    EXPECT_EQ(std::string(e.what()), "X11: cannot create window: BadWindow in X_CreateWindow on window " + Hex(gone));
+    EXPECT_EQ(std::string(e.what()), "X11: cannot create window: BadWindow in X_CreateWindow on window " + Hex(probe::NativeHandle(gone)));
   }
 }
 
@@ -78,7 +79,7 @@ TEST_F(PlatformXErrors, UntrappedErrorIsReportedByNameRequestAndResource) {
   platform::WindowRequest params;
   EXPECT_NE(platform::CreateWindow(params), 0u);
   std::string text = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(text, "X11: BadWindow in X_ConfigureWindow on window " + Hex(gone) + "\n");
+  EXPECT_EQ(text, "X11: BadWindow in X_ConfigureWindow on window " + Hex(probe::NativeHandle(gone)) + "\n");
 }
 
 int g_foreignErrors = 0;

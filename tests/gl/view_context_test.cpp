@@ -105,6 +105,7 @@ TEST(ViewContext, RecreatedWindowReplacesTheContextAndKeepsTheSettings) {
     probe::ContextMark oldContext = x.Mark(view->RC(), view->Surface());
     ASSERT_NE(oldContext.id, 0u);
     ASSERT_TRUE(x.ContextExists(oldContext));
+    ASSERT_TRUE(x.Exists(oldWindow));
     int framesBefore = view->frames;
 
     r.run(scene);

@@ -23,6 +23,7 @@
 #include "components/world/ogl_world.h"
 #include "tests/gl/gl_fixture.h"
 #include "tests/gl_calls/gl_recorder.h"
+#include "tests/support/native_window.h"
 
 using namespace glrec;
 
@@ -372,7 +373,7 @@ TEST_P(SceneCalls, FrameIssuesExpectedSequence) {
   SceneView v = rig.AddView(0, 0, kWidth, kHeight);
   ASSERT_TRUE(v.view->IsContextValid());
   v.probe->body = [](TObject*) { Mark("OnPaint"); };
-  int64_t window = int64_t(v.view->Handle());
+  int64_t window = int64_t(probe::NativeHandle(v.view->Handle()));
   int frame = 0;
   for (const FrameCase& f : GetParam().frames) {
     SCOPED_TRACE("frame " + std::to_string(++frame));
@@ -461,7 +462,7 @@ TEST(CaptureCalls, CaptureIsThePaintFrameWithItsReadBackBeforeTheSwap) {
   SceneView v = rig.AddView(0, 0, kWidth, kHeight);
   ASSERT_TRUE(v.view->IsContextValid());
   v.probe->body = [](TObject*) { Mark("OnPaint"); };
-  int64_t window = int64_t(v.view->Handle());
+  int64_t window = int64_t(probe::NativeHandle(v.view->Handle()));
   Frame expected = DefaultFrame(window);
   auto swap = std::find_if(expected.begin(), expected.end(), [](const Step& s) { return s.name == "swap"; });
   expected.insert(swap, Step{"readback",
@@ -536,7 +537,7 @@ TEST(OptionCalls, EachOptionChangesOnlyItsOwnSteps) {
     ASSERT_TRUE(v.view->IsContextValid()) << v.view->ContextError();
     Clear();
     v.view->RenderScene();
-    ExpectSequence(Calls(), Flatten(DefaultFrame(int64_t(v.view->Handle())), c.overrides()));
+    ExpectSequence(Calls(), Flatten(DefaultFrame(int64_t(probe::NativeHandle(v.view->Handle()))), c.overrides()));
   }
 }
 
@@ -583,5 +584,5 @@ TEST(WorldCalls, ModelTexturesAreUploadedOnceAndGoWithTheirModel) {
   v.view->SetWorld(nullptr);
   EXPECT_EQ(frame().deleted, 1);
   frame();
-  ExpectSequence(Calls(), Flatten(DefaultFrame(int64_t(v.view->Handle())), {}));
+  ExpectSequence(Calls(), Flatten(DefaultFrame(int64_t(probe::NativeHandle(v.view->Handle()))), {}));
 }

@@ -1,9 +1,11 @@
 // The headless backend's contexts through the seam: a context binds to its
 // window and is the current one, a swap finishes its frame, and its id is
 // refused once it is deleted or the platform closed (a stale id never
-// reaches the driver); a window's surface is what its request asked for.
+// reaches the driver); a window's surface is what its request asked for,
+// and a window's id is refused once the window is gone.
 #include <gtest/gtest.h>
 
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 
 namespace {
@@ -61,6 +63,39 @@ TEST(HeadlessContexts, CloseReleasesTheContextsAndTheirIdsAreRefusedAfter) {
   Window again;
   EXPECT_FALSE(platform::DeleteContext(rc));
   EXPECT_FALSE(platform::MakeCurrent(again.dc, rc));
+}
+
+}  // namespace
+
+namespace {
+
+// Window ids are generation-checked on the headless backend too: one of a
+// destroyed window, a number never handed out and every id of a closed
+// display find no window, and a new window never takes an old id.
+TEST(HeadlessContexts, StaleAndForeignWindowIdsFindNoWindow) {
+  platform::Open();
+  platform::WindowRequest request;
+  request.width = request.height = 8;
+  platform::WindowId kept = platform::CreateWindow(request, platform::SurfaceRequest{});
+  platform::WindowId destroyed = platform::CreateWindow(request, platform::SurfaceRequest{});
+  platform::DestroyWindow(destroyed);
+  for (platform::WindowId id : {destroyed, kept + 1, platform::WindowId(1), platform::WindowId(2)}) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(platform::headless::DescribeWindow(id).has_value());
+    EXPECT_FALSE(platform::WindowSurface(id).has_value());
+    EXPECT_EQ(platform::CreateContext(id), 0u);
+    platform::WindowRequest under = request;
+    under.parent = id;
+    EXPECT_THROW(platform::CreateWindow(under), platform::Error);
+  }
+  EXPECT_TRUE(platform::headless::DescribeWindow(kept).has_value());
+  platform::Close();
+  platform::Open();
+  platform::WindowId again = platform::CreateWindow(request);
+  EXPECT_NE(again, kept);
+  EXPECT_FALSE(platform::headless::DescribeWindow(kept).has_value());
+  EXPECT_FALSE(platform::WindowSurface(kept).has_value());
+  platform::Close();
 }
 
 }  // namespace

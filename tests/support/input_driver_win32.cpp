@@ -2,6 +2,7 @@
 // input_driver.h).
 // Needs: a desktop the test's thread may give input to.
 #include "tests/support/input_driver.h"
+#include "tests/support/native_window.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ VirtualKey Vk(Key k) {
 // The UTF-16 unit of a symbol on no key of the layout.
 wchar_t Unit(Key k) { return k == Key::cyrillicZhe ? L'\u0436' : 0; }
 
-HWND Hwnd(platform::WindowId w) { return reinterpret_cast<HWND>(w); }
+HWND Hwnd(platform::WindowId w) { return probe::NativeWindow<HWND>(w); }
 
 void Send(INPUT& in) { EXPECT_EQ(SendInput(1, &in, sizeof in), 1u) << "SendInput: " << GetLastError(); }
 

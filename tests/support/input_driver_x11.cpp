@@ -2,6 +2,7 @@
 // own (see input_driver.h).
 // Needs: an X server with XTEST (Xvfb has it), libXtst.
 #include "tests/support/input_driver.h"
+#include "tests/support/native_window.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ std::string Driver::Missing() const { return "no XTEST on the server"; }
 bool Driver::UnderWine() { return false; }
 
 void Driver::FocusForm(platform::WindowId form) {
-  XSetInputFocus(impl_->Dpy(), Window(form), RevertToParent, CurrentTime);
+  XSetInputFocus(impl_->Dpy(), probe::NativeWindow<Window>(form), RevertToParent, CurrentTime);
 }
 void Driver::DropFocus() { XSetInputFocus(impl_->Dpy(), None, RevertToNone, CurrentTime); }
 
@@ -123,7 +124,7 @@ std::string Driver::TypeDeadAcute(const std::function<void()>& settle) {
 void Driver::MoveTo(platform::WindowId w, int px, int py) {
   int rx = 0, ry = 0;
   Window child;
-  XTranslateCoordinates(impl_->Dpy(), Window(w), DefaultRootWindow(impl_->Dpy()), px, py, &rx, &ry, &child);
+  XTranslateCoordinates(impl_->Dpy(), probe::NativeWindow<Window>(w), DefaultRootWindow(impl_->Dpy()), px, py, &rx, &ry, &child);
   MoveToScreen(rx, ry);
 }
 void Driver::MoveToScreen(int sx, int sy) { XTestFakeMotionEvent(impl_->Dpy(), 0, sx, sy, CurrentTime); }
@@ -135,24 +136,24 @@ void Driver::Notch(Wheel w) {
 }
 
 void Driver::SendButton(platform::WindowId w, bool press, Button b, int px, int py, uint32_t shift) {
-  EXPECT_TRUE(impl_->x.SendButton(Window(w), press, XButton(b), px, py, XState(shift)));
+  EXPECT_TRUE(impl_->x.SendButton(probe::NativeWindow<Window>(w), press, XButton(b), px, py, XState(shift)));
 }
 void Driver::SendMotion(platform::WindowId w, int px, int py, uint32_t shift) {
-  EXPECT_TRUE(impl_->x.SendMotion(Window(w), px, py, XState(shift)));
+  EXPECT_TRUE(impl_->x.SendMotion(probe::NativeWindow<Window>(w), px, py, XState(shift)));
 }
 void Driver::SendWheelButtons(platform::WindowId w, int px, int py) {
   for (unsigned wheel : {Button4, Button5})
-    for (bool press : {true, false}) EXPECT_TRUE(impl_->x.SendButton(Window(w), press, wheel, px, py));
+    for (bool press : {true, false}) EXPECT_TRUE(impl_->x.SendButton(probe::NativeWindow<Window>(w), press, wheel, px, py));
 }
 
 void Driver::SendCloseRequest(platform::WindowId form) {
-  EXPECT_TRUE(impl_->x.SendCloseRequest(Window(form)));
+  EXPECT_TRUE(impl_->x.SendCloseRequest(probe::NativeWindow<Window>(form)));
   XFlush(impl_->Dpy());
 }
 
 void Driver::SendMarker(platform::WindowId form) {
   XSync(impl_->Dpy(), False);
-  impl_->x.SendMotion(Window(form), 999, 999);
+  impl_->x.SendMotion(probe::NativeWindow<Window>(form), 999, 999);
   XFlush(impl_->Dpy());
 }
 bool Driver::Settle(const std::function<void()>&) { return true; }

@@ -14,8 +14,10 @@
 
 namespace probe {
 
-// The native handle of window; 0 for a window that is not ours (gone,
-// foreign) and on backends without native windows (headless, Wayland).
+// The native handle of window: a live window's, or the one a window of ours
+// had when it was last seen live here (so that a test can see the system's
+// window is gone too); 0 for an id never seen live and on backends without
+// native windows (headless, Wayland).
 uintptr_t NativeHandle(platform::WindowId window);
 // The platform's id of the native window native; 0 when it is not one of
 // ours.

@@ -5,4 +5,4 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-void WakeWindow(platform::WindowId window) { PostMessageW(reinterpret_cast<HWND>(window), WM_NULL, 0, 0); }
+void WakeWindow(uintptr_t nativeWindow) { PostMessageW(reinterpret_cast<HWND>(nativeWindow), WM_NULL, 0, 0); }

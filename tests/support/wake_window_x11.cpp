@@ -4,14 +4,17 @@
 
 #include <X11/Xlib.h>
 
-void WakeWindow(platform::WindowId window) {
+#include "platform/platform.h"
+
+void WakeWindow(uintptr_t nativeWindow) {
+  Window window = Window(nativeWindow);
   if (Display* dpy = XOpenDisplay(platform::DisplayName().c_str())) {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
-    ev.xclient.window = Window(window);
+    ev.xclient.window = window;
     ev.xclient.message_type = XInternAtom(dpy, "WATCHDOG", False);
     ev.xclient.format = 32;
-    XSendEvent(dpy, Window(window), False, NoEventMask, &ev);
+    XSendEvent(dpy, window, False, NoEventMask, &ev);
     XCloseDisplay(dpy);
   }
 }

@@ -5,6 +5,7 @@
 // format (wglMakeCurrent fails for a deleted one), the caller's current
 // context restored after.
 #include "tests/support/window_probe.h"
+#include "tests/support/native_window.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
@@ -15,20 +16,26 @@
 namespace probe {
 
 namespace {
-HWND Hwnd(platform::WindowId window) { return reinterpret_cast<HWND>(window); }
+HWND Hwnd(platform::WindowId window) { return NativeWindow<HWND>(window); }
+
+// One of our windows by its id, any other by its HWND's value, which no id
+// equals (an id's generation is in its high 32 bits, above every HWND's).
+platform::WindowId IdOf(HWND window) {
+  uintptr_t native = reinterpret_cast<uintptr_t>(window);
+  platform::WindowId id = WindowOfNative(native);
+  return id ? id : platform::WindowId(native);
+}
 
 BOOL CALLBACK CollectChild(HWND child, LPARAM out) {
   auto* list = reinterpret_cast<std::pair<HWND, std::vector<platform::WindowId>>*>(out);
-  if (GetParent(child) == list->first) list->second.push_back(platform::WindowId(reinterpret_cast<uintptr_t>(child)));
+  if (GetParent(child) == list->first) list->second.push_back(IdOf(child));
   return TRUE;
 }
 
 BOOL CALLBACK CollectTopLevel(HWND window, LPARAM out) {
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (pid == GetCurrentProcessId())
-    reinterpret_cast<std::vector<platform::WindowId>*>(out)->push_back(
-        platform::WindowId(reinterpret_cast<uintptr_t>(window)));
+  if (pid == GetCurrentProcessId()) reinterpret_cast<std::vector<platform::WindowId>*>(out)->push_back(IdOf(window));
   return TRUE;
 }
 }  // namespace

@@ -1,4 +1,4 @@
-// BuildPaletteEntries: the 256 palette entries for a pixel format's channel
+// BuildPaletteEntries: the 256 palette entries for a surface format's channel
 // layout, checked against an integer reference of the spreading formula, with
 // the twelve system colours of the 3-3-2 layout. No display needed.
 //
