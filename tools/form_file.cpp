@@ -47,6 +47,15 @@ class TToolReader : public TBinaryReader {
   void EntryFound(TPersistent* object, std::string_view name, size_t nameOffset) override {
     if (auto* c = dynamic_cast<TComponent*>(object)) form_.entryOffsets[{c, Lower(name)}] = nameOffset;
   }
+  void ValueNotTaken(const TValueNotTaken& value) override {
+    std::string what = value.path + " = " + value.stored + " is not taken";
+    if (value.prop->range) what += " (allowed: " + value.prop->range->Text() + ")";
+    notTaken.push_back({value.nameOffset, what + "; it stays " + value.kept});
+  }
+
+ public:
+  // The values not taken, with where each entry starts, in order.
+  std::vector<std::pair<size_t, std::string>> notTaken;
 
  private:
   bool standIn_;
@@ -195,6 +204,11 @@ TFormFile ReadForm(std::span<const uint8_t> bytes, const std::string& folder) {
     reader.SetBaseDirectory(folder);
     reader.ReadRootComponent(form.root.get());
     form.problems = reader.Problems();
+    for (const auto& [offset, what] : reader.notTaken) {
+      EStreamReadError at(offset, "", "");
+      std::string place = text ? ErrorInText(at, source, map.TextOffset(offset)).Place() : at.Place();
+      form.warnings.push_back(place + ": warning: " + what);
+    }
   } catch (const EStreamReadError& e) {
     throw fail(text ? ErrorInText(e, source, map.TextOffset(e.Offset())) : e);
   } catch (const Exception& e) {

@@ -11,7 +11,8 @@
 // stands. Nothing of a failed read is left: it raises TFormFileError with
 // the place ("byte N" in a binary form, "line L, column C" in a text form).
 // A read form remembers where each of its components' entries stands, so
-// that a tool refusing a value later can say where it is.
+// that a tool refusing a value later can say where it is, and lists the
+// stored values the setters did not take (warnings, with their places).
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,11 @@ struct TFormFile {
   // Faults that did not stop the read (a model file a mesh names that cannot
   // be loaded: the mesh is empty), in order.
   std::vector<std::string> problems;
+  // Stored values their setters did not take, each "line L, column C (byte
+  // N): warning: Form1.Camera1.ViewAngle = 270.0 is not taken (allowed:
+  // 0..180); it stays 45.0" ("byte N: ..." in a binary form), in order.
+  // The form is read as a program reads it: the properties keep their values.
+  std::vector<std::string> warnings;
 
   // The view named name (any name: the first view the form holds), or null.
   TComponent* FindView(const std::string& name) const;

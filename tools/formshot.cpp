@@ -9,7 +9,10 @@
 // degrees about its vertical axis (default 0), lit from the upper left
 // front, seen from above right and framed, 400x300 unless --size says.
 // OUT defaults to the input's name with ".png". Handlers the form names cannot
-// be had here: each is reported once on stderr and left empty. The view is
+// be had here: each is reported once on stderr and left empty. A stored
+// value a setter does not take (ViewAngle = 270) is a warning on stderr with
+// its place and the values allowed; the form is drawn as a program reads it
+// (the property keeps its value). The view is
 // drawn with its rendering options (samples, sRGB, context version and
 // profile, ...). Exit 0 on success, 1 on a form error (with its byte, or its
 // line and column; also a view too large for a picture), a model file that
@@ -157,6 +160,7 @@ int main(int argc, char** argv) {
   for (const std::string& name : form.missingHandlers)
     std::fprintf(stderr, "formshot: %s: warning: handler %s is not available here; its events stay empty\n",
                  input.c_str(), EscapeForMessage(name).c_str());
+  for (const std::string& warning : form.warnings) std::fprintf(stderr, "formshot: %s: %s\n", input.c_str(), warning.c_str());
   if (!form.problems.empty()) {
     for (const std::string& problem : form.problems) std::fprintf(stderr, "formshot: %s: %s\n", input.c_str(), problem.c_str());
     return 1;

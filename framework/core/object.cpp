@@ -1,6 +1,7 @@
 // Class information lookups and the class registry.
 #include "framework/core/object.h"
 
+#include <cstdio>
 #include <map>
 #include <strings.h>
 
@@ -17,6 +18,23 @@ int TEnumInfo::Ordinal(std::string_view name) const {
 const char* TEnumInfo::Name(int64_t ordinal) const {
   if (ordinal < 0 || ordinal >= int64_t(names.size())) return nullptr;
   return names[size_t(ordinal)];
+}
+
+bool TValueRange::Contains(double value) const {
+  if (!(lowIncluded ? value >= low : value > low)) return false;
+  return unboundedHigh ? value == value : (highIncluded ? value <= high : value < high);
+}
+
+std::string TValueRange::Text() const {
+  auto number = [](double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", v);
+    return std::string(buffer);
+  };
+  if (unboundedHigh) return (lowIncluded ? number(low) + " or more" : "above " + number(low));
+  if (lowIncluded && highIncluded) return number(low) + ".." + number(high);
+  return (lowIncluded ? "from " : "above ") + number(low) + (highIncluded ? " up to " : " up to, not including, ") +
+         number(high);
 }
 
 bool TClassInfo::InheritsFrom(const TClassInfo& other) const {

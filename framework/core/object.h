@@ -95,6 +95,21 @@ struct OGLVIEW_API TOverloaded : F... {
 // Deduces a TOverloaded from the function objects it is given.
 template <class... F> TOverloaded(F...) -> TOverloaded<F...>;
 
+// The values a numeric property's setter takes: from low to high, each end
+// included or not (an open end: "above 0"). A setter that ignores a value
+// outside it declares it in its table entry, so that tools can say so.
+struct OGLVIEW_API TValueRange {
+  double low = 0;              // The smallest value, or the bound above which values lie.
+  double high = 0;             // The largest value, or the bound below which values lie.
+  bool lowIncluded = true;     // Whether low itself is taken.
+  bool highIncluded = true;    // Whether high itself is taken.
+  bool unboundedHigh = false;  // No upper end: every value above low is taken.
+  // Whether value lies in the range (NaN never does).
+  bool Contains(double value) const;
+  // "0..180", "above 0", "0 or more", "0 up to, not including, 1": for messages.
+  std::string Text() const;
+};
+
 // One entry of a class's published-property table: its name, kind, default
 // and the accessors its kind uses (built by the props:: builders).
 struct OGLVIEW_API TPropInfo {
@@ -106,6 +121,9 @@ struct OGLVIEW_API TPropInfo {
   const TClassInfo* classInfo = nullptr;      // Object and Component: the declared class
   const char* eventType = nullptr;            // Event: the event type's name
   TPropAccess access{};                       // The accessors (the builders set them).
+
+  // Integer and Single: the values the setter takes, when it declares them.
+  std::optional<TValueRange> range = std::nullopt;
 
   // Whether the kind is Integer, Boolean, Enum, Color or Set.
   bool IsOrdinal() const { return std::holds_alternative<TOrdinalAccess>(access); }

@@ -48,10 +48,13 @@ TPropInfo Ordinal(const char* name, TPropKind kind, std::optional<int64_t> def,
   return p;
 }
 
-// A 32-bit integer entry, left out at its default def.
+// A 32-bit integer entry, left out at its default def; range: the values its
+// setter takes, when it ignores others.
 template <class T, auto Get, auto Set>
-TPropInfo Int(const char* name, std::optional<int32_t> def = {}) {
-  return Ordinal<T, Get, Set>(name, TPropKind::Integer, def ? std::optional<int64_t>(*def) : std::nullopt);
+TPropInfo Int(const char* name, std::optional<int32_t> def = {}, std::optional<TValueRange> range = {}) {
+  TPropInfo p = Ordinal<T, Get, Set>(name, TPropKind::Integer, def ? std::optional<int64_t>(*def) : std::nullopt);
+  p.range = range;
+  return p;
 }
 // A boolean entry, left out at its default def.
 template <class T, auto Get, auto Set>
@@ -75,15 +78,17 @@ TPropInfo SetOf(const char* name, const TEnumInfo& elements, std::optional<uint3
 }
 
 // A single-precision float entry; left out when 0, or with Stored (a
-// member bool T::F() const) when Stored says so.
+// member bool T::F() const) when Stored says so; range: the values its
+// setter takes, when it ignores others.
 template <class T, auto Get, auto Set, auto Stored = nullptr>
-TPropInfo Float(const char* name) {
+TPropInfo Float(const char* name, std::optional<TValueRange> range = {}) {
   TFloatAccess a{[](const TObject* o) -> float { return (static_cast<const T*>(o)->*Get)(); },
                  [](TObject* o, float v) { (static_cast<T*>(o)->*Set)(v); }};
   if constexpr (!std::is_same_v<decltype(Stored), std::nullptr_t>)
     a.stored = [](const TObject* o) -> bool { return (static_cast<const T*>(o)->*Stored)(); };
   TPropInfo p{name, TPropKind::Single, std::nullopt};
   p.access = a;
+  p.range = range;
   return p;
 }
 

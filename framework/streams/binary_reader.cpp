@@ -1,6 +1,7 @@
 // TBinaryReader: the binary form stream into a root component, hardened against bad input.
 #include "framework/streams/binary_reader.h"
 
+#include <charconv>
 #include <cstring>
 #include <exception>
 #include <variant>
@@ -234,18 +235,78 @@ void TBinaryReader::ReadEntry(TPersistent* object, std::string_view path, size_t
     target = sub;
   }
   valueOffset_ = in_.Offset();
+  entryOffset_ = nameOffset;
   if (const TPropInfo* p = path.empty() ? nullptr : target->ClassType().FindProp(path)) ReadPropValue(target, *p);
   else ReadCustomEntry(target, path, nameOffset);
+}
+
+namespace {
+
+// A value of prop as the text form writes it, for messages.
+std::string OrdinalText(const TPropInfo& p, int64_t v) {
+  switch (p.kind) {
+    case TPropKind::Boolean:
+      return v ? "True" : "False";
+    case TPropKind::Enum:
+      if (const char* name = p.enumInfo->Name(v)) return name;
+      break;
+    case TPropKind::Color:
+      if (const char* name = ColorToIdent(TColor(v))) return name;
+      break;
+    case TPropKind::Set: {
+      std::string out;
+      for (int i = 0; i < 32; ++i)
+        if (uint64_t(v) & (uint64_t(1) << i)) {
+          const char* name = p.enumInfo->Name(i);
+          out += (out.empty() ? "" : ", ") + (name ? std::string(name) : std::to_string(i));
+        }
+      return "[" + out + "]";
+    }
+    default:
+      break;
+  }
+  return std::to_string(v);
+}
+
+// The shortest text that reads back to the same float, with a '.' or an
+// exponent as the text form writes floats ("45.0", "0.1").
+std::string FloatText(float v) {
+  if (v != v || v - v != 0) return FormatExtended(TExtended80::FromSingle(v));  // NaN, infinities
+  char buffer[64];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+  std::string text(buffer, end);
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
+}
+
+}  // namespace
+
+void TBinaryReader::SetOrdinal(TObject* object, const TPropInfo& p, const TOrdinalAccess& a, int64_t value) {
+  a.set(object, value);
+  int64_t stored = p.kind == TPropKind::Boolean ? value != 0 : value;
+  int64_t kept = a.get(object);
+  // 32 bits are stored: a colour such as clWindow comes back unsigned.
+  if (uint32_t(kept) != uint32_t(stored))
+    ValueNotTaken({dynamic_cast<TPersistent*>(object), &p, Where(), entryOffset_, OrdinalText(p, stored),
+                   OrdinalText(p, kept)});
+}
+
+void TBinaryReader::SetFloat(TObject* object, const TPropInfo& p, const TFloatAccess& a, float value) {
+  a.set(object, value);
+  float kept = a.get(object);
+  bool same = kept == value || (kept != kept && value != value);
+  if (!same)
+    ValueNotTaken({dynamic_cast<TPersistent*>(object), &p, Where(), entryOffset_, FloatText(value), FloatText(kept)});
 }
 
 void TBinaryReader::ReadPropValue(TObject* object, const TPropInfo& p) {
   valueOffset_ = in_.Offset();
   TValueKind kind = in_.ReadKind();
   std::visit(TOverloaded{
-                 [&](const TOrdinalAccess& a) { a.set(object, ReadOrdinalValue(p, kind)); },
+                 [&](const TOrdinalAccess& a) { SetOrdinal(object, p, a, ReadOrdinalValue(p, kind)); },
                  [&](const TFloatAccess& a) {
-                   if (kind == TValueKind::Extended) a.set(object, in_.ReadExtendedPayload().ToSingle());
-                   else if (IsIntegerKind(kind)) a.set(object, float(in_.ReadIntegerPayload(kind)));
+                   if (kind == TValueKind::Extended) SetFloat(object, p, a, in_.ReadExtendedPayload().ToSingle());
+                   else if (IsIntegerKind(kind)) SetFloat(object, p, a, float(in_.ReadIntegerPayload(kind)));
                    else WrongKind(kind, "a float");
                  },
                  [&](const TStringAccess& a) {

@@ -33,6 +33,18 @@
 
 class TComponent;
 
+// A stored value that its property's setter did not take: read back at once,
+// the property holds another value (a range-checked setter ignored it, a
+// narrower type cut it). Reading goes on; the property keeps what it holds.
+struct TValueNotTaken {
+  TPersistent* object = nullptr;     // The object whose property it is.
+  const TPropInfo* prop = nullptr;   // The property.
+  std::string path;                  // "Form1.Camera1.ViewAngle", for messages.
+  size_t nameOffset = 0;             // Where the entry (its name) starts in the stream.
+  std::string stored;                // The value stored, as the text form writes it.
+  std::string kept;                  // The value the property holds after the setter ran.
+};
+
 // Reads one binary form stream into a root component (see the file's description).
 class OGLVIEW_API TBinaryReader : public TReader {
  public:
@@ -83,6 +95,10 @@ class OGLVIEW_API TBinaryReader : public TReader {
   // entry) starts at nameOffset and is about to be read; for readers that
   // keep where each entry stands.
   virtual void EntryFound(TPersistent*, std::string_view /*name*/, size_t /*nameOffset*/) {}
+  // A stored value of an Integer, Boolean, Enum, Color, Set or Single
+  // property was not taken by its setter (see TValueNotTaken); by default
+  // nothing is said, as a program reading its own forms keeps quiet.
+  virtual void ValueNotTaken(const TValueNotTaken&) {}
 
  private:
   struct Fixup {
@@ -98,6 +114,9 @@ class OGLVIEW_API TBinaryReader : public TReader {
   void ReadEntry(TPersistent* object, std::string_view path, size_t nameOffset);
   void ReadPropValue(TObject* object, const TPropInfo& prop);
   int64_t ReadOrdinalValue(const TPropInfo& p, TValueKind kind);
+  // Sets an ordinal or float value and reads it back (ValueNotTaken).
+  void SetOrdinal(TObject* object, const TPropInfo& prop, const TOrdinalAccess& access, int64_t value);
+  void SetFloat(TObject* object, const TPropInfo& prop, const TFloatAccess& access, float value);
   void ReadCustomEntry(TPersistent* object, std::string_view name, size_t nameOffset);
   void ReadChildren(TComponent* enclosing, int depth);
   void ReadChild(TComponent* enclosing, int depth);
@@ -120,6 +139,7 @@ class OGLVIEW_API TBinaryReader : public TReader {
   std::string objectPath_;  // "Form1.GL1"
   std::string entryPath_;   // "Fog.Density" while that entry is read
   size_t valueOffset_ = 0;  // where the value being read starts
+  size_t entryOffset_ = 0;  // where the entry being read (its name) starts
   std::string_view wantedEntry_;
   bool entryFound_ = false;
   std::string baseDirectory_;

@@ -146,6 +146,36 @@ TEST_F(Formshot, DemoFormTextAndBinaryWithEachHandlerReportedOnce) {
   EXPECT_EQ(ReadPng(Path("demo.png")).Width, 32);
 }
 
+// Stored values the camera's setters ignore: the picture is the one without
+// them (loading keeps the setters' rule) and each is a warning with its
+// place and the values allowed, in the text and in the binary form.
+TEST_F(Formshot, ValuesASetterIgnoresAreWarningsAndChangeNothing) {
+  std::string plain = WithFog(false);
+  ProcessResult r0 = Run({Write("plain.txt", plain), "-o", Path("plain.png")});
+  ASSERT_EQ(r0.exitCode, 0) << Describe(r0);
+  EXPECT_EQ(r0.stderrText, "");
+
+  std::string ignored = plain;
+  ignored.insert(ignored.find("  end\nend\n"), "    ViewAngle = 270.0\n    ViewNear = 0.0\n");
+  std::vector<uint8_t> binary = FormTextToBinary(ignored);
+  const std::string text = Write("ignored.txt", ignored);
+  const std::string bin = Write("ignored.bin", std::string(binary.begin(), binary.end()));
+  const std::string angle = "warning: Shot.Eye.ViewAngle = 270.0 is not taken (allowed: 0..180); it stays 45.0\n";
+  const std::string near = "warning: Shot.Eye.ViewNear = 0.0 is not taken (allowed: above 0); it stays 0.1\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {text, "formshot: " + text + ": line 17, column 5 (byte 378): " + angle + "formshot: " + text +
+                 ": line 18, column 5 (byte 400): " + near},
+      {bin, "formshot: " + bin + ": byte 299: " + angle + "formshot: " + bin + ": byte 320: " + near},
+  };
+  for (const auto& [form, warnings] : cases) {
+    SCOPED_TRACE(form);
+    ProcessResult r = Run({form, "-o", Path("ignored.png")});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_EQ(r.stderrText, warnings);
+    EXPECT_TRUE(ReadPng(Path("ignored.png")).Pixels == ReadPng(Path("plain.png")).Pixels);
+  }
+}
+
 TEST_F(Formshot, ViewPicksTheNamedView) {
   std::string form = Write("two.txt",
                            "object F: TForm\n"
