@@ -53,15 +53,6 @@ std::string FormText(const std::string& caption, const std::string& colour, int 
          "end\n";
 }
 
-// The shown window with this title (a form being read may have made a
-// hidden one of that title for a moment), or 0 after kWaitMs.
-Window Shown(xprobe::XProbe& x, const std::string& title) {
-  Window found = 0;
-  xprobe::WaitFor([&] { return (found = x.FindTopLevel(title, [&](Window w) { return x.Viewable(w); })) != 0; },
-                  kWaitMs);
-  return found;
-}
-
 // A view steered by a camera controller (no TabStop), drawing the axes on navy.
 std::string SteeredForm(const std::string& caption, int width, const std::string& viewFar) {
   return "object Preview: TForm\n"
@@ -129,7 +120,7 @@ TEST_F(FormView, FollowsGoodBadGoodAndRenameSaves) {
   Save(FormText("First", "clBlue"));
   ChildProcess viewer({FORMVIEW_PATH, file_}, {{"DISPLAY", server.Display()}});
 
-  Window w = Shown(x, "First");
+  Window w = x.WaitForShown("First", kWaitMs);
   ASSERT_NE(w, 0u) << "no window titled First";
   EXPECT_EQ(x.WaitForPixel(w, 80, 60, Rgb{0, 0, 255}, kWaitMs), (Rgb{0, 0, 255}));
 
@@ -149,7 +140,7 @@ TEST_F(FormView, FollowsGoodBadGoodAndRenameSaves) {
     return rx == 300 && ry == 200;
   }, kWaitMs));
   Save(FormText("Third", "clRed"));
-  Window w3 = Shown(x, "Third");
+  Window w3 = x.WaitForShown("Third", kWaitMs);
   ASSERT_EQ(w3, w) << "the good save after the error did not show in the same window";
   EXPECT_EQ(x.WaitForPixel(w3, 80, 60, Rgb{255, 0, 0}, kWaitMs), (Rgb{255, 0, 0}));
   XWindowAttributes a;
@@ -158,7 +149,7 @@ TEST_F(FormView, FollowsGoodBadGoodAndRenameSaves) {
   EXPECT_EQ(a.y, 200);
 
   SaveByRename(FormText("Fourth", "clLime"));
-  Window w4 = Shown(x, "Fourth");
+  Window w4 = x.WaitForShown("Fourth", kWaitMs);
   ASSERT_EQ(w4, w) << "a save by rename was not followed";
   EXPECT_EQ(x.WaitForPixel(w4, 80, 60, Rgb{0, 255, 0}, kWaitMs), (Rgb{0, 255, 0}));
 
@@ -175,7 +166,7 @@ TEST_F(FormView, FollowsGoodBadGoodAndRenameSaves) {
   EXPECT_TRUE(xprobe::WaitFor([&] { return x.Title(w4).find("cannot open") != std::string::npos; }, kWaitMs))
       << x.Title(w4);
   Save(FormText("Fifth", "clYellow"));
-  Window w5 = Shown(x, "Fifth");
+  Window w5 = x.WaitForShown("Fifth", kWaitMs);
   ASSERT_EQ(w5, w) << "a re-created file was not followed";
   EXPECT_EQ(x.WaitForPixel(w5, 80, 60, Rgb{255, 255, 0}, kWaitMs), (Rgb{255, 255, 0}));
 
@@ -213,7 +204,7 @@ TEST_F(FormView, KeepsTheWindowItsSizeTheCameraAndTheFocusAcrossSaves) {
   Display* dpy = x.Dpy();
   Save(SteeredForm("One", 160, "100.0"));
   ChildProcess viewer({FORMVIEW_PATH, file_}, {{"DISPLAY", server.Display()}});
-  Window w = Shown(x, "One");
+  Window w = x.WaitForShown("One", kWaitMs);
   ASSERT_NE(w, 0u);
   const Rgb navy{0, 0, 128};
   ASSERT_EQ(x.WaitForPixel(w, 150, 110, navy, kWaitMs), navy);
@@ -290,7 +281,7 @@ TEST_F(FormView, WarnsOfAValueItsSetterIgnores) {
   Save("object Preview: TForm\n  Caption = 'Wide'\n  Width = 100\n  Height = 80\n"
        "  object Camera1: TOGLCamera\n    ViewAngle = 270.0\n  end\nend\n");
   ChildProcess viewer({FORMVIEW_PATH, file_}, {{"DISPLAY", server.Display()}});
-  Window w = Shown(x, "Wide");
+  Window w = x.WaitForShown("Wide", kWaitMs);
   ASSERT_NE(w, 0u);
   ASSERT_TRUE(x.SendCloseRequest(w));
   ProcessResult r = viewer.Wait(kWaitMs);

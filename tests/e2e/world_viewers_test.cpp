@@ -106,16 +106,14 @@ TEST(WorldViewers, FormviewFollowsTheModelFileAFormNames) {
   xprobe::XProbe x(server.Display());
   ASSERT_TRUE(x.Ok());
   ChildProcess viewer({FORMVIEW_PATH, form}, {{"DISPLAY", server.Display()}});
-  Window w = x.WaitForTopLevel("Scene", kWaitMs);
+  Window w = x.WaitForShown("Scene", kWaitMs);
   ASSERT_NE(w, 0u) << "no window titled Scene";
   EXPECT_EQ(x.WaitForPixel(w, 80, 60, Rgb{255, 0, 0}, kWaitMs), (Rgb{255, 0, 0}));
 
-  // Each good version is a new form in the old one's place.
+  // Each good version is a new form in the same window.
   auto shows = [&](Rgb colour) {
-    return xprobe::WaitFor([&] {
-      w = x.WaitForTopLevel("Scene", 0);
-      return w && x.PixelAt(w, 80, 60) == colour;
-    }, kWaitMs);
+    return xprobe::WaitFor([&] { return x.WaitForShown("Scene", 0) == w && x.PixelAt(w, 80, 60) == colour; },
+                           kWaitMs);
   };
   WriteFile(obj, CubeObj("blue"));
   ASSERT_TRUE(shows(Rgb{0, 0, 255})) << "a new model was not shown";

@@ -84,6 +84,17 @@ class XProbe {
     return 0;
   }
 
+  // Waits up to timeoutMs for a shown (viewable) top-level window with this
+  // title: a program may make a hidden one of the same title for a moment.
+  Window WaitForShown(const std::string& title, int timeoutMs) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+      if (Window w = FindTopLevel(title, [&](Window w) { return Viewable(w); })) return w;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < until);
+    return 0;
+  }
+
   std::vector<Window> Children(Window window) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
