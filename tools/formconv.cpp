@@ -10,7 +10,10 @@
 // file is written beside its target and renamed over it: a failed write
 // leaves the old file as it was; a device, FIFO or terminal is written
 // directly; a directory, other special files and a file without write
-// permission are refused. --help prints the usage, --version the version.
+// permission are refused. A stored number outside the range its property
+// declares (ViewAngle = 270) is a warning on stderr with its place and the
+// values allowed; the conversion keeps it as it is. --help prints the usage,
+// --version the version.
 //   formconv --describe [CLASS] [--markdown]
 // prints a registered class's published properties (form name, type,
 // default, when it is stored, the values it takes) and events, from the
@@ -31,6 +34,7 @@
 #include "framework/streams/stream_values.h"
 #include "framework/streams/text_form.h"
 #include "tools/class_catalog.h"
+#include "tools/stored_ranges.h"
 
 namespace {
 
@@ -104,6 +108,22 @@ int Describe(const std::vector<std::string>& names, bool markdown) {
   return 1;
 }
 
+// A warning on stderr, with its place, for each stored number outside the
+// range its property declares: a program reading the form ignores it. The
+// conversion is not changed by it.
+void WarnOutOfRange(const std::string& name, const std::vector<uint8_t>& input, bool isBinary) {
+  std::string_view source(reinterpret_cast<const char*>(input.data()), input.size());
+  TTextFormMap map;
+  std::vector<uint8_t> compiled;
+  if (!isBinary) compiled = FormTextToBinary(source, &map);
+  std::span<const uint8_t> stream = isBinary ? std::span<const uint8_t>(input) : std::span<const uint8_t>(compiled);
+  for (const auto& [offset, what] : StoredValuesOutOfRange(stream, {kStoredRanges, kStoredRangeCount})) {
+    EStreamReadError at(offset, "", "");
+    std::string place = isBinary ? at.Place() : ErrorInText(at, source, map.TextOffset(offset)).Place();
+    std::fprintf(stderr, "formconv: %s: %s: warning: %s\n", name.c_str(), place.c_str(), what.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,6 +173,7 @@ int main(int argc, char** argv) {
   if (!ReadAll(input, data, error)) return Failure(inputName, error);
 
   bool isBinary = HasFormSignature(data);
+  const std::vector<uint8_t> original = data;
   bool binaryToText = toText.value_or(isBinary);
   std::string text;
   std::vector<uint8_t> binary;
@@ -170,6 +191,7 @@ int main(int argc, char** argv) {
     return Failure(inputName, e.what());
   }
 
+  WarnOutOfRange(inputName, original, isBinary);
   std::string outputName = output == "-" ? "<stdout>" : output;
   bool ok = binaryToText ? WriteAll(output, text.data(), text.size(), error)
                          : WriteAll(output, binary.data(), binary.size(), error);

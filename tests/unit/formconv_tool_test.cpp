@@ -99,6 +99,39 @@ TEST_F(FormconvTool, ToTheSameFormNormalises) {
   EXPECT_EQ(Read("demo2.bin"), Read("demo.bin"));
 }
 
+// A number outside the range its property declares (the camera's setters
+// ignore ViewAngle = 270 and ViewNear = 0) is a warning with its place; the
+// conversion keeps it, and a value inside the range says nothing.
+TEST_F(FormconvTool, WarnsOfValuesOutsideTheirRangeAndConvertsThemAsTheyAre) {
+  const std::string text =
+      "object Form1: TForm1\n"
+      "  object Camera1: TOGLCamera\n"
+      "    ViewNear = 0.0\n"
+      "    ViewFar = 1000.0\n"
+      "    ViewAngle = 270\n"
+      "    Position.X = -5.0\n"
+      "  end\n"
+      "  object Camera2: TOGLCamera\n"
+      "    ViewAngle = 180.0\n"
+      "  end\n"
+      "end\n";
+  Write("wide.txt", text);
+  ProcessResult r = Run({Path("wide.txt"), Path("wide.bin")});
+  ExpectExit(r, 0);
+  const std::string near = "warning: Form1.Camera1.ViewNear = 0.0 is not taken (allowed: above 0)\n";
+  const std::string angle = "warning: Form1.Camera1.ViewAngle = 270 is not taken (allowed: 0..180)\n";
+  EXPECT_EQ(r.stderrText, "formconv: " + Path("wide.txt") + ": line 3, column 5 (byte 54): " + near +
+                              "formconv: " + Path("wide.txt") + ": line 5, column 5 (byte 94): " + angle);
+  std::vector<uint8_t> binary = FormTextToBinary(text);
+  EXPECT_EQ(Read("wide.bin"), std::string(binary.begin(), binary.end()));
+
+  ProcessResult back = Run({Path("wide.bin"), Path("back.txt")});
+  ExpectExit(back, 0);
+  EXPECT_EQ(back.stderrText, "formconv: " + Path("wide.bin") + ": byte 37: " + near + "formconv: " +
+                                 Path("wide.bin") + ": byte 76: " + angle);
+  EXPECT_EQ(Read("back.txt"), FormBinaryToText(binary));
+}
+
 TEST_F(FormconvTool, StandardStreamsAndExplicitDirection) {
   ExpectExit(Shell("demo.bin > out1.txt"), 0);
   ExpectExit(Shell("--to text - - < demo.bin > out2.txt"), 0);
