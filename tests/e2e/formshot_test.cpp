@@ -171,7 +171,9 @@ TEST_F(Formshot, ValuesASetterIgnoresAreWarningsAndChangeNothing) {
     SCOPED_TRACE(form);
     ProcessResult r = Run({form, "-o", Path("ignored.png")});
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
-    EXPECT_EQ(r.stderrText, warnings);
+    std::string said = r.stderrText;
+    std::erase(said, '\r');  // the Windows line end
+    EXPECT_EQ(said, warnings);
     EXPECT_TRUE(ReadPng(Path("ignored.png")).Pixels == ReadPng(Path("plain.png")).Pixels);
   }
 }
