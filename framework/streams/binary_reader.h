@@ -36,7 +36,7 @@ class TComponent;
 // A stored value that its property's setter did not take: read back at once,
 // the property holds another value (a range-checked setter ignored it, a
 // narrower type cut it). Reading goes on; the property keeps what it holds.
-struct TValueNotTaken {
+struct OGLVIEW_API TValueNotTaken {
   TPersistent* object = nullptr;     // The object whose property it is.
   const TPropInfo* prop = nullptr;   // The property.
   std::string path;                  // "Form1.Camera1.ViewAngle", for messages.
