@@ -25,6 +25,24 @@ void Store(Owner* owner, V& field, std::type_identity_t<V> value, Changed change
   field = value;
   (owner->*changed)();
 }
+
+// Each of a settings class's values (member pointers, in the order of its
+// published table) copied from source, without the setters.
+template <auto... Values, class T>
+void CopyValues(T* target, const T& source) {
+  ((target->*Values = source.*Values), ...);
+}
+
+// Assign of a settings class T whose values are Values: a source of T's
+// class (or a subclass) is copied and announced once, even when nothing
+// differed; any other source, nil included, does nothing.
+template <auto... Values, class T, class Changed>
+void AssignValues(T* target, TPersistent* source, Changed changed) {
+  auto* from = dynamic_cast<T*>(source);
+  if (!from) return;
+  CopyValues<Values...>(target, *from);
+  (target->*changed)();
+}
 }  // namespace
 
 const TEnumInfo kFogModeInfo{"TFogMode", kFogModeNames};
@@ -69,12 +87,7 @@ void TOGLVector::SetY(Single value) { Store(this, y_, value, &TOGLVector::Change
 void TOGLVector::SetZ(Single value) { Store(this, z_, value, &TOGLVector::Changed); }
 
 void TOGLVector::Assign(TPersistent* source) {
-  auto* v = dynamic_cast<TOGLVector*>(source);
-  if (!v) return;
-  x_ = v->x_;
-  y_ = v->y_;
-  z_ = v->z_;
-  Changed();
+  AssignValues<&TOGLVector::x_, &TOGLVector::y_, &TOGLVector::z_>(this, source, &TOGLVector::Changed);
 }
 
 void TOGLVector::SetStoredDefault(Single x, Single y, Single z) {
@@ -113,10 +126,7 @@ TOGLColor::TOGLColor() { SetColor(clBlack); }
 void TOGLColor::SetColor(TColor value) { Store(this, color_, value, &TOGLColor::Changed); }
 
 void TOGLColor::Assign(TPersistent* source) {
-  auto* c = dynamic_cast<TOGLColor*>(source);
-  if (!c) return;
-  color_ = c->color_;
-  Changed();
+  AssignValues<&TOGLColor::color_>(this, source, &TOGLColor::Changed);
 }
 
 // ---- TOGLCoordinates --------------------------------------------------------
@@ -142,15 +152,9 @@ void TOGLCoordinates::SetColorZ(TColor value) { Store(this, colorZ_, value, &TOG
 void TOGLCoordinates::SetLabels(bool value) { Store(this, labels_, value, &TOGLCoordinates::Changed); }
 
 void TOGLCoordinates::Assign(TPersistent* source) {
-  auto* c = dynamic_cast<TOGLCoordinates*>(source);
-  if (!c) return;
-  visible_ = c->visible_;
-  length_ = c->length_;
-  colorX_ = c->colorX_;
-  colorY_ = c->colorY_;
-  colorZ_ = c->colorZ_;
-  labels_ = c->labels_;
-  Changed();
+  using C = TOGLCoordinates;
+  AssignValues<&C::visible_, &C::length_, &C::colorX_, &C::colorY_, &C::colorZ_, &C::labels_>(this, source,
+                                                                                             &C::Changed);
 }
 
 void TOGLCoordinates::DefineProperties(TFiler& filer) {
@@ -190,15 +194,12 @@ void TOGLFog::SetColor(TOGLColor* value) {
   Changed();
 }
 
+// The colour is an object of its own: its value is copied into the fog's.
 void TOGLFog::Assign(TPersistent* source) {
-  auto* f = dynamic_cast<TOGLFog*>(source);
+  using F = TOGLFog;
+  auto* f = dynamic_cast<F*>(source);
   if (!f) return;
-  enabled_ = f->enabled_;
-  mode_ = f->mode_;
-  density_ = f->density_;
-  startDepth_ = f->startDepth_;
-  endDepth_ = f->endDepth_;
-  quality_ = f->quality_;
+  CopyValues<&F::enabled_, &F::mode_, &F::density_, &F::startDepth_, &F::endDepth_, &F::quality_>(this, *f);
   color_.Assign(&f->color_);
   Changed();
 }
