@@ -11,7 +11,10 @@
 # shader through the shader prelude; read-form reads a stored TOGLView and TOGLCamera that its
 # code never names, so the classes' registration must not depend on the
 # linker keeping an object file), and the README's program compiles as
-# written.
+# written. Also: the install's layout under names of its own, the shared
+# libraries' SONAMEs and exports, the CMake package's version check,
+# oglview_add_form (a form in a static library, a form with an error) and
+# read-form built with pkg-config.
 function(run_step what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   if(NOT rc EQUAL 0)
@@ -118,6 +121,44 @@ if(NOT step_output MATCHES "read-form: GL1: TOGLView, Camera1: TOGLCamera")
   message(FATAL_ERROR "read-form did not read the stored view and camera:\n${step_output}")
 endif()
 message(STATUS "${step_output}")
+
+# oglview_add_form from the installed package, on a static library of the
+# program's: the form reaches the program as the resource its class reads,
+# and a form with an error fails the build naming its line and column.
+set(form_dir ${WORK_DIR}/add-form)
+file(WRITE ${form_dir}/form.txt "object Form1: TMyForm\n  Caption = 'from a file'\nend\n")
+file(WRITE ${form_dir}/forms.cpp "int FormsLibrary() { return 1; }\n")
+file(WRITE ${form_dir}/main.cpp "#include <cstdio>
+#include \"framework/streams/resources.h\"
+int main() {
+  auto found = FindResource(\"TMYFORM\");
+  std::printf(\"add-form: %zu bytes\\n\", found ? found->size() : 0);
+  return found ? 0 : 1;
+}
+")
+file(WRITE ${form_dir}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
+project(add_form LANGUAGES CXX)
+find_package(oglview 1.0 REQUIRED)
+add_library(forms STATIC forms.cpp)
+target_link_libraries(forms PUBLIC oglview::components)
+oglview_add_form(forms form.txt)
+add_executable(add-form main.cpp)
+target_link_libraries(add-form PRIVATE forms)
+")
+run_step("configuring the oglview_add_form program" ${CMAKE_COMMAND} -S ${form_dir} -B ${form_dir}/build
+  -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+run_step("building the oglview_add_form program" ${CMAKE_COMMAND} --build ${form_dir}/build --config ${CONFIG})
+run_step("running the oglview_add_form program" ${form_dir}/build/add-form)
+if(NOT step_output MATCHES "add-form: [1-9][0-9]* bytes")
+  message(FATAL_ERROR "the program has no form from oglview_add_form:\n${step_output}")
+endif()
+file(WRITE ${form_dir}/form.txt "object Form1: TMyForm\n  Caption = 'from a file\nend\n")
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${form_dir}/build --config ${CONFIG}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT "${out}${err}" MATCHES "form.txt: line 2, column")
+  message(FATAL_ERROR "a form with an error did not fail the build at its line (${rc}):\n${out}\n${err}")
+endif()
 
 # With pkg-config instead (examples/Makefile, in a copy of the examples), for
 # the shared libraries: read-form again, its classes registered by the
