@@ -88,6 +88,12 @@ TEST(ClassDescription, NamesTypesValuesAndEventsOfAView) {
     EXPECT_EQ(row->defaultValue, c.defaultValue);
     EXPECT_NE(row->range.find(c.range), std::string::npos) << row->range;
   }
+  // A range-checked setter's numbers, as its entry declares them.
+  TClassDescription camera = DescribeClass(*FindClass("TOGLCamera"));
+  ASSERT_NE(Row(camera, "ViewAngle"), nullptr);
+  EXPECT_EQ(Row(camera, "ViewAngle")->range, "0..180");
+  ASSERT_NE(Row(camera, "ViewNear"), nullptr);
+  EXPECT_EQ(Row(camera, "ViewNear")->range, "above 0");
   bool onPaint = false;
   for (const auto& e : d.events) onPaint |= e.name == "OnPaint" && e.type == "TNotifyEvent";
   EXPECT_TRUE(onPaint);
