@@ -24,8 +24,6 @@ set(WINDOWS_ONLY_X11
   gl/view_palette_test.cpp           # an 8-bit PseudoColor Xvfb screen, its colormap
   gl/platform_x11_scale_test.cpp     # Xft.dpi in an Xvfb server's resources (Win32 windows are in pixels)
   gl/text_hidpi_x11_test.cpp         # as gl/platform_x11_scale_test.cpp
-  unit/text_engine_test.cpp          # the text engine's libraries are not cross-built for Windows yet
-  offscreen/text_label_test.cpp      # as unit/text_engine_test.cpp
 )
 list(TRANSFORM WINDOWS_ONLY_X11 PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 

@@ -14,7 +14,8 @@ set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
 
 # The target's libraries: mingw-w64's own and Debian's mingw packages under
 # /usr/TRIPLE, and libpng, cross-built by scripts/build-windows-png into a
-# prefix per target (the same folder that script computes); the model
+# prefix per target (the same folder that script computes), where
+# scripts/build-windows-epoxy and build-windows-text add theirs; the model
 # loaders' header-only libraries, staged from Debian's packages by
 # scripts/stage-windows-headers into headers/ there.
 if(NOT "$ENV{OGLVIEW_WINDOWS_DEPS}" STREQUAL "")
@@ -25,6 +26,10 @@ else()
   set(OGLVIEW_WINDOWS_DEPS $ENV{HOME}/.cache/oglview/windows-deps)
 endif()
 set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE} ${OGLVIEW_WINDOWS_DEPS}/${MINGW_TRIPLE} ${OGLVIEW_WINDOWS_DEPS}/headers)
+# pkg-config (the host's program) reads only the target's files: those of
+# the text engine's libraries, cross-built by scripts/build-windows-text.
+set(ENV{PKG_CONFIG_LIBDIR} ${OGLVIEW_WINDOWS_DEPS}/${MINGW_TRIPLE}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

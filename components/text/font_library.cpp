@@ -7,6 +7,7 @@
 #include <fontconfig/fontconfig.h>
 #include <hb-ft.h>
 
+#include <cstdlib>
 #include <unordered_map>
 
 #include "components/text/text_error.h"
@@ -48,15 +49,57 @@ namespace {
 // fonts, bounded so that a machine with thousands of fonts costs no more.
 constexpr int kMaxChainFonts = 64;
 
+
+#ifdef _WIN32
+// A Windows machine has no fontconfig configuration of its own (fontconfig
+// would look for one beside the program, say on stderr that there is none
+// and fall back): unless FONTCONFIG_FILE or FONTCONFIG_PATH names one, the
+// fonts are the system's fonts folder and the user's, cached in the user's
+// local application data, and a machine without DejaVu Sans gets the
+// system's own sans-serif faces in its place.
+constexpr const char* kWindowsConfig = R"(<?xml version="1.0"?>
+<fontconfig>
+  <dir>WINDOWSFONTDIR</dir>
+  <dir>WINDOWSUSERFONTDIR</dir>
+  <cachedir>LOCAL_APPDATA_FONTCONFIG_CACHE</cachedir>
+  <alias>
+    <family>DejaVu Sans</family>
+    <accept><family>Segoe UI</family><family>Arial</family><family>Tahoma</family></accept>
+  </alias>
+</fontconfig>
+)";
+constexpr const char* kNoFonts = "Text: fontconfig found no fonts (none in the Windows fonts folders, or none "
+                                 "in the configuration FONTCONFIG_FILE or FONTCONFIG_PATH names)";
+#else
+constexpr const char* kNoFonts = "Text: fontconfig found no fonts (no configuration, or no font folders in it); "
+                                 "install fonts-dejavu-core and fontconfig's configuration";
+#endif
+
+// fontconfig's configuration with its fonts, or null.
+FcConfig* LoadConfig() {
+#ifdef _WIN32
+  const char* file = std::getenv("FONTCONFIG_FILE");
+  const char* path = std::getenv("FONTCONFIG_PATH");
+  if ((!file || !*file) && (!path || !*path)) {
+    FcConfig* config = FcConfigCreate();
+    if (config && FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kWindowsConfig), FcTrue) &&
+        FcConfigBuildFonts(config))
+      return config;
+    if (config) FcConfigDestroy(config);
+    return nullptr;
+  }
+#endif
+  return FcInitLoadConfigAndFonts();
+}
+
 }  // namespace
 
 TFontLibrary::TFontLibrary() {
-  FcConfig* config = FcInitLoadConfigAndFonts();
+  FcConfig* config = LoadConfig();
   FcFontSet* fonts = config ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
   if (!fonts || fonts->nfont == 0) {
     if (config) FcConfigDestroy(config);
-    throw ETextError("Text: fontconfig found no fonts (no configuration, or no font folders in it); "
-                     "install fonts-dejavu-core and fontconfig's configuration");
+    throw ETextError(kNoFonts);
   }
   config_ = config;
   FT_Library ft = nullptr;

@@ -2,7 +2,8 @@
 // axes and fog show in their colours where they must; the demo's form (text
 // and binary) renders with each unavailable handler reported once; --view
 // picks a view; form errors give the byte or the line and column and exit
-// 1; bad arguments and sizes exit 2 with the usage line.
+// 1; bad arguments and sizes exit 2 with the usage line; with no fonts a
+// shot draws the scene without its labels and says why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,9 +61,10 @@ class Formshot : public ::testing::Test {
     std::ofstream((dir_ / name).string(), std::ios::binary) << content;
     return (dir_ / name).string();
   }
-  ProcessResult Run(std::vector<std::string> args) {
+  ProcessResult Run(std::vector<std::string> args,
+                    std::map<std::string, std::optional<std::string>> env = kNoDisplayEnv) {
     args.insert(args.begin(), FORMSHOT_PATH);
-    ChildProcess p(args, kNoDisplayEnv);
+    ChildProcess p(args, env);
     return p.Wait(20000);
   }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
@@ -319,3 +321,44 @@ TEST_F(Formshot, BadArgumentsAndSizesExit2) {
 }
 
 }  // namespace
+
+// A machine whose fontconfig finds no fonts (its configuration names no
+// font folder): the shot still draws the scene, without the labels, and
+// says once what is missing; with fonts the same form shows its label.
+TEST_F(Formshot, NoFontsDrawTheSceneWithoutLabelsAndSaySo) {
+  // The axes' form with their names and a white screen label of the view.
+  std::string labelled = kAxesForm;
+  labelled.replace(labelled.find("%FOG%"), 5, "    Coordinates.Labels = True\n");
+  labelled.insert(labelled.rfind("end"), "  object Note: TOGLText\n    Text = 'WWWW'\n    Font.Color = clWhite\n"
+                                         "    Font.Height = -20\n    Left = 4\n    Top = 60\n    View = View\n  end\n");
+  const std::string path = Write("labels.txt", labelled);
+  std::ofstream(Path("fonts.conf")) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  auto white = [](const TBitmapData& p) {
+    int n = 0;
+    for (int y = 0; y < p.Height; ++y)
+      for (int x = 0; x < p.Width; ++x) n += At(p, x, y).r > 200 && At(p, x, y).g > 200 && At(p, x, y).b > 200;
+    return n;
+  };
+  auto red = [](const TBitmapData& p) {
+    int n = 0;
+    for (int y = 0; y < p.Height; ++y)
+      for (int x = 0; x < p.Width; ++x) n += At(p, x, y).r > 200 && At(p, x, y).g < 50;
+    return n;
+  };
+  ProcessResult with = Run({path, "-o", Path("fonts.png")});
+  ASSERT_EQ(with.exitCode, 0) << Describe(with);
+  EXPECT_GT(white(ReadPng(Path("fonts.png"))), 40) << "the label is drawn where there are fonts";
+
+  auto env = kNoDisplayEnv;
+  env["FONTCONFIG_FILE"] = Path("fonts.conf");
+  ProcessResult without = Run({path, "-o", Path("nofonts.png")}, env);
+  ASSERT_EQ(without.exitCode, 0) << Describe(without);
+  const std::string message = "Text: fontconfig found no fonts";
+  const size_t at = without.stderrText.find(message);
+  EXPECT_NE(at, std::string::npos) << without.stderrText;
+  EXPECT_EQ(without.stderrText.find(message, at + 1), std::string::npos) << "said once: " << without.stderrText;
+  const TBitmapData shot = ReadPng(Path("nofonts.png"));
+  EXPECT_EQ(white(shot), 0);
+  EXPECT_GT(red(shot), 20) << "the X axis is drawn";
+  EXPECT_EQ(At(shot, 0, shot.Height - 1).b, 128) << "the background is drawn";
+}
