@@ -57,7 +57,14 @@ bool TOGLScene::CollectLabels() {
     take(world_->Items(), IdentityMatrix());
     for (const TWorldMeshInstance& instance : world_->VisibleMeshes()) take(instance.mesh->Items(), instance.matrix);
   }
-  if (drawn.empty() && !axes) return false;
+  if (drawn.empty() && !axes) {
+    // Nothing drawn: no label may be found where the last frame drew one.
+    if (text_) {
+      text_->drawnRects.clear();
+      text_->batched = false;
+    }
+    return false;
+  }
 
   TTextLabels& labels = Labels();
   const double scale = PixelScale();

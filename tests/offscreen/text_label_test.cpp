@@ -244,6 +244,10 @@ TEST_F(TextLabels, AClickOnALabelFiresItsOnClickBeforeAMeshBehindIt) {
   EXPECT_EQ(view->LabelAt(kWidth / 2, kHeight / 2), nullptr);
   EXPECT_TRUE(view->ClickAt(kWidth / 2, kHeight / 2));
   EXPECT_EQ(counter.count, 1);
+  // With the last label hidden too, no label is where it was drawn.
+  Label("Hello")->SetVisible(false);
+  view->CaptureFrame();
+  EXPECT_EQ(view->LabelAt(r.left + 2, (r.top + r.bottom) / 2), nullptr);
 }
 
 TEST_F(TextLabels, ALabelAndItsViewGoInEitherOrder) {
