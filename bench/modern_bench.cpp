@@ -22,6 +22,7 @@
 
 #include "bench/raw_core_frame.h"
 #include "bench/raw_egl.h"
+#include "bench/times_reporter.h"
 #include "components/ogl_offscreen_view.h"
 #include "demo/main_form.h"
 #include "framework/core/fpu.h"
@@ -92,19 +93,6 @@ void BM_LegacyPassFixed(benchmark::State& state) {
   for (auto _ : state) g_views->legacy->RenderScene();
 }
 BENCHMARK(BM_LegacyPassFixed)->MeasureProcessCPUTime()->UseRealTime();
-
-class TimesReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median") {
-        times[r.run_name.str()] = r.GetAdjustedRealTime();
-        cpu[r.run_name.str()] = r.GetAdjustedCPUTime();
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times, cpu;
-};
 
 // Pixels of the two 290 x 290 frames more than 3 levels apart: the raw
 // program draws the view's picture, or the comparison means nothing.

@@ -14,6 +14,7 @@
 
 #include "bench/raw_demo_frame.h"
 #include "bench/raw_egl.h"
+#include "bench/times_reporter.h"
 #include "components/ogl_offscreen_view.h"
 #include "demo/main_form.h"
 #include "framework/core/fpu.h"
@@ -41,16 +42,6 @@ void BM_RawEglFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RawEglFrame)->Args({290, 290})->Args({1920, 1080})->UseRealTime();
-
-class TimesReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median") times[r.run_name.str()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 

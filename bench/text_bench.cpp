@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/times_reporter.h"
 #include "components/ogl_camera.h"
 #include "components/ogl_offscreen_view.h"
 #include "components/ogl_text.h"
@@ -149,16 +150,6 @@ void BM_FirstUsePerGlyph(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(glyphs));
 }
 BENCHMARK(BM_FirstUsePerGlyph)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
-class TimesReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median") times[r.run_name.str()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 

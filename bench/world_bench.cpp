@@ -24,6 +24,7 @@
 #include <string>
 
 #include "bench/raw_egl.h"
+#include "bench/times_reporter.h"
 #include "components/ogl_offscreen_view.h"
 #include "components/scene/mesh_program.h"
 #include "components/scene/scene_block.h"
@@ -185,19 +186,6 @@ void BM_PickAt(benchmark::State& state) {
   if (hits != int(state.iterations())) state.SkipWithError("the ray missed the sphere");
 }
 BENCHMARK(BM_PickAt)->Unit(benchmark::kMicrosecond);
-
-class TimesReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median") {
-        times[r.run_name.str()] = r.GetAdjustedRealTime();
-        cpu[r.run_name.str()] = r.GetAdjustedCPUTime();
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times, cpu;
-};
 
 // Pixels of the two frames more than 3 levels apart: the raw program must
 // draw the view's picture, or the comparison means nothing.
