@@ -21,6 +21,7 @@
 #include "framework/streams/definition_reader.h"
 #include "framework/windowing/forms.h"
 #include "tests/offscreen/no_display.h"
+#include "tests/support/world_scene.h"
 
 namespace {
 
@@ -120,31 +121,18 @@ struct TPaintProbe : TObject {
   }
 };
 
-struct TWorldScene {
-  TComponent owner{nullptr};
-  TOGLOffscreenView* view = new TOGLOffscreenView(&owner);
-  TOGLCamera* camera = new TOGLCamera(&owner);
-  TOGLWorld* world = new TOGLWorld(&owner);
-  TWorldScene() {
-    view->SetSize(160, 120);
+// The scene a little above and ahead of the world's origin.
+struct TSceneAhead : TWorldScene {
+  TSceneAhead() : TWorldScene(160, 120) {
     camera->Position()->SetY(5);
     camera->Position()->SetZ(30);
     camera->Rotation()->SetX(10);
     camera->SetViewFar(100);
-    view->SetCamera(camera);
-    view->SetWorld(world);
-  }
-  TOGLMesh* Mesh(TMeshShape shape, float size, TComponent* parent = nullptr) {
-    auto* m = new TOGLMesh(&owner);
-    m->SetShape(shape);
-    m->SetSize(size);
-    m->SetParentComponent(parent ? parent : world);
-    return m;
   }
 };
 
 TEST_F(NoDisplay, TheWorldIsLitWhateverTheViewsLightingAndOnPaintKeepsTheViewsState) {
-  TWorldScene s;
+  TSceneAhead s;
   auto* light = new TOGLLight(&s.owner);
   light->SetKind(lkDirectional);
   light->Position()->SetX(-1);
@@ -183,7 +171,7 @@ TEST_F(NoDisplay, TheWorldIsLitWhateverTheViewsLightingAndOnPaintKeepsTheViewsSt
 }
 
 TEST_F(NoDisplay, EachPixelShowsTheMeshThatAPickThereFinds) {
-  TWorldScene s;
+  TSceneAhead s;
   s.world->Ambient()->SetRGBA(0, 0, 0, 1);
   // Unlit colours: each mesh glows in its own emission, and nothing else.
   struct Part {
@@ -243,7 +231,7 @@ TEST_F(NoDisplay, EachPixelShowsTheMeshThatAPickThereFinds) {
 // API, and core and ES draw what legacy draws, frame after frame (the
 // textures kept from the first one).
 TEST_F(NoDisplay, ATexturedModelLooksTheSameOnEveryApi) {
-  TWorldScene s;
+  TSceneAhead s;
   s.world->Ambient()->SetRGBA(0.4f, 0.4f, 0.4f, 1);
   auto* light = new TOGLLight(&s.owner);
   light->SetKind(lkDirectional);

@@ -12,31 +12,18 @@
 #include "components/world/ogl_light.h"
 #include "components/world/ogl_mesh.h"
 #include "components/world/ogl_world.h"
+#include "tests/support/world_scene.h"
 
 namespace {
 
 // The demo's camera and a view of its size looking at a world.
-struct TPickScene {
-  TComponent owner{nullptr};
-  TOGLOffscreenView* view = new TOGLOffscreenView(&owner);
-  TOGLCamera* camera = new TOGLCamera(&owner);
-  TOGLWorld* world = new TOGLWorld(&owner);
-  TPickScene() {
-    view->SetSize(290, 290);
+struct TPickScene : TWorldScene {
+  TPickScene() : TWorldScene(290, 290) {
     camera->Position()->SetY(20);
     camera->Position()->SetZ(60);
     camera->Rotation()->SetX(15);
     camera->SetViewFar(100);
     camera->SetViewAngle(40);
-    view->SetCamera(camera);
-    view->SetWorld(world);
-  }
-  TOGLMesh* Mesh(TMeshShape shape, float size, TComponent* parent = nullptr) {
-    auto* m = new TOGLMesh(&owner);
-    m->SetShape(shape);
-    m->SetSize(size);
-    m->SetParentComponent(parent ? parent : world);
-    return m;
   }
 };
 
