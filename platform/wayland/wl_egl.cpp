@@ -14,6 +14,13 @@
 // the window gets an expose when the callback comes or it is shown, so that
 // its latest state is drawn then. A window nobody sees gets no callbacks and
 // so draws nothing more.
+//
+// After a lost compositor (wl_State().lost) EGL and the driver are left
+// alone, as the X11 backend leaves GLX: no unbind, no destroyed surface,
+// context or display. The driver's objects (the EGL display, contexts,
+// window surfaces and the wl_egl_windows they draw into) are kept, reachable,
+// for the process's end, which follows (the loop ends the program after a
+// loss); our own records are freed.
 // Lacks: palettes (RGBA only), the accumulation buffer and stereo.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -52,6 +59,13 @@ struct Egl {
   std::vector<Choice> choices;
 };
 Egl g_egl;
+
+// What a lost connection leaves to EGL, kept for the process's end (see above).
+std::vector<const void*>& Abandoned() {
+  static std::vector<const void*> kept;
+  return kept;
+}
+bool Lost() { return wl_State().lost; }
 
 std::string ErrorName(EGLint error) {
   char text[32];
@@ -223,20 +237,23 @@ const wl_callback_listener kFrameListener = {FrameDone};
 }  // namespace
 
 void wl_DestroyEglSurface(WindowRecord& record) {
-  if (record.eglSurface) {
+  if (Lost()) {
+    if (record.eglSurface) Abandoned().push_back(record.eglSurface);
+    if (record.eglWindow) Abandoned().push_back(record.eglWindow);
+  } else if (record.eglSurface) {
     if (g_egl.current && eglGetCurrentSurface(EGL_DRAW) == record.eglSurface) {
       eglMakeCurrent(g_egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
       g_egl.current = 0;
     }
     eglDestroySurface(g_egl.display, record.eglSurface);
   }
-  if (record.eglWindow) wl_egl_window_destroy(record.eglWindow);
+  if (record.eglWindow && !Lost()) wl_egl_window_destroy(record.eglWindow);
   record.eglSurface = nullptr;
   record.eglWindow = nullptr;
 }
 
 void wl_ResizeEglWindow(WindowRecord& record) {
-  if (!record.eglWindow) return;
+  if (!record.eglWindow || Lost()) return;
   int w = wl_PixelSize(record, record.width), h = wl_PixelSize(record, record.height);
   if (w == record.eglWidth && h == record.eglHeight) return;
   wl_egl_window_resize(record.eglWindow, w, h, 0, 0);
@@ -245,7 +262,11 @@ void wl_ResizeEglWindow(WindowRecord& record) {
 }
 
 void wl_CloseEgl() {
-  if (g_egl.display != EGL_NO_DISPLAY) {
+  if (g_egl.display != EGL_NO_DISPLAY && Lost()) {
+    Abandoned().push_back(g_egl.display);
+    for (RCHandle id : g_egl.contexts.Ids())
+      if (std::optional<Context> c = g_egl.contexts.Take(id)) Abandoned().push_back(c->context);
+  } else if (g_egl.display != EGL_NO_DISPLAY) {
     eglMakeCurrent(g_egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     for (RCHandle id : g_egl.contexts.Ids())
       if (std::optional<Context> c = g_egl.contexts.Take(id)) eglDestroyContext(g_egl.display, c->context);
@@ -293,6 +314,10 @@ std::optional<SurfaceFormat> egl_WindowSurface(WindowId window) {
 
 RCHandle egl_CreateContext(WindowId window, const ContextRequest& request) {
   g_egl.lastError.clear();
+  if (Lost()) {
+    g_egl.lastError = "EGL: no " + DescribeContextRequest(request) + ": the connection to the compositor is lost";
+    return 0;
+  }
   WindowRecord* record = WindowOf(window);
   EGLConfig config = record ? ConfigOf(record->pixelFormat) : nullptr;
   if (!config) {
@@ -351,6 +376,11 @@ std::string egl_LastContextError() { return g_egl.lastError; }
 bool egl_DeleteContext(RCHandle rc) {
   std::optional<Context> c = g_egl.contexts.Take(rc);
   if (!c) return false;
+  if (Lost()) {
+    Abandoned().push_back(c->context);
+    if (g_egl.current == rc) g_egl.current = 0;
+    return true;
+  }
   if (g_egl.current == rc) {
     eglMakeCurrent(g_egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     g_egl.current = 0;
@@ -361,6 +391,10 @@ bool egl_DeleteContext(RCHandle rc) {
 
 bool egl_MakeCurrent(WindowId window, RCHandle rc) {
   if (!window && !rc) {
+    if (Lost()) {
+      g_egl.current = 0;
+      return true;
+    }
     if (Context* current = ContextOf(g_egl.current); current && eglGetCurrentContext() == current->context)
       eglMakeCurrent(g_egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     g_egl.current = 0;
@@ -379,6 +413,7 @@ bool egl_MakeCurrent(WindowId window, RCHandle rc) {
 }
 
 RCHandle egl_GetCurrentContext() {
+  if (Lost()) return ContextOf(g_egl.current) ? g_egl.current : 0;  // our own record: EGL is left alone
   EGLContext bound = eglGetCurrentContext();
   if (bound == EGL_NO_CONTEXT) return 0;
   Context* current = ContextOf(g_egl.current);

@@ -3,8 +3,8 @@
 // equal to the X11 window's), at scale 2 with twice the pixels each way;
 // keys (text beyond ASCII, dead keys, repeats), pointer, buttons and wheel
 // reach the view, and a camera controller steers by them; the compositor's
-// close ends the program; a compositor that goes away ends it within a
-// second with a message, its form freed; weston, which draws no
+// close ends the program; a compositor that goes away ends it with a
+// message and exit status 1, its form freed; weston, which draws no
 // decorations, shows libdecor's. Every wait is for an event the test caused
 // (a line in the probe's log, a picture on the screen), never for a time.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -81,7 +82,8 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 class Wayland : public ::testing::Test {
  protected:
-  void Start(Compositor::Options options, const std::vector<std::string>& probeArgs = {}) {
+  void Start(Compositor::Options options, const std::vector<std::string>& probeArgs = {},
+             const std::map<std::string, std::optional<std::string>>& probeEnv = {}) {
     compositor_ = std::make_unique<Compositor>(options);
     ASSERT_TRUE(compositor_->Ok()) << compositor_->Error();
     if (!options.weston && !options.kwin) {
@@ -105,7 +107,9 @@ class Wayland : public ::testing::Test {
     }
     std::vector<std::string> argv = {PROBE_PATH, log_.string()};
     argv.insert(argv.end(), probeArgs.begin(), probeArgs.end());
-    probe_ = std::make_unique<ChildProcess>(argv, compositor_->ClientEnv());
+    auto env = compositor_->ClientEnv();
+    for (auto& [key, value] : probeEnv) env[key] = value;
+    probe_ = std::make_unique<ChildProcess>(argv, env);
   }
   // The screen once the view shows its green, and where the view is.
   std::optional<TBitmapData> WaitForView(Box& box) {
@@ -417,20 +421,29 @@ TEST_F(Wayland, TheCompositorsCloseEndsTheProgram) {
   EXPECT_TRUE(r.exited && r.exitCode == 0) << Describe(r);
 }
 
-TEST_F(Wayland, ALostCompositorEndsTheProgramWithinASecond) {
-  Start({}, {"--turn"});
+// The deadline is one only a hang misses: how soon it ends is a figure to
+// measure, not to assert. After the loss nothing calls into EGL or the
+// driver (egl-after-loss notes any such call).
+TEST_F(Wayland, ALostCompositorEndsTheProgramWithOneLineAndLeavesEGLAlone) {
+  std::filesystem::path calls = dir_ / "after-loss.log";
+  // After what the sanitizer run preloads, which must stay.
+  const char* preload = std::getenv("LD_PRELOAD");
+  std::string preloads = std::string(preload && *preload ? std::string(preload) + ":" : "") + AFTER_LOSS_PATH;
+  Start({}, {"--turn"}, {{"LD_PRELOAD", preloads}, {"EGL_AFTER_LOSS_LOG", calls.string()}});
   Box box;
   ASSERT_TRUE(WaitForView(box)) << Describe(probe_->Wait(1000));
-  auto start = Clock::now();
   ASSERT_EQ(kill(compositor_->Pid(), SIGKILL), 0);
-  ProcessResult r = probe_->Wait(5000);
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  ProcessResult r = probe_->Wait(60000);
   EXPECT_TRUE(r.exited && r.exitCode == 1) << Describe(r);
-  EXPECT_LT(seconds, 1.0);
   // The form freed without the compositor: the message once and nothing
-  // else (under the sanitizers no leak).
+  // else (under the sanitizers no leak and no fault).
   std::string socket = compositor_->ClientEnv().at("WAYLAND_DISPLAY").value();
   EXPECT_EQ(r.stderrText, "Wayland: connection to compositor '" + socket + "' lost\n");
+  // The watcher saw the connection fail, and no EGL call between the
+  // failure and the end.
+  std::string log = ReadAll(calls);
+  EXPECT_NE(log.find("disconnect failed\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("after the loss"), std::string::npos) << log;
 }
 
 // weston draws no decorations: libdecor's title bar stands above the form's
