@@ -1,14 +1,20 @@
-// Contexts of the headless backend: each context draws into an EGL surface of
-// its own (platform/egl/egl_offscreen.cpp: surfaceless EGL first) at its
-// window's size, resized when the window's size has changed by the time the
-// context is bound again. A "swap" finishes the frame; the picture stays in
-// the surface, where a capture reads it before the swap as on a screen.
+// Contexts of the headless backend: each context draws into a pbuffer of
+// its own (platform/egl/egl_pbuffer.h, on the display offscreen surfaces
+// share: surfaceless EGL first) at its window's size, resized when the
+// window's size has changed by the time the context is bound again, and may
+// share objects with another of ours. A "swap" finishes the frame; the
+// picture stays in the pbuffer, where a capture reads it before the swap as
+// on a screen.
 //
 // A window's surface is made to measure: RGBA with 8 bits a channel and a
 // 24-bit depth buffer, double-buffered, with the stencil buffer, samples
-// and sRGB its request asks for; the EGL surface asks for those options (at
-// least the bits asked for, else the most offered; see CreateOffscreen). Lacks: sharing between contexts (shareWith is ignored,
-// as for offscreen surfaces), palettes and swap intervals.
+// and sRGB its request asks for; the pbuffer asks for those options (at
+// least the bits asked for, else the most offered; see CreateOffscreen).
+// Lacks: palettes and swap intervals.
+#include <EGL/egl.h>
+
+#include "platform/backend_shared.h"
+#include "platform/egl/egl_pbuffer.h"
 #include "platform/handle_table.h"
 #include "platform/headless/headless_internal.h"
 
@@ -17,8 +23,7 @@ namespace platform::headless {
 namespace {
 struct Context {
   WindowId window = 0;
-  OffscreenHandle surface = 0;
-  int width = 0, height = 0;
+  egl::Pbuffer pbuffer;
 };
 HandleTable<Context, RCHandle> g_contexts;  // generation-checked context ids
 std::string g_lastError;
@@ -55,23 +60,37 @@ RCHandle egl_CreateContext(WindowId window, const ContextRequest& request) {
     g_lastError = "EGL: no context: the window is not ours or has no GL surface";
     return 0;
   }
+  const Context* share = request.shareWith ? Find(request.shareWith) : nullptr;
+  if (request.shareWith && !share) {
+    g_lastError = "EGL: no " + DescribeContextRequest(request) + ": the context to share with (" +
+                  DescribeHandle(request.shareWith) + ") does not exist";
+    return 0;
+  }
   const SurfaceFormat& f = *r->surface;
-  OffscreenOptions options{f.samples, f.srgb, f.stencilBits, f.alphaBits};
+  SurfaceRequest surface;
+  surface.samples = f.samples;
+  surface.srgb = f.srgb;
+  surface.stencilBits = f.stencilBits;
+  surface.alphaBits = f.alphaBits;
   Context c;
   c.window = window;
-  c.width = r->state.width;
-  c.height = r->state.height;
   try {
-    c.surface = CreateOffscreen(c.width, c.height, options, request);
+    const egl::Display& display = egl::OffscreenDisplay();
+    std::optional<egl::Pbuffer> p =
+        egl::CreatePbuffer(display, r->state.width, r->state.height, surface, request,
+                           share ? share->pbuffer.context.handle : EGL_NO_CONTEXT, g_lastError);
+    if (!p) return 0;
+    c.pbuffer = *p;
   } catch (const Error& e) {
     g_lastError = e.what();
     return 0;
   }
-  if (!c.surface) {
-    g_lastError = LastOffscreenError();
-    return 0;
+  try {
+    return g_contexts.Add(c);
+  } catch (...) {
+    egl::DestroyPbuffer(egl::OffscreenDisplay(), c.pbuffer);
+    throw;
   }
-  return g_contexts.Add(c);
 }
 
 std::string egl_LastContextError() { return g_lastError; }
@@ -79,7 +98,7 @@ std::string egl_LastContextError() { return g_lastError; }
 bool egl_DeleteContext(RCHandle rc) {
   std::optional<Context> c = g_contexts.Take(rc);
   if (!c) return false;
-  DestroyOffscreen(c->surface);  // unbinds it first when current
+  egl::DestroyPbuffer(egl::OffscreenDisplay(), c->pbuffer);  // unbinds it first when current
   return true;
 }
 
@@ -88,32 +107,32 @@ void egl_DeleteAllContexts() {
 }
 
 bool egl_MakeCurrent(WindowId window, RCHandle rc) {
-  if (!window && !rc) return MakeOffscreenCurrent(0);
+  if (!window && !rc) return !egl::OffscreenDisplayOpen() || egl::ReleaseAll(egl::OffscreenDisplay());
   Context* c = Find(rc);
   WindowRecord* r = headless_FindWindow(window);
   if (!c || !r) return false;
-  if (c->width != r->state.width || c->height != r->state.height) {
-    ResizeOffscreen(c->surface, r->state.width, r->state.height);
-    c->width = r->state.width;
-    c->height = r->state.height;
-  }
-  return MakeOffscreenCurrent(c->surface);
+  const egl::Display& display = egl::OffscreenDisplay();
+  egl::ResizePbuffer(display, c->pbuffer, r->state.width, r->state.height);
+  return egl::MakeCurrent(display, c->pbuffer.context, c->pbuffer.surface);
 }
 
 RCHandle egl_GetCurrentContext() {
-  if (RCHandle rc = g_contexts.FindId([](const Context& c) { return IsOffscreenCurrent(c.surface); })) return rc;
-  return egl_AnyContextCurrent() ? kOtherContext : 0;  // an offscreen view's, or another library's
+  if (RCHandle rc = g_contexts.FindId(
+          [](const Context& c) { return egl::IsCurrent(c.pbuffer.context, c.pbuffer.surface); }))
+    return rc;
+  return egl::AnyContextCurrent() ? kOtherContext : 0;  // an offscreen view's, or another library's
 }
 
 bool egl_SwapBuffers(WindowId window) {
-  Context* c = Find(g_contexts.FindId(
-      [window](const Context& k) { return k.window == window && IsOffscreenCurrent(k.surface); }));
+  Context* c = Find(g_contexts.FindId([window](const Context& k) {
+    return k.window == window && egl::IsCurrent(k.pbuffer.context, k.pbuffer.surface);
+  }));
   if (!c) return false;
-  FinishOffscreen(c->surface);
+  eglWaitClient();
   return true;
 }
 
-void* egl_GetGLProcAddress(const char* name) { return egl_GetProcAddress(name); }
+void* egl_GetGLProcAddress(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 bool egl_SetSwapInterval(WindowId, int) { return false; }
 std::optional<int> egl_GetSwapInterval(WindowId) { return std::nullopt; }
 

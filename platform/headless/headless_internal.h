@@ -69,9 +69,3 @@ void egl_DeleteAllContexts();
 
 }  // namespace platform::headless
 
-namespace platform {
-// From platform/egl/egl_offscreen.cpp: eglGetProcAddress, and whether any
-// EGL context is bound to the calling thread.
-void* egl_GetProcAddress(const char* name);
-bool egl_AnyContextCurrent();
-}  // namespace platform

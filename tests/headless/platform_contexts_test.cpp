@@ -1,12 +1,14 @@
 // The headless backend's contexts through the seam: a context binds to its
 // window and is the current one, a swap finishes its frame, and its id is
 // refused once it is deleted or the platform closed (a stale id never
-// reaches the driver); a window's surface is what its request asked for,
-// and a window's id is refused once the window is gone.
+// reaches the driver); a context shares the objects of the one it names; a
+// window's surface is what its request asked for, and a window's id is
+// refused once the window is gone.
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/support/gl_api.h"
 
 namespace {
 
@@ -49,6 +51,38 @@ TEST(HeadlessContexts, AWindowWithoutASurfaceGetsNoContext) {
   EXPECT_FALSE(platform::WindowSurface(plain).has_value());
   EXPECT_EQ(platform::CreateContext(plain), 0u);
   EXPECT_NE(platform::LastContextError().find("no GL surface"), std::string::npos) << platform::LastContextError();
+}
+
+// A texture made in one context is one in a context made to share with it,
+// and in no other; a context to share with that is gone is refused by id.
+TEST(HeadlessContexts, AContextSharesTheObjectsOfTheOneItNames) {
+  Window w;
+  platform::RCHandle first = platform::CreateContext(w.dc, {});
+  ASSERT_NE(first, 0u) << platform::LastContextError();
+  ASSERT_TRUE(platform::MakeCurrent(w.dc, first));
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);  // a name becomes a texture when first bound
+
+  platform::ContextRequest sharing;
+  sharing.shareWith = first;
+  platform::RCHandle second = platform::CreateContext(w.dc, sharing);
+  ASSERT_NE(second, 0u) << platform::LastContextError();
+  platform::RCHandle apart = platform::CreateContext(w.dc, {});
+  ASSERT_NE(apart, 0u) << platform::LastContextError();
+  ASSERT_TRUE(platform::MakeCurrent(w.dc, second));
+  EXPECT_TRUE(glIsTexture(texture));
+  ASSERT_TRUE(platform::MakeCurrent(w.dc, apart));
+  EXPECT_FALSE(glIsTexture(texture));
+
+  ASSERT_TRUE(platform::MakeCurrent(0, 0));
+  ASSERT_TRUE(platform::DeleteContext(apart));
+  sharing.shareWith = apart;
+  EXPECT_EQ(platform::CreateContext(w.dc, sharing), 0u);
+  EXPECT_NE(platform::LastContextError().find("share with"), std::string::npos) << platform::LastContextError();
+  EXPECT_NE(platform::LastContextError().find("does not exist"), std::string::npos) << platform::LastContextError();
+  platform::DeleteContext(second);
+  platform::DeleteContext(first);
 }
 
 TEST(HeadlessContexts, CloseReleasesTheContextsAndTheirIdsAreRefusedAfter) {

@@ -178,10 +178,10 @@ class Wayland : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     return compositor_->Run(argv);
   }
-  TBitmapData Reference(int size) {
+  TBitmapData Reference(int size, const std::string& profile = "legacy") {
     std::string out = (dir_ / "reference.png").string();
-    ChildProcess demo({CUBE_DEMO_PATH, "--frame", "45", "--size", std::to_string(size) + "x" + std::to_string(size),
-                       "-o", out},
+    ChildProcess demo({CUBE_DEMO_PATH, "--profile", profile, "--frame", "45", "--size",
+                       std::to_string(size) + "x" + std::to_string(size), "-o", out},
                       {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
     ProcessResult r = demo.Wait(20000);
     EXPECT_EQ(r.exitCode, 0) << Describe(r);
@@ -219,6 +219,18 @@ TEST_F(Wayland, TheViewShowsTheDemosFramePixelForPixelAtScales1And2) {
     StopInput();
     compositor_.reset();
   }
+}
+
+// A view that asks for OpenGL ES gets an ES context on the window's
+// configuration and draws the demo's ES frame, as offscreen.
+TEST_F(Wayland, AnOpenGLESViewGetsAnESContextAndDrawsTheESFrame) {
+  Start({}, {"--es"});
+  Box box;
+  std::optional<TBitmapData> shot = WaitForView(box);
+  ASSERT_TRUE(shot) << "the view never showed: " << Describe(probe_->Wait(1000));
+  std::string context = WaitForLineStarting("context ");
+  EXPECT_TRUE(context.starts_with("context es 3.")) << context;
+  EXPECT_EQ(Differing(Crop(*shot, box), Reference(290, "es")), 0);
 }
 
 // kwin offers a fractional scale (sway and weston here do not): at 1.5 the

@@ -1,4 +1,4 @@
-// wayland-probe LOG [--turn] [--controller] [--capture FILE SCALE]: the
+// wayland-probe LOG [--turn] [--controller] [--capture FILE SCALE] [--es]: the
 // demo's form as cube-demo shows it, with its timer stopped (the cube stays
 // at the demo's start angle, 45 degrees) unless --turn is given; with
 // --capture, the view's CaptureFrame saved to FILE as PNG once the form is
@@ -14,6 +14,8 @@
 // preceded by the camera's state as the earlier input left it:
 //   "camera turn 10.00 tilt -18.43 distance 63.246" (Rotation Y and X,
 //   distance from the target).
+// With --es the view asks for an OpenGL ES 3.0 context, and the context it
+// got is logged once it has one: "context es 3.0" (or "context gl 3.0").
 // Exits 0 when the form is closed, 1 with a message on an error.
 #include <cmath>
 #include <cstdio>
@@ -56,6 +58,13 @@ struct Logger : TObject {
     v->SaveFrame(capture);
     Line("saved");
   }
+  void Context(TObject* sender) {
+    TOGLView* v = Form1->GL1;
+    if (!v->HandleAllocated() || v->ActualContextMajorVersion() == 0) return;
+    static_cast<TTimer*>(sender)->SetEnabled(false);
+    Line(std::string("context ") + (v->ActualContextAPI() == caOpenGLES ? "es " : "gl ") +
+         std::to_string(v->ActualContextMajorVersion()) + "." + std::to_string(v->ActualContextMinorVersion()));
+  }
   void KeyDown(TObject*, TKey& key, TShiftState) {
     if (key == vkF1) CameraLine();
     Line("down " + std::to_string(key));
@@ -82,7 +91,7 @@ struct Logger : TObject {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: wayland-probe LOG [--turn] [--controller] [--capture FILE SCALE]\n");
+    std::fprintf(stderr, "usage: wayland-probe LOG [--turn] [--controller] [--capture FILE SCALE] [--es]\n");
     return 2;
   }
   g_log = std::fopen(argv[1], "w");
@@ -90,13 +99,14 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  bool turn = false, controller = false;
+  bool turn = false, controller = false, es = false;
   std::string capture;
   double captureScale = 1;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--turn") turn = true;
     else if (arg == "--controller") controller = true;
+    else if (arg == "--es") es = true;
     else if (arg == "--capture" && i + 2 < argc) {
       capture = argv[++i];
       captureScale = std::atof(argv[++i]);
@@ -109,6 +119,14 @@ int main(int argc, char** argv) {
     if (!turn) Form1->Timer1->SetEnabled(false);
     Logger logger;
     TOGLView* v = Form1->GL1;
+    if (es) {
+      v->SetContextAPI(caOpenGLES);
+      v->SetContextVersion(3, 0);
+      auto* timer = new TTimer(Form1);
+      timer->SetInterval(20);
+      timer->SetOnTimer(TNotifyEvent::Bind<&Logger::Context>(&logger));
+      timer->SetEnabled(true);
+    }
     // The view takes no focus (no TabStop): keys go to the form.
     Form1->SetOnKeyDown(TKeyEvent::Bind<&Logger::KeyDown>(&logger));
     Form1->SetOnKeyUp(TKeyEvent::Bind<&Logger::KeyUp>(&logger));
