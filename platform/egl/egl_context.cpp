@@ -96,6 +96,11 @@ bool ReleaseAll(const Display& display) {
   return ReleaseAPI(display, EGL_OPENGL_API) && es;
 }
 
+void Finish(const Context& context) {
+  eglBindAPI(context.api);
+  eglWaitClient();
+}
+
 void DestroyContext(const Display& display, const Context& context) {
   Release(display, context);
   eglDestroyContext(display.handle, context.handle);

@@ -41,6 +41,9 @@ bool IsCurrent(const Context& context, EGLSurface surface = EGL_NO_SURFACE);
 bool Release(const Display& display, const Context& context);
 // Unbinds the calling thread's current context of every client API.
 bool ReleaseAll(const Display& display);
+// Waits until the GL calls made in context, current, are done (eglWaitClient
+// under its API).
+void Finish(const Context& context);
 // Destroys context, unbinding it first when it is current.
 void DestroyContext(const Display& display, const Context& context);
 // Whether any EGL context of any API is bound to the calling thread.

@@ -5,7 +5,6 @@
 // id. What this file adds to the layer: the ids, the public operations of
 // platform.h and their errors. Lacks: shared contexts (shareWith is
 // ignored).
-#include <algorithm>
 #include <string>
 
 #include "platform/backend_shared.h"
@@ -77,7 +76,8 @@ bool IsOffscreenCurrent(OffscreenHandle handle) {
 }
 
 void FinishOffscreen(OffscreenHandle handle) {
-  if (IsOffscreenCurrent(handle)) eglWaitClient();
+  egl::Pbuffer* s = Get(handle);
+  if (s && egl::IsCurrent(s->context, s->surface)) egl::Finish(s->context);
 }
 
 }  // namespace platform

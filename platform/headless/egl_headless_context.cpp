@@ -128,7 +128,7 @@ bool egl_SwapBuffers(WindowId window) {
     return k.window == window && egl::IsCurrent(k.pbuffer.context, k.pbuffer.surface);
   }));
   if (!c) return false;
-  eglWaitClient();
+  egl::Finish(c->pbuffer.context);
   return true;
 }
 
