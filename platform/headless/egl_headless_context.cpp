@@ -57,7 +57,8 @@ RCHandle egl_CreateContext(WindowId window, const ContextRequest& request) {
   g_lastError.clear();
   WindowRecord* r = headless_FindWindow(window);
   if (!r || !r->surface) {
-    g_lastError = "EGL: no context: the window is not ours or has no GL surface";
+    g_lastError = "EGL: no " + DescribeContextRequest(request) + ": window " + DescribeHandle(window) +
+                  (r ? " has no GL surface" : " does not exist");
     return 0;
   }
   const Context* share = request.shareWith ? Find(request.shareWith) : nullptr;

@@ -220,7 +220,8 @@ RCHandle egl_CreateContext(WindowId window, const ContextRequest& request) {
   WindowRecord* record = WindowOf(window);
   EGLConfig config = record ? ConfigOf(record->pixelFormat) : nullptr;
   if (!config) {
-    g_egl.lastError = "EGL: no " + DescribeContextRequest(request) + ": the window has no GL surface";
+    g_egl.lastError = "EGL: no " + DescribeContextRequest(request) + ": window " + DescribeHandle(window) +
+                      (record ? " has no GL surface" : " does not exist");
     return 0;
   }
   EGLContext share = EGL_NO_CONTEXT;
