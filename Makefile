@@ -51,8 +51,8 @@ help:
 	@echo "make test          install what is missing, build, run the whole suite under an X server"
 	@echo "make asan          the suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 	@echo "make build         configure and build into build/ (installs nothing)"
-	@echo "make package       the Debian package (CPack) into build/package/"
-	@echo "make test-package  that package installed on a fresh Debian root (debootstrap), the examples built and run there"
+	@echo "make package       the Debian packages (CPack) into build/package/: liboglview1, liboglview-dev, oglview-tools"
+	@echo "make test-package  those packages installed on a fresh Debian root (debootstrap), the examples built and run there"
 	@echo "make docs          the API reference and the guide into build/docs/html; fails on a public member without a comment"
 	@echo "make deps          install the missing Debian packages (scripts/install-deps)"
 	@echo "make windows       cross-build for Windows, i686 and x86_64 (build-windows*/)"
@@ -89,17 +89,20 @@ asan: deps
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	scripts/with-display ctest --test-dir build-asan --no-tests=error --output-on-failure -j$(NPROC)
 
-# The .deb of the shared libraries, headers, tools, CMake package and
-# oglview.pc (cmake/package.cmake), into build/package/.
+# The Debian packages (cmake/package.cmake) into build/package/: liboglview1
+# (the shared libraries), liboglview-dev (headers, CMake package, oglview.pc,
+# formconv) and oglview-tools (formshot, formview, cube-demo, orbit-viewer),
+# made from build/'s RelWithDebInfo code, stripped.
 package: deps
 	@$(MAKE) --no-print-directory build
 	rm -rf build/package
 	cmake --build build --target package
 
-# Installs that package on a fresh Debian root and builds and runs the
-# examples against it there (scripts/test-package; needs root).
+# Installs those packages on a fresh Debian root, checks their layout and
+# builds and runs the examples against them there (scripts/test-package;
+# needs root).
 test-package: package
-	scripts/test-package $(wildcard build/package/oglview_*.deb) examples build/package-test
+	scripts/test-package build/package examples build/package-test
 
 # Fails, listing them, when a public member of a public header has no
 # comment (CI runs it).

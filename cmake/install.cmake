@@ -1,14 +1,35 @@
 # Install rules and the exported CMake package of the component set, all
-# under names of its own so that it collides with no other package:
-#   lib/liboglview-<name>.so.1 (or .a)  the libraries (cmake/library_names.cmake)
-#   include/oglview/{platform,framework,components}/...  the public headers;
-#     programs write "components/ogl_view.h" and get include/oglview from
-#     the package, as in the project's own tree
-#   bin/formconv, formshot, formview
-#   lib/cmake/oglview/  oglviewConfig.cmake (+ version file, major version
-#     must match), the targets oglview::components, ::framework, ::platform,
-#     ... and oglview::formconv, and oglview_add_form (cmake/oglview_add_form.cmake)
-#   lib/pkgconfig/oglview.pc
+# under names of its own so that it collides with no other package, in
+# three parts (the Debian packages of cmake/package.cmake):
+#   runtime  LIBDIR/liboglview-<name>.so.1* (cmake/library_names.cmake)
+#   dev      LIBDIR/liboglview-<name>.so (or the static .a); the public
+#            headers under include/oglview/{platform,framework,components}/
+#            (programs write "components/ogl_view.h" and get include/oglview
+#            from the package, as in the project's own tree); bin/formconv,
+#            which oglview_add_form runs; LIBDIR/cmake/oglview/
+#            (oglviewConfig.cmake + version file, major version must match,
+#            the targets oglview::components, ::framework, ::platform, ...
+#            and oglview::formconv, oglview_add_form); LIBDIR/pkgconfig/oglview.pc
+#   tools    bin/formshot, formview, cube-demo, orbit-viewer
+# LIBDIR is Debian's multiarch directory (lib/x86_64-linux-gnu) on Debian,
+# whatever the prefix, as Debian's own packages install; lib elsewhere.
+# Installed files carry no RUNPATH: the package's libraries are in a
+# directory the dynamic linker searches (an install under another prefix
+# needs LD_LIBRARY_PATH, as any library there does); the build tree keeps
+# the RUNPATH of its own directories that its tests run with.
+# GNUInstallDirs picks the multiarch directory only for the prefix /usr, so
+# it is chosen here, once per tree: a libdir the user set is kept; the
+# default "lib" GNUInstallDirs chose in a tree configured before this rule
+# (its help string says so) is replaced.
+if(CMAKE_LIBRARY_ARCHITECTURE AND EXISTS /etc/debian_version AND NOT OGLVIEW_LIBDIR_CHOSEN)
+  get_property(_libdir_help CACHE CMAKE_INSTALL_LIBDIR PROPERTY HELPSTRING)
+  if(NOT DEFINED CACHE{CMAKE_INSTALL_LIBDIR} OR
+     (CMAKE_INSTALL_LIBDIR STREQUAL "lib" AND _libdir_help STREQUAL "Object code libraries (lib)"))
+    set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE} CACHE PATH
+      "Object code libraries (lib/${CMAKE_LIBRARY_ARCHITECTURE}, Debian's multiarch directory)" FORCE)
+  endif()
+endif()
+set(OGLVIEW_LIBDIR_CHOSEN ON CACHE INTERNAL "CMAKE_INSTALL_LIBDIR was chosen (cmake/install.cmake)")
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -28,28 +49,29 @@ endforeach()
 
 install(TARGETS ${OGLVIEW_LIBRARIES}
   EXPORT oglviewTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
   INCLUDES DESTINATION ${OGLVIEW_INCLUDE_DIR})
 
 # The public headers; the backends' own (platform/x11/, wayland/, ...) stay out.
 foreach(dir framework components)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${OGLVIEW_INCLUDE_DIR}/${dir}
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${OGLVIEW_INCLUDE_DIR}/${dir} COMPONENT dev
     FILES_MATCHING PATTERN "*.h")
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/platform/platform.h ${PROJECT_SOURCE_DIR}/platform/base.h
   ${PROJECT_SOURCE_DIR}/platform/error.h ${PROJECT_SOURCE_DIR}/platform/keys.h
   ${PROJECT_SOURCE_DIR}/platform/export.h
-  DESTINATION ${OGLVIEW_INCLUDE_DIR}/platform)
-install(FILES ${PROJECT_SOURCE_DIR}/platform/headless/headless.h DESTINATION ${OGLVIEW_INCLUDE_DIR}/platform/headless)
+  DESTINATION ${OGLVIEW_INCLUDE_DIR}/platform COMPONENT dev)
+install(FILES ${PROJECT_SOURCE_DIR}/platform/headless/headless.h DESTINATION ${OGLVIEW_INCLUDE_DIR}/platform/headless
+  COMPONENT dev)
 
-# The tools; formconv is also exported, for oglview_add_form. They find the
-# libraries beside them wherever the package is installed.
-set_target_properties(formconv formshot formview PROPERTIES
-  INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
-install(TARGETS formconv formshot formview EXPORT oglviewTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# formconv, exported for oglview_add_form, goes with the development files;
+# the other programs with the tools (the exported targets name only what the
+# dev part installs, which find_package checks is there).
+install(TARGETS formconv EXPORT oglviewTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT dev)
+install(TARGETS formshot formview cube-demo orbit-viewer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
 
-install(EXPORT oglviewTargets NAMESPACE oglview:: DESTINATION ${OGLVIEW_CMAKE_DIR})
+install(EXPORT oglviewTargets NAMESPACE oglview:: DESTINATION ${OGLVIEW_CMAKE_DIR} COMPONENT dev)
 
 # The package's dependencies: shared libraries hand on only their public
 # ones (GL, GLU and libepoxy from the components, FreeType and HarfBuzz from
@@ -66,10 +88,11 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/oglviewConfig.cmake
   ${CMAKE_CURRENT_LIST_DIR}/FindEpoxy.cmake
   ${CMAKE_CURRENT_LIST_DIR}/oglview_add_form.cmake
   ${CMAKE_CURRENT_LIST_DIR}/oglview_embed_form.cmake
-  DESTINATION ${OGLVIEW_CMAKE_DIR})
+  DESTINATION ${OGLVIEW_CMAKE_DIR} COMPONENT dev)
 
 # pkg-config: relocatable (the prefix is found from the file's own place).
 file(RELATIVE_PATH OGLVIEW_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" OGLVIEW_PC_PREFIX "${OGLVIEW_PC_PREFIX}")
 # The components and framework libraries register their classes when they
 # load: kept among a program's needed libraries although it may call
 # nothing in them (Debian links --as-needed), their registrations kept in a
@@ -86,4 +109,4 @@ else()
   set(OGLVIEW_PC_LIBS_PRIVATE "-lEGL -lGLX")
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/oglview.pc.in ${CMAKE_CURRENT_BINARY_DIR}/oglview.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/oglview.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/oglview.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)

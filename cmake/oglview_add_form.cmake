@@ -8,7 +8,10 @@
 #
 # In this project's tree formconv is the formconv target (a cross build runs
 # FORMCONV_EXECUTABLE, the host's); from the installed package it is
-# oglview::formconv.
+# oglview::formconv, run with the package's library directory as
+# LD_LIBRARY_PATH: installed programs carry no RUNPATH, and a package
+# installed under a prefix of the user's is not where the dynamic linker
+# looks.
 set(_OGLVIEW_EMBED_FORM_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/oglview_embed_form.cmake)
 
 function(oglview_add_form target form)
@@ -27,10 +30,14 @@ function(oglview_add_form target form)
 
   if(TARGET oglview::formconv)
     set(formconv oglview::formconv)
+    set(run ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=$<TARGET_FILE_DIR:oglview::framework_streams>
+      $<TARGET_FILE:oglview::formconv>)
   elseif(CMAKE_CROSSCOMPILING AND FORMCONV_EXECUTABLE)
     set(formconv ${FORMCONV_EXECUTABLE})
+    set(run ${formconv})
   elseif(TARGET formconv)
     set(formconv formconv)
+    set(run formconv)
   else()
     message(FATAL_ERROR "oglview_add_form: no formconv (find_package(oglview) gives oglview::formconv)")
   endif()
@@ -41,7 +48,7 @@ function(oglview_add_form target form)
   set(source ${dir}/${stem}_form.cpp)
   add_custom_command(OUTPUT ${binary}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND ${formconv} --to binary ${form} ${binary}
+    COMMAND ${run} --to binary ${form} ${binary}
     DEPENDS ${form} ${formconv}
     COMMENT "Compiling the form ${stem} for ${target}")
   add_custom_command(OUTPUT ${source}

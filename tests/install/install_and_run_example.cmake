@@ -11,8 +11,9 @@
 # shader through the shader prelude; read-form reads a stored TOGLView and TOGLCamera that its
 # code never names, so the classes' registration must not depend on the
 # linker keeping an object file), and the README's program compiles as
-# written. Also: the install's layout under names of its own, the shared
-# libraries' SONAMEs and exports, the CMake package's version check,
+# written. Also: the install's layout under names of its own (the libraries
+# in the tree's CMAKE_INSTALL_LIBDIR, Debian's multiarch directory), no
+# RUNPATH in an installed file, the shared libraries' SONAMEs and exports, the CMake package's version check,
 # oglview_add_form (a form in a static library, a form with an error) and
 # read-form built with pkg-config.
 function(run_step what)
@@ -31,32 +32,56 @@ set(build ${WORK_DIR}/build)
 file(REMOVE_RECURSE ${WORK_DIR})
 
 run_step("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
+file(STRINGS ${BUILD_DIR}/CMakeCache.txt libdir REGEX "^CMAKE_INSTALL_LIBDIR:")
+string(REGEX REPLACE "^[^=]*=" "" libdir "${libdir}")
+if(EXISTS /etc/debian_version AND NOT libdir MATCHES "^lib/[a-z0-9_]+-linux-gnu[a-z0-9_]*$")
+  message(FATAL_ERROR "the libraries install into ${libdir}, not Debian's multiarch directory")
+endif()
+set(libs_dir ${prefix}/${libdir})
 # Everything under names of the package's own: no include/components,
 # include/framework, include/platform or libcomponents.* of a common name.
-foreach(f lib/cmake/oglview/oglviewConfig.cmake lib/cmake/oglview/oglview_add_form.cmake lib/pkgconfig/oglview.pc
-    include/oglview/components/ogl_view.h include/oglview/platform/platform.h include/oglview/platform/export.h bin/formconv)
+foreach(f ${libdir}/cmake/oglview/oglviewConfig.cmake ${libdir}/cmake/oglview/oglview_add_form.cmake
+    ${libdir}/pkgconfig/oglview.pc include/oglview/components/ogl_view.h include/oglview/platform/platform.h
+    include/oglview/platform/export.h bin/formconv bin/formshot bin/formview bin/cube-demo bin/orbit-viewer)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "the install has no ${f}")
   endif()
 endforeach()
 file(GLOB top RELATIVE ${prefix}/include ${prefix}/include/*)
-file(GLOB libs RELATIVE ${prefix}/lib ${prefix}/lib/lib*)
+file(GLOB libs RELATIVE ${libs_dir} ${libs_dir}/lib*)
 list(FILTER libs EXCLUDE REGEX "^liboglview-")
 if(NOT top STREQUAL "oglview" OR libs)
-  message(FATAL_ERROR "the install puts files outside its own names: include/${top}, lib/${libs}")
+  message(FATAL_ERROR "the install puts files outside its own names: include/${top}, ${libdir}/${libs}")
 endif()
+
+# No installed program or library names a directory to find libraries in
+# (the build tree's own, or $ORIGIN): installed, they take the dynamic
+# linker's search path.
+file(GLOB installed_elf ${prefix}/bin/* ${libs_dir}/liboglview-*)
+foreach(f ${installed_elf})
+  if(NOT IS_SYMLINK ${f} AND NOT f MATCHES "\\.a$")
+    execute_process(COMMAND readelf -d ${f} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "readelf -d ${f} failed")
+    endif()
+    string(REGEX MATCH "\\((RUNPATH|RPATH)\\)[^\n]*" path "${dynamic}")
+    if(path)
+      message(FATAL_ERROR "the installed ${f} has ${path}")
+    endif()
+  endif()
+endforeach()
 
 # Shared: versioned SONAMEs, and only what the headers mark exported (the
 # model loaders' tinygltf and the backends' X11 code stay inside).
-if(EXISTS ${prefix}/lib/liboglview-components.so)
-  execute_process(COMMAND readelf -d ${prefix}/lib/liboglview-components.so OUTPUT_VARIABLE dynamic)
+if(EXISTS ${libs_dir}/liboglview-components.so)
+  execute_process(COMMAND readelf -d ${libs_dir}/liboglview-components.so OUTPUT_VARIABLE dynamic)
   if(NOT dynamic MATCHES "Library soname: \\[liboglview-components\\.so\\.1\\]")
     message(FATAL_ERROR "liboglview-components.so has no SONAME liboglview-components.so.1:\n${dynamic}")
   endif()
   foreach(lib_and_hidden "models;tinygltf" "platform;platform::x11::|platform::wl::")
     list(GET lib_and_hidden 0 lib)
     list(GET lib_and_hidden 1 hidden)
-    execute_process(COMMAND nm -D -C --defined-only ${prefix}/lib/liboglview-${lib}.so OUTPUT_VARIABLE exported)
+    execute_process(COMMAND nm -D -C --defined-only ${prefix}/${libdir}/liboglview-${lib}.so OUTPUT_VARIABLE exported)
     if(NOT exported MATCHES "T ")
       message(FATAL_ERROR "liboglview-${lib}.so exports no function")
     endif()
@@ -92,7 +117,7 @@ run_step("configuring the example" ${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${build
   -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
   -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
 file(STRINGS ${build}/CMakeCache.txt found REGEX "^oglview_DIR:")
-if(NOT found STREQUAL "oglview_DIR:PATH=${prefix}/lib/cmake/oglview")
+if(NOT found STREQUAL "oglview_DIR:PATH=${libs_dir}/cmake/oglview")
   message(FATAL_ERROR "the example found the package elsewhere: ${found}")
 endif()
 run_step("building the example" ${CMAKE_COMMAND} --build ${build} --config ${CONFIG})
@@ -163,14 +188,14 @@ endif()
 # With pkg-config instead (examples/Makefile, in a copy of the examples), for
 # the shared libraries: read-form again, its classes registered by the
 # flags oglview.pc gives.
-if(EXISTS ${prefix}/lib/liboglview-components.so)
+if(EXISTS ${libs_dir}/liboglview-components.so)
   set(pc_dir ${WORK_DIR}/pkg-config-example)
   file(COPY ${EXAMPLE_DIR}/ DESTINATION ${pc_dir})
   file(REMOVE ${pc_dir}/read-form)
-  run_step("building read-form with pkg-config" ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/lib/pkgconfig
+  run_step("building read-form with pkg-config" ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${libs_dir}/pkgconfig
     make -C ${pc_dir} read-form CXX=${CXX_COMPILER})
   run_step("running read-form built with pkg-config"
-    ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/lib ${pc_dir}/read-form)
+    ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libs_dir} ${pc_dir}/read-form)
   if(NOT step_output MATCHES "read-form: GL1: TOGLView, Camera1: TOGLCamera")
     message(FATAL_ERROR "read-form built with pkg-config did not read the stored view and camera:\n${step_output}")
   endif()
