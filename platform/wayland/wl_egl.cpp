@@ -27,7 +27,6 @@
 #include <EGL/eglext.h>
 #include <wayland-egl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -60,10 +59,12 @@ struct Egl {
 };
 Egl g_egl;
 
-// What a lost connection leaves to EGL, kept for the process's end (see above).
+// What a lost connection leaves to EGL, kept for the process's end (see
+// above): never destroyed, so that it is still reachable when the leak
+// check runs at exit.
 std::vector<const void*>& Abandoned() {
-  static std::vector<const void*> kept;
-  return kept;
+  static auto* kept = new std::vector<const void*>;
+  return *kept;
 }
 bool Lost() { return wl_State().lost; }
 
