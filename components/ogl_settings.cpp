@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/core/props.h"
+#include "framework/core/field_props.h"
 
 namespace {
 const char* const kFogModeNames[] = {"fmLinear", "fmExp", "fmExp2"};
@@ -10,39 +10,6 @@ const char* const kQualityNames[] = {"quFastest", "quNicest", "quDontCare"};
 const char* const kPolygonModeNames[] = {"pmPoint", "pmLine", "pmFill"};
 const char* const kCullFaceNames[] = {"cfNone", "cfFront", "cfBack"};
 const char* const kShadeModelNames[] = {"smFlat", "smSmooth"};
-
-// Singles differ only when ordered and unequal: a NaN on either side counts
-// as equal, so a setter never stores a NaN.
-bool Differs(Single a, Single b) { return a < b || a > b; }
-
-// Stores value in field and announces when they differ.
-template <class V, class Owner, class Changed>
-void Store(Owner* owner, V& field, std::type_identity_t<V> value, Changed changed) {
-  bool differs;
-  if constexpr (std::is_same_v<V, Single>) differs = Differs(field, value);
-  else differs = field != value;
-  if (!differs) return;
-  field = value;
-  (owner->*changed)();
-}
-
-// Each of a settings class's values (member pointers, in the order of its
-// published table) copied from source, without the setters.
-template <auto... Values, class T>
-void CopyValues(T* target, const T& source) {
-  ((target->*Values = source.*Values), ...);
-}
-
-// Assign of a settings class T whose values are Values: a source of T's
-// class (or a subclass) is copied and announced once, even when nothing
-// differed; any other source, nil included, does nothing.
-template <auto... Values, class T, class Changed>
-void AssignValues(T* target, TPersistent* source, Changed changed) {
-  auto* from = dynamic_cast<T*>(source);
-  if (!from) return;
-  CopyValues<Values...>(target, *from);
-  (target->*changed)();
-}
 }  // namespace
 
 const TEnumInfo kFogModeInfo{"TFogMode", kFogModeNames};
@@ -73,21 +40,25 @@ void TOGLProperty::Changed() { onChange_(this); }
 
 // ---- TOGLVector -------------------------------------------------------------
 
-TPublished<TOGLVector> TOGLVector::Published() {
-  static const TPropInfo props[] = {
-      props::Float<TOGLVector, &TOGLVector::X, &TOGLVector::SetX, &TOGLVector::XStored>("X"),
-      props::Float<TOGLVector, &TOGLVector::Y, &TOGLVector::SetY, &TOGLVector::YStored>("Y"),
-      props::Float<TOGLVector, &TOGLVector::Z, &TOGLVector::SetZ, &TOGLVector::ZStored>("Z"),
-  };
-  return {{props}};
-}
+struct TOGLVector::Fields {
+  using V = TOGLVector;
+  static auto List() {
+    return std::tuple{
+        fields::Float<&V::x_, &V::SetX, &V::XStored>("X"),
+        fields::Float<&V::y_, &V::SetY, &V::YStored>("Y"),
+        fields::Float<&V::z_, &V::SetZ, &V::ZStored>("Z"),
+    };
+  }
+};
 
-void TOGLVector::SetX(Single value) { Store(this, x_, value, &TOGLVector::Changed); }
-void TOGLVector::SetY(Single value) { Store(this, y_, value, &TOGLVector::Changed); }
-void TOGLVector::SetZ(Single value) { Store(this, z_, value, &TOGLVector::Changed); }
+TPublished<TOGLVector> TOGLVector::Published() { return {{fields::Table<Fields>()}}; }
+
+FW_SETTER(TOGLVector, SetX)
+FW_SETTER(TOGLVector, SetY)
+FW_SETTER(TOGLVector, SetZ)
 
 void TOGLVector::Assign(TPersistent* source) {
-  AssignValues<&TOGLVector::x_, &TOGLVector::y_, &TOGLVector::z_>(this, source, &TOGLVector::Changed);
+  if (fields::AssignFrom<Fields>(*this, source)) Changed();
 }
 
 void TOGLVector::SetStoredDefault(Single x, Single y, Single z) {
@@ -99,116 +70,113 @@ void TOGLVector::SetStoredDefault(Single x, Single y, Single z) {
 
 // Without a stored default, a published coordinate is left out when 0 (the
 // rule of every float entry), and the custom entries write it in any case.
-bool TOGLVector::XStored() const { return sparse_ ? Differs(x_, defaultX_) : x_ != 0; }
-bool TOGLVector::YStored() const { return sparse_ ? Differs(y_, defaultY_) : y_ != 0; }
-bool TOGLVector::ZStored() const { return sparse_ ? Differs(z_, defaultZ_) : z_ != 0; }
+bool TOGLVector::XStored() const { return sparse_ ? fields::Differs(x_, defaultX_) : x_ != 0; }
+bool TOGLVector::YStored() const { return sparse_ ? fields::Differs(y_, defaultY_) : y_ != 0; }
+bool TOGLVector::ZStored() const { return sparse_ ? fields::Differs(z_, defaultZ_) : z_ != 0; }
 
 // The ancestor registers no entries, so the inherited call is left out.
 // With a stored default the published entries are the only ones.
 void TOGLVector::DefineProperties(TFiler& filer) {
   if (sparse_) return;
-  DefineFloat(filer, "X", x_);
-  DefineFloat(filer, "Y", y_);
-  DefineFloat(filer, "Z", z_);
+  fields::ForEachSingle<Fields>(*this, [&](const char* name, Single& field) { DefineFloat(filer, name, field); });
 }
 
 // ---- TOGLColor --------------------------------------------------------------
 
-TPublished<TOGLColor> TOGLColor::Published() {
-  static const TPropInfo props[] = {
-      props::Color<TOGLColor, &TOGLColor::Color, &TOGLColor::SetColor>("Color", clBlack),
-  };
-  return {{props}};
-}
+struct TOGLColor::Fields {
+  using C = TOGLColor;
+  static auto List() { return std::tuple{fields::Color<&C::color_, &C::SetColor>("Color", clBlack)}; }
+};
+
+TPublished<TOGLColor> TOGLColor::Published() { return {{fields::Table<Fields>()}}; }
 
 TOGLColor::TOGLColor() { SetColor(clBlack); }
 
-void TOGLColor::SetColor(TColor value) { Store(this, color_, value, &TOGLColor::Changed); }
+FW_SETTER(TOGLColor, SetColor)
 
 void TOGLColor::Assign(TPersistent* source) {
-  AssignValues<&TOGLColor::color_>(this, source, &TOGLColor::Changed);
+  if (fields::AssignFrom<Fields>(*this, source)) Changed();
 }
 
 // ---- TOGLCoordinates --------------------------------------------------------
 
-TPublished<TOGLCoordinates> TOGLCoordinates::Published() {
+struct TOGLCoordinates::Fields {
   using C = TOGLCoordinates;
-  static const TPropInfo props[] = {
-      props::Bool<C, &C::Visible, &C::SetVisible>("Visible"),
-      props::Float<C, &C::Length, &C::SetLength>("Length"),
-      props::Color<C, &C::ColorX, &C::SetColorX>("ColorX"),
-      props::Color<C, &C::ColorY, &C::SetColorY>("ColorY"),
-      props::Color<C, &C::ColorZ, &C::SetColorZ>("ColorZ"),
-      props::Bool<C, &C::Labels, &C::SetLabels>("Labels", false),
-  };
-  return {{props}};
-}
+  static auto List() {
+    return std::tuple{
+        fields::Bool<&C::visible_, &C::SetVisible>("Visible"),
+        fields::Float<&C::length_, &C::SetLength>("Length"),
+        fields::Color<&C::colorX_, &C::SetColorX>("ColorX"),
+        fields::Color<&C::colorY_, &C::SetColorY>("ColorY"),
+        fields::Color<&C::colorZ_, &C::SetColorZ>("ColorZ"),
+        fields::Bool<&C::labels_, &C::SetLabels>("Labels", false),
+    };
+  }
+};
 
-void TOGLCoordinates::SetVisible(bool value) { Store(this, visible_, value, &TOGLCoordinates::Changed); }
-void TOGLCoordinates::SetLength(Single value) { Store(this, length_, value, &TOGLCoordinates::Changed); }
-void TOGLCoordinates::SetColorX(TColor value) { Store(this, colorX_, value, &TOGLCoordinates::Changed); }
-void TOGLCoordinates::SetColorY(TColor value) { Store(this, colorY_, value, &TOGLCoordinates::Changed); }
-void TOGLCoordinates::SetColorZ(TColor value) { Store(this, colorZ_, value, &TOGLCoordinates::Changed); }
-void TOGLCoordinates::SetLabels(bool value) { Store(this, labels_, value, &TOGLCoordinates::Changed); }
+TPublished<TOGLCoordinates> TOGLCoordinates::Published() { return {{fields::Table<Fields>()}}; }
+
+FW_SETTER(TOGLCoordinates, SetVisible)
+FW_SETTER(TOGLCoordinates, SetLength)
+FW_SETTER(TOGLCoordinates, SetColorX)
+FW_SETTER(TOGLCoordinates, SetColorY)
+FW_SETTER(TOGLCoordinates, SetColorZ)
+FW_SETTER(TOGLCoordinates, SetLabels)
 
 void TOGLCoordinates::Assign(TPersistent* source) {
-  using C = TOGLCoordinates;
-  AssignValues<&C::visible_, &C::length_, &C::colorX_, &C::colorY_, &C::colorZ_, &C::labels_>(this, source,
-                                                                                             &C::Changed);
+  if (fields::AssignFrom<Fields>(*this, source)) Changed();
 }
 
+// Length, the axes' one Single.
 void TOGLCoordinates::DefineProperties(TFiler& filer) {
   TOGLProperty::DefineProperties(filer);
-  DefineFloat(filer, "Length", length_);
+  fields::ForEachSingle<Fields>(*this, [&](const char* name, Single& field) { DefineFloat(filer, name, field); });
 }
 
 // ---- TOGLFog ----------------------------------------------------------------
 
-TPublished<TOGLFog> TOGLFog::Published() {
+struct TOGLFog::Fields {
   using F = TOGLFog;
-  static const TPropInfo props[] = {
-      props::Bool<F, &F::Enabled, &F::SetEnabled>("Enabled", false),
-      props::Enum<F, &F::Mode, &F::SetMode>("Mode", kFogModeInfo, fmExp),
-      props::Float<F, &F::Density, &F::SetDensity>("Density"),
-      props::Float<F, &F::StartDepth, &F::SetStartDepth>("StartDepth"),
-      props::Float<F, &F::EndDepth, &F::SetEndDepth>("EndDepth"),
-      props::Object<F, &F::Color>("Color"),
-      props::Enum<F, &F::Quality, &F::SetQuality>("Quality", kQualityInfo, quDontCare),
-  };
-  return {{props}};
-}
+  static auto List() {
+    return std::tuple{
+        fields::Bool<&F::enabled_, &F::SetEnabled>("Enabled", false),
+        fields::Enum<&F::mode_, &F::SetMode>("Mode", kFogModeInfo, fmExp),
+        fields::Float<&F::density_, &F::SetDensity>("Density"),
+        fields::Float<&F::startDepth_, &F::SetStartDepth>("StartDepth"),
+        fields::Float<&F::endDepth_, &F::SetEndDepth>("EndDepth"),
+        // An object of its own: Assign copies its value into the fog's.
+        fields::Object<&F::color_>("Color"),
+        fields::Enum<&F::quality_, &F::SetQuality>("Quality", kQualityInfo, quDontCare),
+    };
+  }
+};
+
+TPublished<TOGLFog> TOGLFog::Published() { return {{fields::Table<Fields>()}}; }
 
 TOGLFog::TOGLFog() { color_.SetColor(clWhite); }
 
 TOGLFog::~TOGLFog() = default;
 
-void TOGLFog::SetEnabled(bool value) { Store(this, enabled_, value, &TOGLFog::Changed); }
-void TOGLFog::SetMode(TFogMode value) { Store(this, mode_, value, &TOGLFog::Changed); }
-void TOGLFog::SetDensity(Single value) { Store(this, density_, value, &TOGLFog::Changed); }
-void TOGLFog::SetStartDepth(Single value) { Store(this, startDepth_, value, &TOGLFog::Changed); }
-void TOGLFog::SetEndDepth(Single value) { Store(this, endDepth_, value, &TOGLFog::Changed); }
-void TOGLFog::SetQuality(TQuality value) { Store(this, quality_, value, &TOGLFog::Changed); }
+FW_SETTER(TOGLFog, SetEnabled)
+FW_SETTER(TOGLFog, SetMode)
+FW_SETTER(TOGLFog, SetDensity)
+FW_SETTER(TOGLFog, SetStartDepth)
+FW_SETTER(TOGLFog, SetEndDepth)
+FW_SETTER(TOGLFog, SetQuality)
 
 void TOGLFog::SetColor(TOGLColor* value) {
   color_.Assign(value);
   Changed();
 }
 
-// The colour is an object of its own: its value is copied into the fog's.
 void TOGLFog::Assign(TPersistent* source) {
-  using F = TOGLFog;
-  auto* f = dynamic_cast<F*>(source);
-  if (!f) return;
-  CopyValues<&F::enabled_, &F::mode_, &F::density_, &F::startDepth_, &F::endDepth_, &F::quality_>(this, *f);
-  color_.Assign(&f->color_);
-  Changed();
+  if (fields::AssignFrom<Fields>(*this, source)) Changed();
 }
 
+// Density, StartDepth and EndDepth, the fog's Singles, in their order.
 void TOGLFog::DefineProperties(TFiler& filer) {
   TOGLProperty::DefineProperties(filer);
-  DefineFloat(filer, "Density", density_);
-  DefineFloat(filer, "StartDepth", startDepth_);
-  DefineFloat(filer, "EndDepth", endDepth_);
+  fields::ForEachSingle<Fields>(*this, [&](const char* name, Single& field) { DefineFloat(filer, name, field); });
 }
 
 // ---- TOGLComponent ----------------------------------------------------------

@@ -78,6 +78,7 @@ class OGLVIEW_API TOGLVector : public TOGLProperty {
   void SetStoredDefault(Single x, Single y, Single z);
 
  private:
+  struct Fields;  // the published values (framework/core/field_props.h)
   bool XStored() const;
   bool YStored() const;
   bool ZStored() const;
@@ -112,6 +113,7 @@ class OGLVIEW_API TOGLColor : public TOGLProperty {
   void Assign(TPersistent* source) override;
 
  private:
+  struct Fields;  // the published values (framework/core/field_props.h)
   TColor color_ = clBlack;
 };
 
@@ -140,6 +142,7 @@ class OGLVIEW_API TOGLCoordinates : public TOGLProperty {
   void DefineProperties(TFiler& filer) override;
 
  private:
+  struct Fields;  // the published values (framework/core/field_props.h)
   bool visible_ = false;
   Single length_ = 1.0f;
   TColor colorX_ = clRed;
@@ -179,6 +182,7 @@ class OGLVIEW_API TOGLFog : public TOGLProperty {
   void DefineProperties(TFiler& filer) override;
 
  private:
+  struct Fields;  // the published values (framework/core/field_props.h)
   bool enabled_ = false;
   TFogMode mode_ = fmExp;
   Single density_ = 1.0f;

@@ -2,6 +2,8 @@
 // getter and setter as template arguments and produces the entry, its kind
 // and the accessors of that kind (TPropAccess, framework/core/object.h):
 //   props::Bool<TOGLView, &TOGLView::Dithering, &TOGLView::SetDithering>("Dithering", true)
+// In place of a getter an entry may name the field the value is held in
+// (framework/core/field_props.h builds a settings class's entries so).
 #pragma once
 
 #include <algorithm>
@@ -23,6 +25,14 @@ template <class C, class A> struct SetterArg<void (C::*)(A)> {
 // The value type setter F takes.
 template <auto F> using ArgOf = typename SetterArg<decltype(F)>::type;
 
+// The value Get gives for o: Get is a getter (a member function) or the
+// field itself (a data member).
+template <auto Get, class T>
+decltype(auto) Read(const T* o) {
+  if constexpr (std::is_member_object_pointer_v<decltype(Get)>) return o->*Get;
+  else return (o->*Get)();
+}
+
 // An ordinal entry of kind kind, left out at its default def; a set
 // type with Bits/FromBits is stored as its bit mask. info names the values of
 // an enum or the elements of a set.
@@ -32,7 +42,7 @@ TPropInfo Ordinal(const char* name, TPropKind kind, std::optional<int64_t> def,
   TPropInfo p{name, kind, def, info};
   p.access = TOrdinalAccess{
       [](const TObject* o) -> int64_t {
-        auto v = (static_cast<const T*>(o)->*Get)();
+        auto v = Read<Get>(static_cast<const T*>(o));
         if constexpr (requires { v.Bits(); }) return int64_t(v.Bits());
         else return int64_t(v);
       },
@@ -82,7 +92,7 @@ TPropInfo SetOf(const char* name, const TEnumInfo& elements, std::optional<uint3
 // setter takes, when it ignores others.
 template <class T, auto Get, auto Set, auto Stored = nullptr>
 TPropInfo Float(const char* name, std::optional<TValueRange> range = {}) {
-  TFloatAccess a{[](const TObject* o) -> float { return (static_cast<const T*>(o)->*Get)(); },
+  TFloatAccess a{[](const TObject* o) -> float { return Read<Get>(static_cast<const T*>(o)); },
                  [](TObject* o, float v) { (static_cast<T*>(o)->*Set)(v); }};
   if constexpr (!std::is_same_v<decltype(Stored), std::nullptr_t>)
     a.stored = [](const TObject* o) -> bool { return (static_cast<const T*>(o)->*Stored)(); };
@@ -96,7 +106,7 @@ TPropInfo Float(const char* name, std::optional<TValueRange> range = {}) {
 // const) when Stored says so.
 template <class T, auto Get, auto Set, auto Stored = nullptr>
 TPropInfo String(const char* name) {
-  TStringAccess a{[](const TObject* o) -> std::string { return (static_cast<const T*>(o)->*Get)(); },
+  TStringAccess a{[](const TObject* o) -> std::string { return Read<Get>(static_cast<const T*>(o)); },
                   [](TObject* o, const std::string& v) { (static_cast<T*>(o)->*Set)(v); }};
   if constexpr (!std::is_same_v<decltype(Stored), std::nullptr_t>)
     a.stored = [](const TObject* o) -> bool { return (static_cast<const T*>(o)->*Stored)(); };
@@ -105,14 +115,20 @@ TPropInfo String(const char* name) {
   return p;
 }
 
-// A settings object owned by T. The reader walks into it by name; the setter
-// (Assign) is used when a whole object is assigned in code.
+// A settings object owned by T (Get: its getter, or the field holding it).
+// The reader walks into it by name; the setter (Assign) is used when a whole
+// object is assigned in code.
 template <class T, auto Get>
 TPropInfo Object(const char* name) {
-  using R = std::remove_pointer_t<decltype((std::declval<const T*>()->*Get)())>;
+  constexpr bool kField = std::is_member_object_pointer_v<decltype(Get)>;
+  using R = std::remove_cvref_t<std::remove_pointer_t<decltype(Read<Get>(std::declval<const T*>()))>>;
   TPropInfo p{name, TPropKind::Object, std::nullopt};
   p.classInfo = &R::StaticClass();
-  p.access = TObjectAccess{[](const TObject* o) -> TPersistent* { return (static_cast<const T*>(o)->*Get)(); }};
+  p.access = TObjectAccess{[](const TObject* o) -> TPersistent* {
+    // An owned object is held mutable: the const view hands it out.
+    if constexpr (kField) return const_cast<R*>(&(static_cast<const T*>(o)->*Get));
+    else return (static_cast<const T*>(o)->*Get)();
+  }};
   return p;
 }
 

@@ -115,6 +115,29 @@ TEST(SettingsObjects, EverySetterAnnouncesOnlyARealChange) {
   }
 }
 
+// Each entry of a settings class holds its own field: a change through one
+// entry shows in that entry alone. With it, Assign's copy of every entry's
+// field (derived from the same list) copies every published value.
+TEST(SettingsObjects, EachEntryChangesItsOwnValueOnly) {
+  for (const SettingsClass& sc : kSettingsClasses) {
+    auto probe = sc.make();
+    for (const TPropInfo* p : probe->ClassType().AllProps()) {
+      if (p->kind == TPropKind::Object) continue;
+      SCOPED_TRACE(std::string(sc.name) + "." + p->name);
+      auto obj = sc.make();
+      const std::vector<std::string> before = Snapshot(*obj);
+      if (p->IsOrdinal()) p->Ordinal().set(obj.get(), OtherOrdinal(*p, p->Ordinal().get(obj.get())));
+      else p->Float().set(obj.get(), p->Float().get(obj.get()) + 2.5f);
+      const std::vector<std::string> after = Snapshot(*obj);
+      ASSERT_EQ(after.size(), before.size());
+      std::vector<std::string> changed;
+      for (size_t i = 0; i < after.size(); ++i)
+        if (after[i] != before[i]) changed.push_back(after[i].substr(0, after[i].find('=')));
+      EXPECT_EQ(changed, std::vector<std::string>{p->name});
+    }
+  }
+}
+
 // Float setters compare exactly, as stored Singles, and an unordered
 // comparison counts as equal: a NaN is never stored and never announced.
 TEST(SettingsObjects, FloatSettersCompareExactlyAndRejectNaN) {
