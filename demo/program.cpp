@@ -19,20 +19,15 @@
 #include "components/ogl_offscreen_view.h"
 #include "demo/main_form.h"
 #include "framework/core/fpu.h"
-#include "framework/core/version.h"
+#include "framework/core/program_usage.h"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr TProgramUsage kUsage{"cube-demo",
     "usage: cube-demo [--profile legacy|core|es] [--frame ANGLE [--size WxH] -o FILE.png]\n"
     "  shows the turning cube in a window; --frame draws one frame, the cube\n"
     "  turned ANGLE degrees, into FILE.png with no display\n"
-    "       cube-demo --help | --version\n";
-
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "cube-demo: %s\n%s", problem.c_str(), kUsage);
-  return 2;
-}
+    "       cube-demo --help | --version\n"};
 
 enum class Profile { legacy, core, es };
 
@@ -91,46 +86,39 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
       std::string arg = argv[i];
       auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-      if (arg == "--help" || arg == "-h") {
-        std::fputs(kUsage, stdout);
-        return 0;
-      }
-      if (arg == "--version") {
-        std::printf("cube-demo %s\n", OglviewVersion());
-        return 0;
-      }
+      if (kUsage.Answers(arg)) return 0;
       if (arg == "--profile") {
         const char* v = value();
         std::string name = v ? v : "";
         if (name == "legacy") profile = Profile::legacy;
         else if (name == "core") profile = Profile::core;
         else if (name == "es") profile = Profile::es;
-        else return Usage("--profile needs legacy, core or es");
+        else return kUsage.Refuse("--profile needs legacy, core or es");
         continue;
       }
       onlyProfile = false;
       if (arg == "--frame") {
         const char* v = value();
-        if (!v || !ParseAngle(v, request.angle)) return Usage("--frame needs an angle in whole degrees");
+        if (!v || !ParseAngle(v, request.angle)) return kUsage.Refuse("--frame needs an angle in whole degrees");
         haveAngle = true;
       } else if (arg == "--size") {
         const char* v = value();
         int w = 0, h = 0;
         std::string why;
-        if (!v) return Usage("--size needs WIDTHxHEIGHT");
-        if (!TOGLOffscreenView::ParseSize(v, w, h, why)) return Usage(why);
+        if (!v) return kUsage.Refuse("--size needs WIDTHxHEIGHT");
+        if (!TOGLOffscreenView::ParseSize(v, w, h, why)) return kUsage.Refuse(why);
         request.size = {w, h};
       } else if (arg == "-o") {
         const char* v = value();
-        if (!v || !*v) return Usage("-o needs a file name");
+        if (!v || !*v) return kUsage.Refuse("-o needs a file name");
         request.output = v;
       } else {
-        return Usage((arg.size() > 1 && arg[0] == '-' ? "unknown option '" : "unexpected argument '") + arg + "'");
+        return kUsage.Refuse((arg.size() > 1 && arg[0] == '-' ? "unknown option '" : "unexpected argument '") + arg + "'");
       }
     }
     if (!onlyProfile) {
-      if (!haveAngle) return Usage("--frame ANGLE is missing");
-      if (request.output.empty()) return Usage("-o FILE.png is missing");
+      if (!haveAngle) return kUsage.Refuse("--frame ANGLE is missing");
+      if (request.output.empty()) return kUsage.Refuse("-o FILE.png is missing");
       request.profile = profile;
       frame = request;
     }

@@ -5,6 +5,7 @@
 // lights (oglLight) and the fog (oglFog) of the view's settings.
 // Runs until its window is closed; with OGLVIEW_EXAMPLE_FRAMES=N set it
 // closes itself after N frames, and exits 1 if it could not draw them.
+// --help prints the usage, --version the version.
 //
 // Needs: the installed oglview package (libepoxy comes with it) and an X
 // display with GLX.
@@ -19,6 +20,7 @@
 #include "components/ogl_camera.h"
 #include "components/ogl_view.h"
 #include "framework/core/fpu.h"
+#include "framework/core/program_usage.h"
 #include "framework/windowing/forms.h"
 #include "framework/windowing/timer.h"
 
@@ -144,7 +146,13 @@ class TCoreTriangleForm : public TForm {
   int frameLimit_ = -1;
 };
 
-int main() {
+constexpr TProgramUsage kUsage{"core-triangle",
+                                "usage: core-triangle [--help | --version]\n"
+                                "  a triangle drawn by its own shader on a core-profile view, lit and\n"
+                                "  fogged by the view's settings, until the window is closed\n"};
+
+int main(int argc, char** argv) {
+  if (auto status = kUsage.AnswerArguments(argc, argv)) return *status;
   try {
     TApplication application;
     Set8087CW(kDefault8087CW);

@@ -4,6 +4,7 @@
 // a handler goes to OnException (here the form's ReportError) and the loop
 // goes on; a failure to start (no display, no window system) is one line on
 // stderr and exit status 1. It ends with 0 when its window is closed.
+// --help prints the usage, --version the version.
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "components/ogl_camera_controller.h"
 #include "components/ogl_view.h"
 #include "framework/core/fpu.h"
+#include "framework/core/program_usage.h"
 #include "framework/windowing/forms.h"
 
 class TFirstForm : public TForm {
@@ -57,7 +59,11 @@ class TFirstForm : public TForm {
   TOGLView* view_ = nullptr;
 };
 
-int main() {
+constexpr TProgramUsage kUsage{"first-view", "usage: first-view [--help | --version]\n"
+                                              "  a triangle on a view, orbited with the mouse and the keys\n"};
+
+int main(int argc, char** argv) {
+  if (auto status = kUsage.AnswerArguments(argc, argv)) return *status;  // --help, --version; others refused
   try {
     TApplication app;
     Set8087CW(kDefault8087CW);  // floating-point exceptions masked, as GL code expects

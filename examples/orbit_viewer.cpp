@@ -23,7 +23,7 @@
 #include "framework/core/exceptions.h"
 #include "framework/core/fpu.h"
 #include "framework/core/props.h"
-#include "framework/core/version.h"
+#include "framework/core/program_usage.h"
 #include "framework/windowing/forms.h"
 
 class TOrbitForm : public TForm {
@@ -80,28 +80,18 @@ void ShowModel(TOrbitForm& form, const std::string& path) {
   controller->StoreHome();
 }
 
-constexpr const char* kUsage =
+constexpr TProgramUsage kUsage{"orbit-viewer",
     "usage: orbit-viewer [MODEL.gltf|.glb|.obj]\n"
     "  the golden cube, or the model given, steered with the mouse and the keys\n"
-    "       orbit-viewer --help | --version\n";
+    "       orbit-viewer --help | --version\n"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string_view arg = argc == 2 ? argv[1] : "";
-  if (arg == "--help" || arg == "-h") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (arg == "--version") {
-    std::printf("orbit-viewer %s\n", OglviewVersion());
-    return 0;
-  }
-  if (argc > 2 || (arg.size() > 1 && arg[0] == '-')) {
-    std::fprintf(stderr, "orbit-viewer: %s\n%s",
-                 argc > 2 ? "one MODEL only" : ("unknown option '" + std::string(arg) + "'").c_str(), kUsage);
-    return 2;
-  }
+  if (kUsage.Answers(arg)) return 0;
+  if (argc > 2) return kUsage.Refuse("one MODEL only");
+  if (arg.size() > 1 && arg[0] == '-') return kUsage.Refuse("unknown option '" + std::string(arg) + "'");
   try {
     TApplication application;
     Set8087CW(kDefault8087CW);

@@ -3,6 +3,7 @@
 // stream through the class registry, which the components library fills by
 // itself once the program links it. Prints what it read and exits 0; any
 // error (an unknown class among them) is one line on stderr and exit 1.
+// --help prints the usage, --version the version.
 //
 // Needs: the installed oglview package and an X display with GLX.
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "framework/core/exceptions.h"
 #include "framework/core/fpu.h"
+#include "framework/core/program_usage.h"
 #include "framework/streams/binary_reader.h"
 #include "framework/streams/text_form.h"
 #include "framework/windowing/forms.h"
@@ -40,9 +42,14 @@ TComponent* ReferenceOf(TComponent* object, const char* property) {
   return prop->Component().get(object);
 }
 
+constexpr TProgramUsage kUsage{"read-form",
+                                "usage: read-form [--help | --version]\n"
+                                "  reads a stored form holding a view and its camera, and names them\n"};
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (auto status = kUsage.AnswerArguments(argc, argv)) return *status;
   try {
     TApplication application;
     Set8087CW(kDefault8087CW);

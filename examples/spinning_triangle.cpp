@@ -2,6 +2,7 @@
 // a 10 ms timer turns a coloured triangle, drawn in the view's OnPaint.
 // Runs until its window is closed; with OGLVIEW_EXAMPLE_FRAMES=N set it
 // closes itself after N frames, and exits 1 if it could not draw them.
+// --help prints the usage, --version the version.
 //
 // Needs: the installed oglview package and an X display with GLX.
 #include <GL/gl.h>
@@ -15,6 +16,7 @@
 #include "framework/windowing/timer.h"
 #include "framework/windowing/forms.h"
 #include "framework/core/fpu.h"
+#include "framework/core/program_usage.h"
 
 class TTriangleForm : public TForm {
  public:
@@ -74,7 +76,12 @@ class TTriangleForm : public TForm {
   int frameLimit_ = -1;
 };
 
-int main() {
+constexpr TProgramUsage kUsage{"spinning-triangle",
+                                "usage: spinning-triangle [--help | --version]\n"
+                                "  a triangle turning on a view until the window is closed\n"};
+
+int main(int argc, char** argv) {
+  if (auto status = kUsage.AnswerArguments(argc, argv)) return *status;
   try {
     TApplication application;
     Set8087CW(kDefault8087CW);

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "framework/core/object.h"
-#include "framework/core/version.h"
+#include "framework/core/program_usage.h"
 #include "framework/streams/file_replace.h"
 #include "framework/streams/stream_values.h"
 #include "framework/streams/text_form.h"
@@ -38,19 +38,14 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr TProgramUsage kUsage{"formconv",
     "usage: formconv [--to text|binary] INPUT [OUTPUT]\n"
     "  converts a form between its binary and its text form (by default into the\n"
     "  other one; --to the same form normalises it); '-' or no OUTPUT: standard\n"
     "  output, INPUT '-': standard input\n"
     "       formconv --describe [CLASS] [--markdown]\n"
     "  a class's published properties and events (no CLASS: the classes)\n"
-    "       formconv --help | --version\n";
-
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "formconv: %s\n%s", problem.c_str(), kUsage);
-  return 2;
-}
+    "       formconv --help | --version\n"};
 
 int Failure(const std::string& file, const std::string& what) {
   std::fprintf(stderr, "formconv: %s: %s\n", file.c_str(), what.c_str());
@@ -94,7 +89,7 @@ bool WriteAll(const std::string& path, const void* data, size_t size, std::strin
 std::vector<uint8_t> ToBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 int Describe(const std::vector<std::string>& names, bool markdown) {
-  if (names.size() > 1) return Usage("--describe takes one class");
+  if (names.size() > 1) return kUsage.Refuse("--describe takes one class");
   if (names.empty()) {
     for (size_t i = 0; i < kClassCatalogSize; ++i) std::printf("%s\n", kClassCatalog[i].name);
     return 0;
@@ -132,14 +127,7 @@ int main(int argc, char** argv) {
   bool describe = false, markdown = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::printf("formconv %s\n", OglviewVersion());
-      return 0;
-    }
+    if (kUsage.Answers(arg)) return 0;
     if (arg == "--describe") {
       describe = true;
     } else if (arg == "--markdown") {
@@ -147,23 +135,23 @@ int main(int argc, char** argv) {
     } else if (arg == "--to" || arg.rfind("--to=", 0) == 0) {
       std::string value;
       if (arg == "--to") {
-        if (++i >= argc) return Usage("--to needs 'text' or 'binary'");
+        if (++i >= argc) return kUsage.Refuse("--to needs 'text' or 'binary'");
         value = argv[i];
       } else {
         value = arg.substr(5);
       }
       if (value == "text") toText = true;
       else if (value == "binary") toText = false;
-      else return Usage("--to takes 'text' or 'binary', not '" + value + "'");
+      else return kUsage.Refuse("--to takes 'text' or 'binary', not '" + value + "'");
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return Usage("unknown option '" + arg + "'");
+      return kUsage.Refuse("unknown option '" + arg + "'");
     } else {
       files.push_back(arg);
     }
   }
-  if (describe) return toText ? Usage("--describe converts nothing: no --to") : Describe(files, markdown);
-  if (markdown) return Usage("--markdown goes with --describe");
-  if (files.empty() || files.size() > 2) return Usage(files.empty() ? "no input file" : "too many files");
+  if (describe) return toText ? kUsage.Refuse("--describe converts nothing: no --to") : Describe(files, markdown);
+  if (markdown) return kUsage.Refuse("--markdown goes with --describe");
+  if (files.empty() || files.size() > 2) return kUsage.Refuse(files.empty() ? "no input file" : "too many files");
   const std::string& input = files[0];
   std::string output = files.size() == 2 ? files[1] : "-";
   std::string inputName = input == "-" ? "<stdin>" : input;

@@ -31,7 +31,7 @@
 #include "components/ogl_view.h"
 #include "components/world/model_view.h"
 #include "framework/core/fpu.h"
-#include "framework/core/version.h"
+#include "framework/core/program_usage.h"
 #include "framework/streams/file_replace.h"
 #include "framework/streams/png_image.h"
 #include "framework/streams/stream_values.h"
@@ -39,17 +39,12 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr TProgramUsage kUsage{"formshot",
     "usage: formshot FORM [-o OUT.png] [--size WxH] [--view NAME]\n"
     "       formshot MODEL.gltf|.glb|.obj [-o OUT.png] [--size WxH] [--angle DEG]\n"
     "  draws a form's view (or a model) offscreen into OUT.png (default: the\n"
     "  input's name with .png)\n"
-    "       formshot --help | --version\n";
-
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "formshot: %s\n%s", problem.c_str(), kUsage);
-  return 2;
-}
+    "       formshot --help | --version\n"};
 
 int Failure(const std::string& file, const std::string& what) {
   std::fprintf(stderr, "formshot: %s: %s\n", file.c_str(), what.c_str());
@@ -107,50 +102,46 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (arg == "--version") {
-      std::printf("formshot %s\n", OglviewVersion());
+    if (kUsage.Answers(arg)) {
       return 0;
     } else if (arg == "-o") {
       const char* v = value();
-      if (!v || !*v) return Usage("-o needs a file name");
+      if (!v || !*v) return kUsage.Refuse("-o needs a file name");
       output = v;
     } else if (arg == "--size") {
       const char* v = value();
-      if (!v) return Usage("--size needs WIDTHxHEIGHT");
+      if (!v) return kUsage.Refuse("--size needs WIDTHxHEIGHT");
       int w = 0, h = 0;
       std::string why;
-      if (!TOGLOffscreenView::ParseSize(v, w, h, why)) return Usage(why);
+      if (!TOGLOffscreenView::ParseSize(v, w, h, why)) return kUsage.Refuse(why);
       size = {w, h};
     } else if (arg == "--view") {
       const char* v = value();
-      if (!v || !*v) return Usage("--view needs a component name");
+      if (!v || !*v) return kUsage.Refuse("--view needs a component name");
       viewName = v;
     } else if (arg == "--angle") {
       const char* v = value();
       char* end = nullptr;
       double degrees = v ? std::strtod(v, &end) : 0;
-      if (!v || !*v || *end || !std::isfinite(degrees)) return Usage("--angle needs a number of degrees");
+      if (!v || !*v || *end || !std::isfinite(degrees)) return kUsage.Refuse("--angle needs a number of degrees");
       angle = float(degrees);
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return Usage("unknown option '" + arg + "'");
+      return kUsage.Refuse("unknown option '" + arg + "'");
     } else if (input.empty()) {
       input = arg;
     } else {
-      return Usage("one FORM only ('" + input + "', then '" + arg + "')");
+      return kUsage.Refuse("one FORM only ('" + input + "', then '" + arg + "')");
     }
   }
-  if (input.empty()) return Usage("FORM is missing");
+  if (input.empty()) return kUsage.Refuse("FORM is missing");
   if (output.empty()) output = std::filesystem::path(input).replace_extension(".png").string();
 
   Set8087CW(kDefault8087CW);
   if (IsModelFileName(input)) {
-    if (!viewName.empty()) return Usage("--view names a form's view, not a model's");
+    if (!viewName.empty()) return kUsage.Refuse("--view names a form's view, not a model's");
     return ShootModel(input, output, size, angle.value_or(0));
   }
-  if (angle) return Usage("--angle turns a model file (.gltf, .glb, .obj), not a form");
+  if (angle) return kUsage.Refuse("--angle turns a model file (.gltf, .glb, .obj), not a form");
   TFormFile form;
   try {
     form = ReadForm(ReadFormFileBytes(input), FolderOf(input));

@@ -37,7 +37,7 @@
 #include "components/ogl_camera.h"
 #include "components/ogl_camera_controller.h"
 #include "framework/core/fpu.h"
-#include "framework/core/version.h"
+#include "framework/core/program_usage.h"
 #include "framework/windowing/forms.h"
 #include "framework/windowing/message_loop.h"
 #include "framework/streams/binary_writer.h"
@@ -49,11 +49,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr TProgramUsage kUsage{"formview",
     "usage: formview FORM\n"
     "  shows the form (text or binary) in a window and follows its file and the\n"
     "  model files it names: every save is shown as it comes\n"
-    "       formview --help | --version\n";
+    "       formview --help | --version\n"};
 constexpr int kPollMs = 50;
 
 // What the file looks like, outside and in; a change of any part is a save.
@@ -303,27 +303,14 @@ int main(int argc, char** argv) {
   std::string form;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::printf("formview %s\n", OglviewVersion());
-      return 0;
-    }
+    if (kUsage.Answers(arg)) return 0;
     std::string problem = arg.size() > 1 && arg[0] == '-' ? "unknown option '" + arg + "'"
                           : !form.empty()                 ? "one FORM only ('" + form + "', then '" + arg + "')"
                                                           : "";
-    if (!problem.empty()) {
-      std::fprintf(stderr, "formview: %s\n%s", problem.c_str(), kUsage);
-      return 2;
-    }
+    if (!problem.empty()) return kUsage.Refuse(problem);
     form = arg;
   }
-  if (form.empty()) {
-    std::fprintf(stderr, "formview: FORM is missing\n%s", kUsage);
-    return 2;
-  }
+  if (form.empty()) return kUsage.Refuse("FORM is missing");
   try {
     TApplication application;
     Set8087CW(kDefault8087CW);

@@ -1,7 +1,8 @@
 // Every program answers --help (its usage on standard output, exit 0) and
 // --version (its name and the libraries' version, exit 0), and refuses an
-// option it does not know with the usage on standard error and exit 2;
-// none of them needs a display for this.
+// option it does not know with the usage on standard error and exit 2 (a
+// program that takes no arguments any argument at all); none of them needs
+// a display for this.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,11 +18,19 @@ namespace {
 struct Program {
   const char* name;
   const char* path;
+  bool takesNoArguments = false;  // any argument but --help and --version is refused
 };
 
 const Program kPrograms[] = {
-    {"formconv", FORMCONV_PATH}, {"formshot", FORMSHOT_PATH},         {"formview", FORMVIEW_PATH},
-    {"cube-demo", CUBE_DEMO_PATH}, {"orbit-viewer", ORBIT_VIEWER_PATH},
+    {"formconv", FORMCONV_PATH},
+    {"formshot", FORMSHOT_PATH},
+    {"formview", FORMVIEW_PATH},
+    {"cube-demo", CUBE_DEMO_PATH},
+    {"orbit-viewer", ORBIT_VIEWER_PATH},
+    {"first-view", FIRST_VIEW_PATH, true},
+    {"spinning-triangle", SPINNING_TRIANGLE_PATH, true},
+    {"core-triangle", CORE_TRIANGLE_PATH, true},
+    {"read-form", READ_FORM_PATH, true},
 };
 
 struct Answer {
@@ -65,6 +74,14 @@ TEST(ProgramOptions, HelpVersionAndUnknownOptions) {
     const std::string& err = unknown.result.stderrText;
     EXPECT_EQ(err.rfind(std::string(program.name) + ": unknown option '--no-such-option'\n", 0), 0u) << err;
     EXPECT_NE(err.find(usage), std::string::npos) << err;
+
+    if (program.takesNoArguments) {
+      // Ignored, it would let the program start and fail for want of a display (1).
+      Answer extra = RunWith(program.path, "extra");
+      EXPECT_EQ(extra.result.exitCode, 2);
+      EXPECT_EQ(extra.result.stderrText.rfind(std::string(program.name) + ": unexpected argument 'extra'\n", 0), 0u)
+          << extra.result.stderrText;
+    }
   }
 }
 
