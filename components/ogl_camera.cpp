@@ -17,7 +17,7 @@ TPublished<TOGLCamera> TOGLCamera::Published() {
       props::Object<C, &C::Position>("Position"),
       props::Object<C, &C::Rotation>("Rotation"),
       props::Float<C, &C::ViewNear, &C::SetViewNear>("ViewNear", TValueRange{0, 0, false, false, true}),
-      props::Float<C, &C::ViewFar, &C::SetViewFar>("ViewFar"),
+      props::Float<C, &C::ViewFar, &C::SetViewFar>("ViewFar", kAnyNumber),
       props::Float<C, &C::ViewAngle, &C::SetViewAngle>("ViewAngle", TValueRange{0, 180}),
       props::Enum<C, &C::RotationMatrix, &C::SetRotationMatrix>("RotationMatrix", kRotationMatrixInfo,
                                                                  rmProjection),

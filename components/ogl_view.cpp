@@ -25,7 +25,9 @@ TPublished<TOGLView> TOGLView::Published() {
       props::Enum<V, &V::Align, &V::SetAlign>("Align", kAlignInfo, alNone),
       props::Color<V, &V::Color, &V::SetColor>("Color", clWindow),
       props::Bool<V, &V::TabStop, &V::SetTabStop>("TabStop", false),
-      props::Int<V, &V::TabOrder, &V::SetTabOrder>("TabOrder", -1),
+      // Read, a negative order is no order (the control goes after those
+      // with one), and TabOrder answers where the control stands.
+      props::Int<V, &V::TabOrder, &V::SetTabOrder>("TabOrder", -1, TValueRange{0, 0, true, true, true}),
       props::Bool<V, &V::Visible, &V::SetVisible>("Visible", true),
       props::Event<V, &V::OnClick, &V::SetOnClick>("OnClick"),
       props::Event<V, &V::OnEnter, &V::SetOnEnter>("OnEnter"),

@@ -40,7 +40,8 @@ void RangeRows(std::ostream& out, const char* className, const TClassInfo& cls, 
       const TValueRange& r = *p->range;
       out << "    {\"" << className << "\", \"" << prefix << p->name << "\", {" << Number(r.low) << ", "
           << Number(r.high) << ", " << (r.lowIncluded ? "true" : "false") << ", "
-          << (r.highIncluded ? "true" : "false") << ", " << (r.unboundedHigh ? "true" : "false") << "}},\n";
+          << (r.highIncluded ? "true" : "false") << ", " << (r.unboundedHigh ? "true" : "false") << ", "
+          << (r.unboundedLow ? "true" : "false") << "}},\n";
     }
   }
 }

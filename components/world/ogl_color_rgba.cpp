@@ -5,10 +5,10 @@
 TPublished<TOGLColorRGBA> TOGLColorRGBA::Published() {
   using C = TOGLColorRGBA;
   static const TPropInfo props[] = {
-      props::Float<C, &C::Red, &C::SetRed, &C::RedStored>("Red"),
-      props::Float<C, &C::Green, &C::SetGreen, &C::GreenStored>("Green"),
-      props::Float<C, &C::Blue, &C::SetBlue, &C::BlueStored>("Blue"),
-      props::Float<C, &C::Alpha, &C::SetAlpha, &C::AlphaStored>("Alpha"),
+      props::Float<C, &C::Red, &C::SetRed, &C::RedStored>("Red", kAnyNumber),
+      props::Float<C, &C::Green, &C::SetGreen, &C::GreenStored>("Green", kAnyNumber),
+      props::Float<C, &C::Blue, &C::SetBlue, &C::BlueStored>("Blue", kAnyNumber),
+      props::Float<C, &C::Alpha, &C::SetAlpha, &C::AlphaStored>("Alpha", kAnyNumber),
   };
   return {{props}};
 }

@@ -138,7 +138,6 @@ void AddRows(const TClassInfo& cls, TPersistent* object, const std::string& pref
     row.stored = StoredRule(*p);
     if ((p->kind == TPropKind::Enum || p->kind == TPropKind::Set) && p->enumInfo) row.range = EnumNames(*p->enumInfo);
     if (p->range) row.range = p->range->Text();
-    else if (p->range) row.range = p->range->Text();
     d.properties.push_back(row);
   }
   if (!object) return;

@@ -73,9 +73,10 @@ TEntry<Field, Setter> Enum(const char* name, const TEnumInfo& info, std::optiona
   return {props::Enum<ClassOf<Field>, Field, Setter>(name, info, def)};
 }
 // A Single held in Field; left out when 0, or with Stored (a member bool
-// T::F() const) when Stored says so.
+// T::F() const) when Stored says so. Its setter (FW_SETTER) never stores a
+// NaN, so its range is any other number unless range says less.
 template <auto Field, auto Setter, auto Stored = nullptr>
-TEntry<Field, Setter> Float(const char* name, std::optional<TValueRange> range = {}) {
+TEntry<Field, Setter> Float(const char* name, std::optional<TValueRange> range = kAnyNumber) {
   return {props::Float<ClassOf<Field>, Field, Setter, Stored>(name, range)};
 }
 // A settings object held in Field, walked into by the reader.

@@ -21,8 +21,9 @@ const char* TEnumInfo::Name(int64_t ordinal) const {
 }
 
 bool TValueRange::Contains(double value) const {
-  if (!(lowIncluded ? value >= low : value > low)) return false;
-  return unboundedHigh ? value == value : (highIncluded ? value <= high : value < high);
+  if (value != value) return false;
+  if (!unboundedLow && !(lowIncluded ? value >= low : value > low)) return false;
+  return unboundedHigh || (highIncluded ? value <= high : value < high);
 }
 
 std::string TValueRange::Text() const {
@@ -31,6 +32,8 @@ std::string TValueRange::Text() const {
     std::snprintf(buffer, sizeof buffer, "%g", v);
     return std::string(buffer);
   };
+  if (unboundedLow && unboundedHigh) return "any number but NaN";
+  if (unboundedLow) return (highIncluded ? number(high) + " or less" : "below " + number(high));
   if (unboundedHigh) return (lowIncluded ? number(low) + " or more" : "above " + number(low));
   if (lowIncluded && highIncluded) return number(low) + ".." + number(high);
   return (lowIncluded ? "from " : "above ") + number(low) + (highIncluded ? " up to " : " up to, not including, ") +

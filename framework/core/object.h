@@ -96,19 +96,26 @@ struct OGLVIEW_API TOverloaded : F... {
 template <class... F> TOverloaded(F...) -> TOverloaded<F...>;
 
 // The values a numeric property's setter takes: from low to high, each end
-// included or not (an open end: "above 0"). A setter that ignores a value
-// outside it declares it in its table entry, so that tools can say so.
+// included or not (an open end: "above 0"), NaN never. Every setter that
+// ignores a value declares the range outside which it does in its table
+// entry (a float setter that ignores only NaN: kAnyNumber), so that tools
+// can warn of a stored value without making the component.
 struct OGLVIEW_API TValueRange {
   double low = 0;              // The smallest value, or the bound above which values lie.
   double high = 0;             // The largest value, or the bound below which values lie.
   bool lowIncluded = true;     // Whether low itself is taken.
   bool highIncluded = true;    // Whether high itself is taken.
   bool unboundedHigh = false;  // No upper end: every value above low is taken.
+  bool unboundedLow = false;   // No lower end: every value below high is taken.
   // Whether value lies in the range (NaN never does).
   bool Contains(double value) const;
-  // "0..180", "above 0", "0 or more", "0 up to, not including, 1": for messages.
+  // "0..180", "above 0", "0 or more", "0 up to, not including, 1", "any
+  // number but NaN": for messages.
   std::string Text() const;
 };
+
+// Every number, infinities included, but NaN.
+inline constexpr TValueRange kAnyNumber{0, 0, true, true, true, true};
 
 // One entry of a class's published-property table: its name, kind, default
 // and the accessors its kind uses (built by the props:: builders).

@@ -100,8 +100,9 @@ TEST_F(FormconvTool, ToTheSameFormNormalises) {
 }
 
 // A number outside the range its property declares (the camera's setters
-// ignore ViewAngle = 270 and ViewNear = 0) is a warning with its place; the
-// conversion keeps it, and a value inside the range says nothing.
+// ignore ViewAngle = 270 and ViewNear = 0, a vector's a NaN) is a warning
+// with its place; the conversion keeps it, and a value inside the range
+// says nothing.
 TEST_F(FormconvTool, WarnsOfValuesOutsideTheirRangeAndConvertsThemAsTheyAre) {
   const std::string text =
       "object Form1: TForm1\n"
@@ -113,6 +114,7 @@ TEST_F(FormconvTool, WarnsOfValuesOutsideTheirRangeAndConvertsThemAsTheyAre) {
       "  end\n"
       "  object Camera2: TOGLCamera\n"
       "    ViewAngle = 180.0\n"
+      "    Position.Y = $7FFF:C000000000000000\n"
       "  end\n"
       "end\n";
   Write("wide.txt", text);
@@ -120,15 +122,19 @@ TEST_F(FormconvTool, WarnsOfValuesOutsideTheirRangeAndConvertsThemAsTheyAre) {
   ExpectExit(r, 0);
   const std::string near = "warning: Form1.Camera1.ViewNear = 0.0 is not taken (allowed: above 0)\n";
   const std::string angle = "warning: Form1.Camera1.ViewAngle = 270 is not taken (allowed: 0..180)\n";
+  const std::string nan =
+      "warning: Form1.Camera2.Position.Y = $7FFF:C000000000000000 is not taken (allowed: any number but NaN)\n";
   EXPECT_EQ(r.stderrText, "formconv: " + Path("wide.txt") + ": line 3, column 5 (byte 54): " + near +
-                              "formconv: " + Path("wide.txt") + ": line 5, column 5 (byte 94): " + angle);
+                              "formconv: " + Path("wide.txt") + ": line 5, column 5 (byte 94): " + angle +
+                              "formconv: " + Path("wide.txt") + ": line 10, column 5 (byte 193): " + nan);
   std::vector<uint8_t> binary = FormTextToBinary(text);
   EXPECT_EQ(Read("wide.bin"), std::string(binary.begin(), binary.end()));
 
   ProcessResult back = Run({Path("wide.bin"), Path("back.txt")});
   ExpectExit(back, 0);
   EXPECT_EQ(back.stderrText, "formconv: " + Path("wide.bin") + ": byte 37: " + near + "formconv: " +
-                                 Path("wide.bin") + ": byte 76: " + angle);
+                                 Path("wide.bin") + ": byte 76: " + angle + "formconv: " + Path("wide.bin") +
+                                 ": byte 153: " + nan);
   EXPECT_EQ(Read("back.txt"), FormBinaryToText(binary));
 }
 
