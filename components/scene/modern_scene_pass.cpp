@@ -231,9 +231,9 @@ void TOGLScene::ModernScenePass() {
 
   if (fog_.Enabled()) {
     switch (fog_.Mode()) {
-      case fmLinear: b.state[1] = TOGLSceneBlock::kFogLinear; break;
-      case fmExp: b.state[1] = TOGLSceneBlock::kFogExp; break;
-      case fmExp2: b.state[1] = TOGLSceneBlock::kFogExp2; break;
+      case fmLinear: b.state[1] = int32_t(TOGLSceneBlock::TShaderFog::Linear); break;
+      case fmExp: b.state[1] = int32_t(TOGLSceneBlock::TShaderFog::Exp); break;
+      case fmExp2: b.state[1] = int32_t(TOGLSceneBlock::TShaderFog::Exp2); break;
     }
     b.fog = {fog_.Density(), fog_.StartDepth(), fog_.EndDepth(), 0};
     TGLColorArray fogColor;

@@ -58,8 +58,8 @@ struct OGLVIEW_API TOGLSceneBlock {
   std::array<int32_t, 4> state{0, 0, 0, kSceneLights};
   std::array<TOGLSceneLight, kSceneLights> lights{};  // oglLights: GL's defaults unless changed
 
-  // The fog modes of state[1].
-  enum FogMode : int32_t { kFogOff = 0, kFogLinear = 1, kFogExp = 2, kFogExp2 = 3 };
+  // The fog formula the shaders compute, selected by state[1].
+  enum class TShaderFog : int32_t { Off = 0, Linear = 1, Exp = 2, Exp2 = 3 };
 };
 
 static_assert(sizeof(TOGLSceneLight) == 96, "std140: six vec4");
