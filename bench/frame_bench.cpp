@@ -33,7 +33,7 @@ TOGLView* g_view = nullptr;
 
 // The demo's frame written out as plain GL calls: what RenderScene issues
 // for the view above.
-void RawFrame(platform::WindowId window, platform::RCHandle rc) {
+void RawFrame(platform::WindowId window, platform::ContextId rc) {
   platform::MakeCurrent(window, rc);
   RawDemoFrameStart(kSize);
   platform::SwapBuffers(window);

@@ -117,7 +117,7 @@ class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOG
   // while there is no context.
   platform::WindowId Surface() const { return surface_; }
   // The GL context the view draws with; 0 while there is none.
-  platform::RCHandle RC() const { return rc_; }
+  platform::ContextId RC() const { return rc_; }
   // The palette of an indexed screen; 0 when none is used.
   platform::PaletteHandle Palette() const { return palette_; }
 
@@ -202,11 +202,11 @@ class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOG
   void StoreOption(V& field, V value);
   // The first live context of the views that share objects with this one
   // (through ShareWith, either way), 0 when none has one.
-  platform::RCHandle GroupContext() const;
+  platform::ContextId GroupContext() const;
 
   int clickX_ = 0, clickY_ = 0;  // where the last button went up
   platform::WindowId surface_ = 0;
-  platform::RCHandle rc_ = 0;
+  platform::ContextId rc_ = 0;
   platform::PaletteHandle palette_ = 0;
   TNotifyEvent onContextCreated_;
   TNotifyEvent onContextDestroying_;

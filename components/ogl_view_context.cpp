@@ -15,7 +15,7 @@
 
 // Its debug output goes to the view that bound it last.
 struct TOGLView::SharedContext final : ogl_options::DebugReceiver {
-  platform::RCHandle rc = 0;
+  platform::ContextId rc = 0;
   platform::SurfaceRequest surface;  // the surface it was made for
   platform::ContextRequest request;  // as asked, without the context shared with
   TOGLView* drawing = nullptr;       // the view that bound it last
@@ -77,7 +77,7 @@ bool TOGLView::NeedsContextSetup() const {
   return DebugContext() || swapInterval_ != kPlatformSwapInterval || ContextMajorVersion() != 0;
 }
 
-platform::RCHandle TOGLView::GroupContext() const {
+platform::ContextId TOGLView::GroupContext() const {
   const TOGLView* root = this;
   while (root->shareWith_) root = root->shareWith_;
   std::vector<const TOGLView*> todo{root};

@@ -18,7 +18,7 @@
 // from a context request (ContextRequest) and draw on any window of the
 // same surface.
 //
-// Handles are plain integers, 0 meaning "none": WindowId a window, RCHandle
+// Handles are plain integers, 0 meaning "none": WindowId a window, ContextId
 // a context, PaletteHandle a palette (X11: a colormap of the default
 // visual, Win32: an HPALETTE), OffscreenHandle an offscreen surface.
 // Windows, contexts and offscreen surfaces are generation-checked ids
@@ -49,8 +49,8 @@ namespace platform {
 // A window of ours: a generation-checked id, not the system's handle (tests
 // reach that through tests/support/native_window.h only).
 using WindowId = uint64_t;
-// A GL rendering context.
-using RCHandle = uintptr_t;
+// A GL rendering context of ours: an id, as a window's is.
+using ContextId = uintptr_t;
 // A palette: an indexed screen's colour table for GL windows.
 using PaletteHandle = uintptr_t;
 
@@ -279,32 +279,32 @@ struct OGLVIEW_API ContextRequest {
   // openGLES: an ES context of the version asked for (2.0 and up; the
   // profile is not used); refused where the driver offers no ES.
   ContextAPI api = ContextAPI::openGL;
-  bool debug = false;      // a debug context (debug output on)
-  RCHandle shareWith = 0;  // a live context whose objects the new one shares
+  bool debug = false;       // a debug context (debug output on)
+  ContextId shareWith = 0;  // a live context whose objects the new one shares
   // Every field the same.
   bool operator==(const ContextRequest&) const = default;
 };
 // A context as request asks, for window's surface (and any window of the
 // same surface); 0 when the window has no GL surface or the driver refuses
 // (LastContextError() then says why).
-OGLVIEW_API RCHandle CreateContext(WindowId window, const ContextRequest& request = {});
+OGLVIEW_API ContextId CreateContext(WindowId window, const ContextRequest& request = {});
 // Why the last context creation failed, starting with the subsystem
 // ("GLX: no 4.6 core context: ..."); empty after a success.
 OGLVIEW_API std::string LastContextError();
 // Destroys rc, unbinding it first when it is current; false when rc is not
 // a live context of ours (stale, foreign, or released by Close).
-OGLVIEW_API bool DeleteContext(RCHandle rc);
+OGLVIEW_API bool DeleteContext(ContextId rc);
 // Binds rc to window; MakeCurrent(0, 0) unbinds. False, and nothing
 // changed, for a window or context id that is stale (destroyed, deleted, or
 // of a display since closed) or foreign, and for a window of another
 // surface than rc's.
-OGLVIEW_API bool MakeCurrent(WindowId window, RCHandle rc);
+OGLVIEW_API bool MakeCurrent(WindowId window, ContextId rc);
 // What GetCurrentContext gives while a context is bound that CreateContext
 // did not make (an offscreen surface's, another library's).
-constexpr RCHandle kOtherContext = ~RCHandle(0);
+constexpr ContextId kOtherContext = ~ContextId(0);
 // The context bound to the calling thread: its id, kOtherContext for one
 // not made by CreateContext, 0 for none.
-OGLVIEW_API RCHandle GetCurrentContext();
+OGLVIEW_API ContextId GetCurrentContext();
 // Shows the back buffer of a double-buffered window; false when the window
 // is not ours or the swap failed.
 OGLVIEW_API bool SwapBuffers(WindowId window);

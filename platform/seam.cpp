@@ -40,13 +40,13 @@ int64_t MonotonicMicroseconds() { return Windows().monotonicMicroseconds(); }
 bool ReadyToDraw(WindowId window) { return Windows().readyToDraw(window); }
 SurfaceFormat ScreenFormat() { return Contexts().screenFormat(); }
 std::optional<SurfaceFormat> WindowSurface(WindowId window) { return Contexts().windowSurface(window); }
-RCHandle CreateContext(WindowId window, const ContextRequest& request) {
+ContextId CreateContext(WindowId window, const ContextRequest& request) {
   return Contexts().createContext(window, request);
 }
 std::string LastContextError() { return Contexts().lastContextError(); }
-bool DeleteContext(RCHandle rc) { return Contexts().deleteContext(rc); }
-bool MakeCurrent(WindowId window, RCHandle rc) { return Contexts().makeCurrent(window, rc); }
-RCHandle GetCurrentContext() { return Contexts().getCurrentContext(); }
+bool DeleteContext(ContextId rc) { return Contexts().deleteContext(rc); }
+bool MakeCurrent(WindowId window, ContextId rc) { return Contexts().makeCurrent(window, rc); }
+ContextId GetCurrentContext() { return Contexts().getCurrentContext(); }
 bool SwapBuffers(WindowId window) { return Contexts().swapBuffers(window); }
 void* GetGLProcAddress(const char* name) { return Contexts().getGLProcAddress(name); }
 bool SetSwapInterval(WindowId window, int interval) { return Contexts().setSwapInterval(window, interval); }

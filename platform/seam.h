@@ -58,11 +58,11 @@ struct ContextOps {
   SurfaceFormat (*screenFormat)();
   std::optional<SurfaceFormat> (*windowSurface)(WindowId window);
 
-  RCHandle (*createContext)(WindowId window, const ContextRequest& request);
+  ContextId (*createContext)(WindowId window, const ContextRequest& request);
   std::string (*lastContextError)();
-  bool (*deleteContext)(RCHandle rc);
-  bool (*makeCurrent)(WindowId window, RCHandle rc);
-  RCHandle (*getCurrentContext)();
+  bool (*deleteContext)(ContextId rc);
+  bool (*makeCurrent)(WindowId window, ContextId rc);
+  ContextId (*getCurrentContext)();
   bool (*swapBuffers)(WindowId window);
   void* (*getGLProcAddress)(const char* name);
   bool (*setSwapInterval)(WindowId window, int interval);

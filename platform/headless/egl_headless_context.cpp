@@ -25,10 +25,10 @@ struct Context {
   WindowId window = 0;
   egl::Pbuffer pbuffer;
 };
-HandleTable<Context, RCHandle> g_contexts;  // generation-checked context ids
+HandleTable<Context, ContextId> g_contexts;  // generation-checked context ids
 std::string g_lastError;
 
-Context* Find(RCHandle rc) { return g_contexts.Find(rc); }
+Context* Find(ContextId rc) { return g_contexts.Find(rc); }
 }  // namespace
 
 SurfaceFormat egl_FormatFor(const SurfaceRequest& request) {
@@ -53,7 +53,7 @@ std::optional<SurfaceFormat> egl_WindowSurface(WindowId window) {
   return r ? r->surface : std::nullopt;
 }
 
-RCHandle egl_CreateContext(WindowId window, const ContextRequest& request) {
+ContextId egl_CreateContext(WindowId window, const ContextRequest& request) {
   g_lastError.clear();
   WindowRecord* r = headless_FindWindow(window);
   if (!r || !r->surface) {
@@ -96,7 +96,7 @@ RCHandle egl_CreateContext(WindowId window, const ContextRequest& request) {
 
 std::string egl_LastContextError() { return g_lastError; }
 
-bool egl_DeleteContext(RCHandle rc) {
+bool egl_DeleteContext(ContextId rc) {
   std::optional<Context> c = g_contexts.Take(rc);
   if (!c) return false;
   egl::DestroyPbuffer(egl::OffscreenDisplay(), c->pbuffer);  // unbinds it first when current
@@ -104,10 +104,10 @@ bool egl_DeleteContext(RCHandle rc) {
 }
 
 void egl_DeleteAllContexts() {
-  for (RCHandle rc : g_contexts.Ids()) egl_DeleteContext(rc);
+  for (ContextId rc : g_contexts.Ids()) egl_DeleteContext(rc);
 }
 
-bool egl_MakeCurrent(WindowId window, RCHandle rc) {
+bool egl_MakeCurrent(WindowId window, ContextId rc) {
   if (!window && !rc) return !egl::OffscreenDisplayOpen() || egl::ReleaseAll(egl::OffscreenDisplay());
   Context* c = Find(rc);
   WindowRecord* r = headless_FindWindow(window);
@@ -117,8 +117,8 @@ bool egl_MakeCurrent(WindowId window, RCHandle rc) {
   return egl::MakeCurrent(display, c->pbuffer.context, c->pbuffer.surface);
 }
 
-RCHandle egl_GetCurrentContext() {
-  if (RCHandle rc = g_contexts.FindId(
+ContextId egl_GetCurrentContext() {
+  if (ContextId rc = g_contexts.FindId(
           [](const Context& c) { return egl::IsCurrent(c.pbuffer.context, c.pbuffer.surface); }))
     return rc;
   return egl::AnyContextCurrent() ? kOtherContext : 0;  // an offscreen view's, or another library's

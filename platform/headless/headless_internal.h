@@ -55,11 +55,11 @@ SurfaceFormat egl_ScreenFormat();
 std::optional<SurfaceFormat> egl_WindowSurface(WindowId window);
 // The format a window's surface gets for request.
 SurfaceFormat egl_FormatFor(const SurfaceRequest& request);
-RCHandle egl_CreateContext(WindowId window, const ContextRequest& request);
+ContextId egl_CreateContext(WindowId window, const ContextRequest& request);
 std::string egl_LastContextError();
-bool egl_DeleteContext(RCHandle rc);
-bool egl_MakeCurrent(WindowId window, RCHandle rc);
-RCHandle egl_GetCurrentContext();
+bool egl_DeleteContext(ContextId rc);
+bool egl_MakeCurrent(WindowId window, ContextId rc);
+ContextId egl_GetCurrentContext();
 bool egl_SwapBuffers(WindowId window);
 void* egl_GetGLProcAddress(const char* name);
 bool egl_SetSwapInterval(WindowId window, int interval);

@@ -48,8 +48,8 @@ struct Egl {
   std::optional<egl::Display> display;
   bool tried = false;
   std::vector<EGLConfig> formats;  // formats[0] is format 1
-  HandleTable<Context, RCHandle> contexts;  // by id: a stale or foreign one finds none
-  RCHandle current = 0;
+  HandleTable<Context, ContextId> contexts;  // by id: a stale or foreign one finds none
+  ContextId current = 0;
   std::string lastError;
   struct Choice {
     SurfaceRequest request;
@@ -89,7 +89,7 @@ EGLConfig ConfigOf(int format) {
   return g_egl.formats[size_t(format - 1)];
 }
 
-Context* ContextOf(RCHandle rc) { return g_egl.contexts.Find(rc); }
+Context* ContextOf(ContextId rc) { return g_egl.contexts.Find(rc); }
 
 WindowRecord* WindowOf(WindowId window) { return wl_FindWindow(window); }
 
@@ -165,10 +165,10 @@ void wl_ResizeEglWindow(WindowRecord& record) {
 void wl_CloseEgl() {
   if (g_egl.display && Lost()) {
     Abandoned().push_back(g_egl.display->handle);
-    for (RCHandle id : g_egl.contexts.Ids())
+    for (ContextId id : g_egl.contexts.Ids())
       if (std::optional<Context> c = g_egl.contexts.Take(id)) Abandoned().push_back(c->context.handle);
   } else if (g_egl.display) {
-    for (RCHandle id : g_egl.contexts.Ids())
+    for (ContextId id : g_egl.contexts.Ids())
       if (std::optional<Context> c = g_egl.contexts.Take(id)) egl::DestroyContext(*g_egl.display, c->context);
     // Mesa's Wayland display holds proxies of the connection: it goes first.
     eglTerminate(g_egl.display->handle);
@@ -212,7 +212,7 @@ std::optional<SurfaceFormat> egl_WindowSurface(WindowId window) {
   return config ? egl::Describe(*g_egl.display, config) : SurfaceFormat{};
 }
 
-RCHandle egl_CreateContext(WindowId window, const ContextRequest& request) {
+ContextId egl_CreateContext(WindowId window, const ContextRequest& request) {
   g_egl.lastError.clear();
   if (Lost()) {
     g_egl.lastError = "EGL: no " + DescribeContextRequest(request) + ": the connection to the compositor is lost";
@@ -247,7 +247,7 @@ RCHandle egl_CreateContext(WindowId window, const ContextRequest& request) {
 
 std::string egl_LastContextError() { return g_egl.lastError; }
 
-bool egl_DeleteContext(RCHandle rc) {
+bool egl_DeleteContext(ContextId rc) {
   std::optional<Context> c = g_egl.contexts.Take(rc);
   if (!c) return false;
   if (g_egl.current == rc) g_egl.current = 0;
@@ -258,7 +258,7 @@ bool egl_DeleteContext(RCHandle rc) {
   return true;
 }
 
-bool egl_MakeCurrent(WindowId window, RCHandle rc) {
+bool egl_MakeCurrent(WindowId window, ContextId rc) {
   if (!window && !rc) {
     if (Context* current = ContextOf(g_egl.current); current && !Lost()) egl::Release(*g_egl.display, current->context);
     g_egl.current = 0;
@@ -276,7 +276,7 @@ bool egl_MakeCurrent(WindowId window, RCHandle rc) {
   return true;
 }
 
-RCHandle egl_GetCurrentContext() {
+ContextId egl_GetCurrentContext() {
   Context* current = ContextOf(g_egl.current);
   if (Lost()) return current ? g_egl.current : 0;  // our own record: EGL is left alone
   if (current && egl::IsCurrent(current->context)) return g_egl.current;

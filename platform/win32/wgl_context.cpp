@@ -20,13 +20,13 @@
 namespace platform::win32 {
 namespace {
 // The contexts by id: a stale or foreign id finds none.
-HandleTable<HGLRC, RCHandle> g_contexts;
+HandleTable<HGLRC, ContextId> g_contexts;
 std::string g_lastError;
 }  // namespace
 
 void wgl_ReleaseContexts() {
   if (wglGetCurrentContext()) wglMakeCurrent(nullptr, nullptr);
-  for (RCHandle id : g_contexts.Ids())
+  for (ContextId id : g_contexts.Ids())
     if (std::optional<HGLRC> rc = g_contexts.Take(id)) wglDeleteContext(*rc);
 }
 
@@ -72,7 +72,7 @@ HGLRC wgl_CreateVersionedContext(HDC dc, HGLRC share, const ContextRequest& r, c
 
 namespace platform::win32 {
 
-RCHandle wgl_CreateContext(WindowId window, const ContextRequest& request) {
+ContextId wgl_CreateContext(WindowId window, const ContextRequest& request) {
   std::string why;
   HGLRC rc = nullptr;
   WindowRecord* record = win32_FindWindow(window);
@@ -113,24 +113,24 @@ RCHandle wgl_CreateContext(WindowId window, const ContextRequest& request) {
 
 std::string wgl_LastContextError() { return g_lastError; }
 
-bool wgl_DeleteContext(RCHandle rc) {
+bool wgl_DeleteContext(ContextId rc) {
   std::optional<HGLRC> context = g_contexts.Take(rc);
   if (!context) return false;
   if (wglGetCurrentContext() == *context) wglMakeCurrent(nullptr, nullptr);
   return wglDeleteContext(*context);
 }
 
-bool wgl_MakeCurrent(WindowId window, RCHandle rc) {
+bool wgl_MakeCurrent(WindowId window, ContextId rc) {
   if (!window && !rc) return !wglGetCurrentContext() || wglMakeCurrent(nullptr, nullptr);
   WindowRecord* record = win32_FindWindow(window);
   HGLRC* context = g_contexts.Find(rc);
   return record && context && wglMakeCurrent(record->dc, *context);
 }
 
-RCHandle wgl_GetCurrentContext() {
+ContextId wgl_GetCurrentContext() {
   HGLRC current = wglGetCurrentContext();
   if (!current) return 0;
-  RCHandle id = g_contexts.FindId([&](HGLRC rc) { return rc == current; });
+  ContextId id = g_contexts.FindId([&](HGLRC rc) { return rc == current; });
   return id ? id : kOtherContext;
 }
 

@@ -88,11 +88,11 @@ int win32_RealizePalette(WindowId window);
 // ... and its WGL contexts (wgl_*).
 SurfaceFormat wgl_ScreenFormat();
 std::optional<SurfaceFormat> wgl_WindowSurface(WindowId window);
-RCHandle wgl_CreateContext(WindowId window, const ContextRequest& request);
+ContextId wgl_CreateContext(WindowId window, const ContextRequest& request);
 std::string wgl_LastContextError();
-bool wgl_DeleteContext(RCHandle rc);
-bool wgl_MakeCurrent(WindowId window, RCHandle rc);
-RCHandle wgl_GetCurrentContext();
+bool wgl_DeleteContext(ContextId rc);
+bool wgl_MakeCurrent(WindowId window, ContextId rc);
+ContextId wgl_GetCurrentContext();
 bool wgl_SwapBuffers(WindowId window);
 void* wgl_GetGLProcAddress(const char* name);
 bool wgl_SetSwapInterval(WindowId window, int interval);

@@ -24,7 +24,7 @@ struct ContextRecord {
   GLXContext context = nullptr;
   VisualID visual = 0;
 };
-HandleTable<ContextRecord, RCHandle> g_contexts;
+HandleTable<ContextRecord, ContextId> g_contexts;
 std::string g_lastError;
 
 // Runs create, which makes a context, under an X error trap: a context made
@@ -113,7 +113,7 @@ Bool Unbind(Display* display) {
 void glx_ReleaseContexts() {
   Display* display = x11_State().display;
   if (glXGetCurrentContext()) Unbind(display);
-  for (RCHandle id : g_contexts.Ids())
+  for (ContextId id : g_contexts.Ids())
     if (std::optional<ContextRecord> r = g_contexts.Take(id); r && !x11_State().lost)
       glXDestroyContext(display, r->context);
 }
@@ -121,7 +121,7 @@ void glx_ReleaseContexts() {
 
 namespace platform::x11 {
 
-RCHandle glx_CreateContext(WindowId window, const ContextRequest& request) {
+ContextId glx_CreateContext(WindowId window, const ContextRequest& request) {
   std::string why;
   GLXContext rc = nullptr;
   WindowRecord* record = x11_FindWindow(window);
@@ -163,7 +163,7 @@ RCHandle glx_CreateContext(WindowId window, const ContextRequest& request) {
 std::string glx_LastContextError() { return g_lastError; }
 
 // Close releases every context, so one found here has its display open.
-bool glx_DeleteContext(RCHandle rc) {
+bool glx_DeleteContext(ContextId rc) {
   std::optional<ContextRecord> r = g_contexts.Take(rc);
   if (!r) return false;
   Display* display = x11_State().display;
@@ -172,7 +172,7 @@ bool glx_DeleteContext(RCHandle rc) {
   return true;
 }
 
-bool glx_MakeCurrent(WindowId window, RCHandle rc) {
+bool glx_MakeCurrent(WindowId window, ContextId rc) {
   Display* display = x11_State().display;
   if (!display) return false;
   if (!window && !rc) {
@@ -189,10 +189,10 @@ bool glx_MakeCurrent(WindowId window, RCHandle rc) {
   return glXMakeCurrent(display, record->window, r->context);
 }
 
-RCHandle glx_GetCurrentContext() {
+ContextId glx_GetCurrentContext() {
   GLXContext current = glXGetCurrentContext();
   if (!current) return 0;
-  RCHandle id = g_contexts.FindId([&](const ContextRecord& r) { return r.context == current; });
+  ContextId id = g_contexts.FindId([&](const ContextRecord& r) { return r.context == current; });
   return id ? id : kOtherContext;
 }
 

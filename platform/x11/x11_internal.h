@@ -104,11 +104,11 @@ int x11_RealizePalette(WindowId window);
 // ... and its GLX contexts (glx_*).
 SurfaceFormat glx_ScreenFormat();
 std::optional<SurfaceFormat> glx_WindowSurface(WindowId window);
-RCHandle glx_CreateContext(WindowId window, const ContextRequest& request);
+ContextId glx_CreateContext(WindowId window, const ContextRequest& request);
 std::string glx_LastContextError();
-bool glx_DeleteContext(RCHandle rc);
-bool glx_MakeCurrent(WindowId window, RCHandle rc);
-RCHandle glx_GetCurrentContext();
+bool glx_DeleteContext(ContextId rc);
+bool glx_MakeCurrent(WindowId window, ContextId rc);
+ContextId glx_GetCurrentContext();
 bool glx_SwapBuffers(WindowId window);
 void* glx_GetGLProcAddress(const char* name);
 bool glx_SetSwapInterval(WindowId window, int interval);

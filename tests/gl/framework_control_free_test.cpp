@@ -43,7 +43,7 @@ TEST(FrameworkControlFree, WindowGoesThroughTheSubclassBeforeAnyDestructor) {
   EXPECT_EQ(log, (std::vector<std::string>{"alone: logging control", "alone: logging control, destroying"}));
 
   log.clear();
-  platform::RCHandle rc = 0;
+  platform::ContextId rc = 0;
   scene.view->MakeCurrent(true);
   rc = platform::GetCurrentContext();
   scene.view->MakeCurrent(false);

@@ -31,7 +31,7 @@ TEST(PlatformClose, AFormFreedAfterCloseSaysNothingAndItsContextsStayGone) {
   sharer->SetShareWith(scene.view);
   ASSERT_TRUE(scene.Show());
   ASSERT_TRUE(scene.PumpUntil([&] { return borrower->frames > 0 && sharer->frames > 0; }));
-  platform::RCHandle rc = scene.view->RC(), sharerRc = sharer->RC();
+  platform::ContextId rc = scene.view->RC(), sharerRc = sharer->RC();
   ASSERT_TRUE(borrower->ActualShareContext());
   // A second form, freed only after the next Open.
   auto* kept = new TForm(Application);
@@ -42,7 +42,7 @@ TEST(PlatformClose, AFormFreedAfterCloseSaysNothingAndItsContextsStayGone) {
   kept->Show();
   ASSERT_TRUE(scene.PumpUntil([&] { return keptView->frames > 0; }));
   platform::WindowId oldWindows[] = {kept->Handle(), keptView->Handle(), scene.form->Handle(), scene.view->Handle()};
-  platform::RCHandle keptRc = keptView->RC();
+  platform::ContextId keptRc = keptView->RC();
 
   platform::Close();
   EXPECT_FALSE(platform::DeleteContext(rc)) << "Close left the context";
@@ -71,7 +71,7 @@ TEST(PlatformClose, AFormFreedAfterCloseSaysNothingAndItsContextsStayGone) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(view->IsContextValid());
   EXPECT_TRUE(platform::WindowSurface(view->Handle()).has_value()) << "freeing the stale form destroyed the new window";
-  for (platform::RCHandle stale : {rc, sharerRc, keptRc}) {
+  for (platform::ContextId stale : {rc, sharerRc, keptRc}) {
     EXPECT_NE(view->RC(), stale);
     EXPECT_FALSE(platform::MakeCurrent(view->Surface(), stale));
     EXPECT_FALSE(platform::DeleteContext(stale));
@@ -88,11 +88,11 @@ TEST(PlatformClose, AFormFreedAfterCloseSaysNothingAndItsContextsStayGone) {
 TEST(PlatformClose, ForeignContextIdsBindAndDeleteNothing) {
   GLScene scene;
   ASSERT_TRUE(scene.Show());
-  platform::RCHandle rc = scene.view->RC();
+  platform::ContextId rc = scene.view->RC();
   platform::WindowId dc = scene.view->Surface();
   platform::OffscreenHandle surface = platform::CreateOffscreen(4, 4);
   ASSERT_NE(surface, 0u);
-  for (platform::RCHandle id : {platform::RCHandle(surface), rc + 1, platform::RCHandle(0x1000), platform::kOtherContext}) {
+  for (platform::ContextId id : {platform::ContextId(surface), rc + 1, platform::ContextId(0x1000), platform::kOtherContext}) {
     SCOPED_TRACE(id);
     EXPECT_FALSE(platform::MakeCurrent(dc, id));
     EXPECT_FALSE(platform::DeleteContext(id));

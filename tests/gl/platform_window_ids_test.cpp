@@ -35,7 +35,7 @@ TEST(PlatformWindowIds, StaleAndForeignIdsAreRefusedAndReachNoWindow) {
   child.width = 32, child.height = 24;
   child.visible = true;
   const platform::WindowId view = platform::CreateWindow(child, platform::SurfaceRequest{});
-  const platform::RCHandle rc = platform::CreateContext(view);
+  const platform::ContextId rc = platform::CreateContext(view);
   ASSERT_NE(rc, 0u) << platform::LastContextError();
   const std::optional<probe::Bounds> formBounds = x.BoundsOf(form), viewBounds = x.BoundsOf(view);
   ASSERT_TRUE(formBounds && viewBounds);

@@ -19,7 +19,7 @@ class TContextRecorder : public TObject {
     view->SetOnContextDestroying(TNotifyEvent::Bind<&TContextRecorder::Destroying>(this));
   }
   std::vector<std::string> log;
-  std::vector<platform::RCHandle> currentIn;  // the context current in each event
+  std::vector<platform::ContextId> currentIn;  // the context current in each event
   GLuint list = 0;
 
   void Created(TObject* sender) {
@@ -69,7 +69,7 @@ TEST(ViewContextEvents, CreatedAndDestroyingRunWithTheirContextCurrent) {
 
   // Re-creating the window: the old context is still current while it goes,
   // then the new one gets its own list.
-  platform::RCHandle oldRc = view->RC();
+  platform::ContextId oldRc = view->RC();
   view->RecreateWnd();
   ASSERT_EQ(rec.log, (std::vector<std::string>{"created", "destroying with list", "created"}));
   EXPECT_EQ(rec.currentIn[1], oldRc);
@@ -80,7 +80,7 @@ TEST(ViewContextEvents, CreatedAndDestroyingRunWithTheirContextCurrent) {
   EXPECT_TRUE(listInFrame);
 
   // Freeing the view runs the event once more, still with its context.
-  platform::RCHandle lastRc = view->RC();
+  platform::ContextId lastRc = view->RC();
   delete view;
   ASSERT_EQ(rec.log.size(), 4u);
   EXPECT_EQ(rec.log[3], "destroying with list");

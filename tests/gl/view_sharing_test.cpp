@@ -209,7 +209,7 @@ TEST(ViewSharing, ABorrowedContextOutlivesTheViewThatMadeIt) {
   sharer->SetCamera(scene.NewCamera());
   ASSERT_TRUE(scene.Show());
   ASSERT_TRUE(sharer->ActualShareContext());
-  platform::RCHandle shared = sharer->RC();
+  platform::ContextId shared = sharer->RC();
   delete owner;
   scene.view = nullptr;
   EXPECT_EQ(sharer->ShareWith(), nullptr);

@@ -30,7 +30,7 @@ struct Window {
 TEST(HeadlessContexts, AContextBindsToItsWindowAndItsIdGoesStaleWithIt) {
   Window w;
   ASSERT_EQ(platform::BackendName(), "headless");
-  platform::RCHandle rc = platform::CreateContext(w.dc, {});
+  platform::ContextId rc = platform::CreateContext(w.dc, {});
   ASSERT_NE(rc, 0u) << platform::LastContextError();
   EXPECT_TRUE(platform::MakeCurrent(w.dc, rc));
   EXPECT_EQ(platform::GetCurrentContext(), rc);
@@ -57,7 +57,7 @@ TEST(HeadlessContexts, AWindowWithoutASurfaceGetsNoContext) {
 // and in no other; a context to share with that is gone is refused by id.
 TEST(HeadlessContexts, AContextSharesTheObjectsOfTheOneItNames) {
   Window w;
-  platform::RCHandle first = platform::CreateContext(w.dc, {});
+  platform::ContextId first = platform::CreateContext(w.dc, {});
   ASSERT_NE(first, 0u) << platform::LastContextError();
   ASSERT_TRUE(platform::MakeCurrent(w.dc, first));
   GLuint texture = 0;
@@ -66,9 +66,9 @@ TEST(HeadlessContexts, AContextSharesTheObjectsOfTheOneItNames) {
 
   platform::ContextRequest sharing;
   sharing.shareWith = first;
-  platform::RCHandle second = platform::CreateContext(w.dc, sharing);
+  platform::ContextId second = platform::CreateContext(w.dc, sharing);
   ASSERT_NE(second, 0u) << platform::LastContextError();
-  platform::RCHandle apart = platform::CreateContext(w.dc, {});
+  platform::ContextId apart = platform::CreateContext(w.dc, {});
   ASSERT_NE(apart, 0u) << platform::LastContextError();
   ASSERT_TRUE(platform::MakeCurrent(w.dc, second));
   EXPECT_TRUE(glIsTexture(texture));
@@ -86,7 +86,7 @@ TEST(HeadlessContexts, AContextSharesTheObjectsOfTheOneItNames) {
 }
 
 TEST(HeadlessContexts, CloseReleasesTheContextsAndTheirIdsAreRefusedAfter) {
-  platform::RCHandle rc = 0;
+  platform::ContextId rc = 0;
   {
     Window w;
     rc = platform::CreateContext(w.dc, {});

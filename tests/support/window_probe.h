@@ -100,7 +100,7 @@ class WindowProbe {
   // a window manager would, outside the code under test.
   void SetBoundsFromOutside(platform::WindowId window, const Bounds& bounds);
   // Marks the context rc, made for window; call it while rc exists.
-  ContextMark Mark(platform::RCHandle rc, platform::WindowId window);
+  ContextMark Mark(platform::ContextId rc, platform::WindowId window);
   // Whether the marked context still exists.
   bool ContextExists(const ContextMark& mark);
 

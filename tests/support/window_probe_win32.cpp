@@ -136,7 +136,7 @@ void WindowProbe::SetBoundsFromOutside(platform::WindowId window, const Bounds& 
 
 // The platform hands out ids, not HGLRCs: the context is bound for a moment
 // to read which HGLRC it is, and what was bound before comes back.
-ContextMark WindowProbe::Mark(platform::RCHandle rc, platform::WindowId window) {
+ContextMark WindowProbe::Mark(platform::ContextId rc, platform::WindowId window) {
   if (!rc || !window) return {};
   HGLRC previous = wglGetCurrentContext();
   HDC previousDc = wglGetCurrentDC();

@@ -97,7 +97,7 @@ void WindowProbe::SetBoundsFromOutside(platform::WindowId window, const Bounds& 
 
 // The platform hands out ids, not GLXContexts: the context is bound for a
 // moment to read which GLXContext it is, and what was bound before comes back.
-ContextMark WindowProbe::Mark(platform::RCHandle rc, platform::WindowId window) {
+ContextMark WindowProbe::Mark(platform::ContextId rc, platform::WindowId window) {
   using Fn = GLXContextID (*)(const GLXContext);
   static Fn fn = reinterpret_cast<Fn>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXGetContextIDEXT")));
   if (!fn || !rc) return {};
