@@ -132,7 +132,7 @@ class OGLVIEW_API TOGLOffscreenView : public TComponent, public TOGLScene, publi
     TOGLOffscreenView& view;
   };
 
-  platform::OffscreenHandle surface_ = 0;
+  platform::OffscreenId surface_ = 0;
   platform::OffscreenOptions got_;  // what the surface got
   ogl_options::ContextInfo contextInfo_;  // what its context is
   DebugForward debugForward_{*this};

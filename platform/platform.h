@@ -19,8 +19,8 @@
 // same surface.
 //
 // Handles are plain integers, 0 meaning "none": WindowId a window, ContextId
-// a context, PaletteHandle a palette (X11: a colormap of the default
-// visual, Win32: an HPALETTE), OffscreenHandle an offscreen surface.
+// a context, OffscreenId an offscreen surface, PaletteHandle a palette (X11:
+// a colormap of the default visual, Win32: an HPALETTE).
 // Windows, contexts and offscreen surfaces are generation-checked ids
 // (platform/handle_table.h, platform/window_table.h), never native handles
 // nor pointers: a stale or foreign one is refused (false, nothing, or an
@@ -325,7 +325,7 @@ OGLVIEW_API std::optional<int> GetSwapInterval(WindowId window);
 // contexts are): RGBA with 8
 // bits a channel and a depth buffer, usable with no display connection (see
 // Open). The context draws with the same GL 1.1 calls as a window's.
-using OffscreenHandle = uintptr_t;
+using OffscreenId = uintptr_t;
 
 // What an offscreen surface is asked for, or what it got (DescribeOffscreen):
 // the multisample count, an sRGB colour buffer (writes are encoded while
@@ -348,27 +348,27 @@ struct OGLVIEW_API OffscreenOptions {
 // as CreateContext takes it (shareWith is ignored). When the driver refuses
 // that context the result is 0 and LastOffscreenError() says why ("EGL: no
 // 4.6 core context: ..."); it is empty after a success.
-OGLVIEW_API OffscreenHandle CreateOffscreen(int width, int height, const OffscreenOptions& options = {},
-                                const ContextRequest& request = {});
+OGLVIEW_API OffscreenId CreateOffscreen(int width, int height, const OffscreenOptions& options = {},
+                                        const ContextRequest& request = {});
 // Why the last CreateOffscreen gave 0; empty after a success.
 OGLVIEW_API std::string LastOffscreenError();
 // What the surface got, read back from the driver: its configuration's
 // samples, stencil and alpha bits and its colour buffer's encoding; all 0 /
 // false for surface 0.
-OGLVIEW_API OffscreenOptions DescribeOffscreen(OffscreenHandle surface);
+OGLVIEW_API OffscreenOptions DescribeOffscreen(OffscreenId surface);
 // A new size for the surface, keeping its context and the GL objects in it;
 // raises Error naming the id for a surface that is gone (or never was).
-OGLVIEW_API void ResizeOffscreen(OffscreenHandle surface, int width, int height);
+OGLVIEW_API void ResizeOffscreen(OffscreenId surface, int width, int height);
 // Frees the surface and its context, unbinding them first when current;
 // nothing for 0 or a surface that is gone (freeing twice is harmless).
-OGLVIEW_API void DestroyOffscreen(OffscreenHandle surface);
+OGLVIEW_API void DestroyOffscreen(OffscreenId surface);
 // Binds surface and its context to the calling thread; 0 unbinds. False,
 // and nothing changed, for a surface that is gone.
-OGLVIEW_API bool MakeOffscreenCurrent(OffscreenHandle surface);
+OGLVIEW_API bool MakeOffscreenCurrent(OffscreenId surface);
 // True when surface and its context are bound to the calling thread.
-OGLVIEW_API bool IsOffscreenCurrent(OffscreenHandle surface);
+OGLVIEW_API bool IsOffscreenCurrent(OffscreenId surface);
 // Waits until everything drawn into the bound surface is done.
-OGLVIEW_API void FinishOffscreen(OffscreenHandle surface);
+OGLVIEW_API void FinishOffscreen(OffscreenId surface);
 
 // ---- Palettes -----------------------------------------------------------------------
 

@@ -17,21 +17,21 @@ namespace {
 
 std::string g_lastError;
 // The surfaces by id: a stale or foreign id finds none.
-HandleTable<egl::Pbuffer, OffscreenHandle> g_surfaces;
+HandleTable<egl::Pbuffer, OffscreenId> g_surfaces;
 
-egl::Pbuffer* Get(OffscreenHandle handle) { return g_surfaces.Find(handle); }
+egl::Pbuffer* Get(OffscreenId handle) { return g_surfaces.Find(handle); }
 
 }  // namespace
 
 std::string LastOffscreenError() { return g_lastError; }
 
-OffscreenOptions DescribeOffscreen(OffscreenHandle handle) {
+OffscreenOptions DescribeOffscreen(OffscreenId handle) {
   egl::Pbuffer* s = Get(handle);
   return s ? egl::DescribePbuffer(egl::OffscreenDisplay(), *s) : OffscreenOptions{};
 }
 
-OffscreenHandle CreateOffscreen(int width, int height, const OffscreenOptions& options,
-                                const ContextRequest& request) {
+OffscreenId CreateOffscreen(int width, int height, const OffscreenOptions& options,
+                              const ContextRequest& request) {
   g_lastError.clear();
   if (width <= 0 || height <= 0)
     throw Error("EGL: cannot create a " + std::to_string(width) + "x" + std::to_string(height) + " surface");
@@ -52,30 +52,30 @@ OffscreenHandle CreateOffscreen(int width, int height, const OffscreenOptions& o
   }
 }
 
-void ResizeOffscreen(OffscreenHandle handle, int width, int height) {
+void ResizeOffscreen(OffscreenId handle, int width, int height) {
   egl::Pbuffer* s = Get(handle);
   if (!s) throw Error("EGL: cannot resize offscreen surface " + DescribeHandle(handle) + ": there is no such surface");
   egl::ResizePbuffer(egl::OffscreenDisplay(), *s, width, height);
 }
 
-void DestroyOffscreen(OffscreenHandle handle) {
+void DestroyOffscreen(OffscreenId handle) {
   if (std::optional<egl::Pbuffer> s = g_surfaces.Take(handle)) egl::DestroyPbuffer(egl::OffscreenDisplay(), *s);
 }
 
 // 0 unbinds; a stale or foreign id is refused and changes nothing.
-bool MakeOffscreenCurrent(OffscreenHandle handle) {
+bool MakeOffscreenCurrent(OffscreenId handle) {
   if (!egl::OffscreenDisplayOpen()) return handle == 0;
   if (!handle) return egl::ReleaseAll(egl::OffscreenDisplay());
   egl::Pbuffer* s = Get(handle);
   return s && egl::MakeCurrent(egl::OffscreenDisplay(), s->context, s->surface);
 }
 
-bool IsOffscreenCurrent(OffscreenHandle handle) {
+bool IsOffscreenCurrent(OffscreenId handle) {
   egl::Pbuffer* s = Get(handle);
   return s && egl::IsCurrent(s->context, s->surface);
 }
 
-void FinishOffscreen(OffscreenHandle handle) {
+void FinishOffscreen(OffscreenId handle) {
   egl::Pbuffer* s = Get(handle);
   if (s && egl::IsCurrent(s->context, s->surface)) egl::Finish(s->context);
 }

@@ -57,7 +57,7 @@ struct Offscreen {
 
 std::string g_lastError;
 // The surfaces by id: a stale or foreign id finds none.
-HandleTable<Offscreen, OffscreenHandle> g_surfaces;
+HandleTable<Offscreen, OffscreenId> g_surfaces;
 
 std::string Size(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -241,20 +241,20 @@ void Release(Offscreen& s) {
   if (s.window) ::DestroyWindow(s.window);  // CS_OWNDC: its DC goes with it
 }
 
-Offscreen* Get(OffscreenHandle handle) { return g_surfaces.Find(handle); }
+Offscreen* Get(OffscreenId handle) { return g_surfaces.Find(handle); }
 
 }  // namespace
 
 std::string LastOffscreenError() { return g_lastError; }
 
-OffscreenOptions DescribeOffscreen(OffscreenHandle handle) {
+OffscreenOptions DescribeOffscreen(OffscreenId handle) {
   Offscreen* s = Get(handle);
   if (!s) return {};
   return s->got;
 }
 
-OffscreenHandle CreateOffscreen(int width, int height, const OffscreenOptions& options,
-                                const ContextRequest& request) {
+OffscreenId CreateOffscreen(int width, int height, const OffscreenOptions& options,
+                              const ContextRequest& request) {
   g_lastError.clear();
   if (width <= 0 || height <= 0) throw Error("WGL: cannot create a " + Size(width, height) + " surface");
   KeepCurrent keep;
@@ -286,7 +286,7 @@ OffscreenHandle CreateOffscreen(int width, int height, const OffscreenOptions& o
   }
 }
 
-void ResizeOffscreen(OffscreenHandle handle, int width, int height) {
+void ResizeOffscreen(OffscreenId handle, int width, int height) {
   Offscreen* s = Get(handle);
   if (!s) throw Error("WGL: cannot resize offscreen surface " + DescribeHandle(handle) + ": there is no such surface");
   if (s->width == width && s->height == height) return;
@@ -319,7 +319,7 @@ void ResizeOffscreen(OffscreenHandle handle, int width, int height) {
   restore();
 }
 
-void DestroyOffscreen(OffscreenHandle handle) {
+void DestroyOffscreen(OffscreenId handle) {
   std::optional<Offscreen> s = g_surfaces.Take(handle);
   if (!s) return;
   // Another context current before stays current.
@@ -330,18 +330,18 @@ void DestroyOffscreen(OffscreenHandle handle) {
 }
 
 // 0 unbinds; a stale or foreign id is refused and changes nothing.
-bool MakeOffscreenCurrent(OffscreenHandle handle) {
+bool MakeOffscreenCurrent(OffscreenId handle) {
   if (!handle) return !wglGetCurrentContext() || wglMakeCurrent(nullptr, nullptr);
   Offscreen* s = Get(handle);
   return s && wglMakeCurrent(s->dc, s->context);
 }
 
-bool IsOffscreenCurrent(OffscreenHandle handle) {
+bool IsOffscreenCurrent(OffscreenId handle) {
   Offscreen* s = Get(handle);
   return s && wglGetCurrentContext() == s->context && wglGetCurrentDC() == s->dc;
 }
 
-void FinishOffscreen(OffscreenHandle handle) {
+void FinishOffscreen(OffscreenId handle) {
   if (IsOffscreenCurrent(handle)) glFinish();
 }
 

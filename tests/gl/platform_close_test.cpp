@@ -90,7 +90,7 @@ TEST(PlatformClose, ForeignContextIdsBindAndDeleteNothing) {
   ASSERT_TRUE(scene.Show());
   platform::ContextId rc = scene.view->RC();
   platform::WindowId dc = scene.view->Surface();
-  platform::OffscreenHandle surface = platform::CreateOffscreen(4, 4);
+  platform::OffscreenId surface = platform::CreateOffscreen(4, 4);
   ASSERT_NE(surface, 0u);
   for (platform::ContextId id : {platform::ContextId(surface), rc + 1, platform::ContextId(0x1000), platform::kOtherContext}) {
     SCOPED_TRACE(id);

@@ -42,7 +42,7 @@ bool AllRed(const std::vector<uint8_t>& pixels) {
 
 TEST(OffscreenSurface, AResizeKeepsTheContextAndItsObjects) {
   Set8087CW(kDefault8087CW);
-  platform::OffscreenHandle surface = platform::CreateOffscreen(16, 16);
+  platform::OffscreenId surface = platform::CreateOffscreen(16, 16);
   ASSERT_NE(surface, 0u);
   ASSERT_TRUE(platform::MakeOffscreenCurrent(surface));
   EXPECT_TRUE(platform::IsOffscreenCurrent(surface));
@@ -68,7 +68,7 @@ TEST(OffscreenSurface, DescribeOffscreenGivesWhatWasAskedFor) {
     SCOPED_TRACE(asked ? "stencil, alpha, sRGB" : "nothing");
     platform::OffscreenOptions options;
     if (asked) options = {0, true, 8, 8};
-    platform::OffscreenHandle surface = platform::CreateOffscreen(8, 8, options);
+    platform::OffscreenId surface = platform::CreateOffscreen(8, 8, options);
     ASSERT_NE(surface, 0u);
     platform::OffscreenOptions got = platform::DescribeOffscreen(surface);
     EXPECT_EQ(got.samples, 0);
@@ -91,7 +91,7 @@ TEST(OffscreenSurface, SizesUnderOneAreRefusedNamingTheSubsystem) {
       EXPECT_EQ(std::string(e.what()).rfind(kSubsystem, 0), 0u) << e.what();
     }
   }
-  platform::OffscreenHandle surface = platform::CreateOffscreen(4, 4);
+  platform::OffscreenId surface = platform::CreateOffscreen(4, 4);
   EXPECT_THROW(platform::ResizeOffscreen(surface, 0, 4), platform::Error);
   platform::DestroyOffscreen(surface);
 }
@@ -102,18 +102,18 @@ TEST(OffscreenSurface, SizesUnderOneAreRefusedNamingTheSubsystem) {
 // resizes or frees anything, and the live surface goes on drawing.
 TEST(OffscreenSurface, StaleAndForeignHandlesAreRefused) {
   Set8087CW(kDefault8087CW);
-  platform::OffscreenHandle gone = platform::CreateOffscreen(8, 8);
+  platform::OffscreenId gone = platform::CreateOffscreen(8, 8);
   ASSERT_NE(gone, 0u);
   platform::DestroyOffscreen(gone);
   platform::DestroyOffscreen(gone);  // freeing twice is harmless
-  platform::OffscreenHandle live = platform::CreateOffscreen(8, 8);
+  platform::OffscreenId live = platform::CreateOffscreen(8, 8);
   ASSERT_NE(live, 0u);
   EXPECT_NE(live, gone) << "a new surface took the id of one that went";
   ASSERT_TRUE(platform::MakeOffscreenCurrent(live));
 
-  const platform::OffscreenHandle foreign[] = {gone, live + 1, live ^ (platform::OffscreenHandle(1) << 20),
-                                               platform::OffscreenHandle(0x1000), ~platform::OffscreenHandle(0)};
-  for (platform::OffscreenHandle id : foreign) {
+  const platform::OffscreenId foreign[] = {gone, live + 1, live ^ (platform::OffscreenId(1) << 20),
+                                             platform::OffscreenId(0x1000), ~platform::OffscreenId(0)};
+  for (platform::OffscreenId id : foreign) {
     SCOPED_TRACE(id);
     EXPECT_FALSE(platform::MakeOffscreenCurrent(id));
     EXPECT_FALSE(platform::IsOffscreenCurrent(id));
