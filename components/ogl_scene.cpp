@@ -39,37 +39,19 @@ TOGLScene::~TOGLScene() = default;
 
 // ---- Settings ---------------------------------------------------------------
 
-template <class V>
-void TOGLScene::StorePlain(V& field, V value) {
-  if (field == value) return;
-  field = value;
-  SettingChanged();
-}
+FW_SETTER_ANNOUNCING(TOGLScene, SetAntialiasing, SettingChanged)
+FW_SETTER_ANNOUNCING(TOGLScene, SetBackgroundColor, SettingChanged)
+FW_SETTER_ANNOUNCING(TOGLScene, SetCullFace, SettingChanged)
+FW_SETTER_ANNOUNCING(TOGLScene, SetDithering, SettingChanged)
+FW_SETTER_ANNOUNCING(TOGLScene, SetLighting, SettingChanged)
+FW_SETTER_ANNOUNCING(TOGLScene, SetPerspectiveCorrection, SettingChanged)
+FW_SETTER_ANNOUNCING(TOGLScene, SetPolygonMode, SettingChanged)
+FW_SETTER_ANNOUNCING(TOGLScene, SetShadeModel, SettingChanged)
 
-void TOGLScene::SetAntialiasing(bool value) { StorePlain(antialiasing_, value); }
-void TOGLScene::SetBackgroundColor(TColor value) { StorePlain(backgroundColor_, value); }
-void TOGLScene::SetCullFace(TCullFace value) { StorePlain(cullFace_, value); }
-void TOGLScene::SetDithering(bool value) { StorePlain(dithering_, value); }
-void TOGLScene::SetLighting(bool value) { StorePlain(lighting_, value); }
-void TOGLScene::SetPerspectiveCorrection(TQuality value) { StorePlain(perspectiveCorrection_, value); }
-void TOGLScene::SetPolygonMode(TPolygonMode value) { StorePlain(polygonMode_, value); }
-void TOGLScene::SetShadeModel(TShadeModel value) { StorePlain(shadeModel_, value); }
-
+// Every published value through the setters (each change announced on its
+// own, the camera and the world wired as by SetCamera and SetWorld).
 void TOGLScene::AssignScene(const TOGLScene& source) {
-  colorAmbient_.Assign(&source.colorAmbient_);
-  coordinates_.Assign(&source.coordinates_);
-  fog_.Assign(&source.fog_);
-  SetAntialiasing(source.antialiasing_);
-  SetBackgroundColor(source.backgroundColor_);
-  SetCullFace(source.cullFace_);
-  SetDithering(source.dithering_);
-  SetLighting(source.lighting_);
-  SetPerspectiveCorrection(source.perspectiveCorrection_);
-  SetPolygonMode(source.polygonMode_);
-  SetShadeModel(source.shadeModel_);
-  SetOnPaint(source.onPaint_);
-  SetCamera(source.camera_);
-  SetWorld(source.world_);
+  fields::AssignThroughSetters<Fields>(*this, source);
   // Its own labels too, so that a copy (a formshot picture) shows them.
   source.labels_.ForEach([&](TOGLText* label) { AddLabel(label); });
 }

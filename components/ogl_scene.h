@@ -38,7 +38,7 @@ class TOGLText;
 #include "components/world/world_pick.h"
 #include "framework/core/bitmap_data.h"
 #include "framework/core/ordered_ptr_set.h"
-#include "framework/core/props.h"
+#include "framework/core/field_props.h"
 #include "platform/export.h"
 
 // The render settings, camera and frame cycle of a GL view, with the
@@ -297,8 +297,7 @@ class OGLVIEW_API TOGLScene {
   static auto SceneProps();
 
  private:
-  template <class V>
-  void StorePlain(V& field, V value);
+  struct Fields;  // the published values (framework/core/field_props.h)
   // A ContextSerial no view had before (one thread draws: no lock).
   static uint64_t NextContextSerial();
 
@@ -329,23 +328,33 @@ class OGLVIEW_API TOGLScene {
   std::string programError_, reportedError_;
 };
 
+// The scene's published values, in their stored order: the views' rows,
+// the plain setters and AssignScene come from this list.
+struct OGLVIEW_API TOGLScene::Fields {
+  using S = TOGLScene;  // The class whose fields the entries name.
+  // The entries, in their stored order.
+  static auto List() {
+    return std::tuple{
+        fields::Object<&S::colorAmbient_>("ColorAmbient"),
+        fields::Bool<&S::antialiasing_, &S::SetAntialiasing>("Antialiasing", false),
+        fields::Color<&S::backgroundColor_, &S::SetBackgroundColor>("BackgroundColor"),
+        fields::Object<&S::coordinates_>("Coordinates"),
+        fields::Component<&S::camera_, &S::SetCamera>("Camera"),
+        fields::Component<&S::world_, &S::SetWorld>("World"),
+        fields::Enum<&S::cullFace_, &S::SetCullFace>("CullFace", kCullFaceInfo, cfNone),
+        fields::Bool<&S::dithering_, &S::SetDithering>("Dithering", true),
+        fields::Object<&S::fog_>("Fog"),
+        fields::Bool<&S::lighting_, &S::SetLighting>("Lighting"),
+        fields::Enum<&S::perspectiveCorrection_, &S::SetPerspectiveCorrection>("PerspectiveCorrection",
+                                                                                kQualityInfo, quDontCare),
+        fields::Enum<&S::polygonMode_, &S::SetPolygonMode>("PolygonMode", kPolygonModeInfo, pmFill),
+        fields::Enum<&S::shadeModel_, &S::SetShadeModel>("ShadeModel", kShadeModelInfo, smSmooth),
+        fields::Event<&S::onPaint_, &S::SetOnPaint>("OnPaint"),
+    };
+  }
+};
+
 template <class V>
 auto TOGLScene::SceneProps() {
-  return std::array{
-      props::Object<V, &V::ColorAmbient>("ColorAmbient"),
-      props::Bool<V, &V::Antialiasing, &V::SetAntialiasing>("Antialiasing", false),
-      props::Color<V, &V::BackgroundColor, &V::SetBackgroundColor>("BackgroundColor"),
-      props::Object<V, &V::Coordinates>("Coordinates"),
-      props::Component<V, &V::Camera, &V::SetCamera>("Camera"),
-      props::Component<V, &V::World, &V::SetWorld>("World"),
-      props::Enum<V, &V::CullFace, &V::SetCullFace>("CullFace", kCullFaceInfo, cfNone),
-      props::Bool<V, &V::Dithering, &V::SetDithering>("Dithering", true),
-      props::Object<V, &V::Fog>("Fog"),
-      props::Bool<V, &V::Lighting, &V::SetLighting>("Lighting"),
-      props::Enum<V, &V::PerspectiveCorrection, &V::SetPerspectiveCorrection>("PerspectiveCorrection",
-                                                                              kQualityInfo, quDontCare),
-      props::Enum<V, &V::PolygonMode, &V::SetPolygonMode>("PolygonMode", kPolygonModeInfo, pmFill),
-      props::Enum<V, &V::ShadeModel, &V::SetShadeModel>("ShadeModel", kShadeModelInfo, smSmooth),
-      props::Event<V, &V::OnPaint, &V::SetOnPaint>("OnPaint"),
-  };
+  return fields::Rows<Fields, V>();
 }

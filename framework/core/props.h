@@ -140,7 +140,7 @@ TPropInfo Component(const char* name) {
   TPropInfo p{name, TPropKind::Component, std::nullopt};
   p.classInfo = &A::StaticClass();
   p.access = TComponentAccess{
-      [](const TObject* o) -> TComponent* { return (static_cast<const T*>(o)->*Get)(); },
+      [](const TObject* o) -> TComponent* { return Read<Get>(static_cast<const T*>(o)); },
       [](TObject* o, TComponent* c) { (static_cast<T*>(o)->*Set)(dynamic_cast<A*>(c)); }};
   return p;
 }
@@ -152,7 +152,7 @@ TPropInfo Event(const char* name) {
   using E = ArgOf<Set>;
   TPropInfo p{name, TPropKind::Event, std::nullopt};
   p.eventType = TEventTypeName<E>::value;
-  p.access = TEventAccess{[](const TObject* o) -> TMethod { return (static_cast<const T*>(o)->*Get)().ToMethod(); },
+  p.access = TEventAccess{[](const TObject* o) -> TMethod { return Read<Get>(static_cast<const T*>(o)).ToMethod(); },
                           [](TObject* o, TMethod m) { (static_cast<T*>(o)->*Set)(E::FromMethod(m)); }};
   return p;
 }
