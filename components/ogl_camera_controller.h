@@ -121,7 +121,7 @@ class OGLVIEW_API TOGLCameraController : public TComponent, private TInputListen
   bool ListenMouseWheel(TControl*, TShiftState, int delta, TPoint, bool horizontal) override;
   void ListenKeyDown(TControl*, TKey& key, TShiftState) override;
   // While enabled: a click gives the view the focus, for the keys.
-  bool ListenWantsKeys() const override { return enabled_; }
+  bool WantsKeys() const override { return enabled_; }
 
   void SetSpeed(Single& field, Single value, const char* name, Single limit);
   Single ClampDistance(Single d) const;

@@ -110,7 +110,7 @@ void TControl::RemoveInputListener(TInputListener* listener) {
 }
 
 bool TControl::ListenersWantKeys() const {
-  return std::any_of(listeners_.begin(), listeners_.end(), [](const TInputListener* l) { return l->ListenWantsKeys(); });
+  return std::any_of(listeners_.begin(), listeners_.end(), [](const TInputListener* l) { return l->WantsKeys(); });
 }
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}

@@ -55,7 +55,7 @@ class OGLVIEW_API TInputListener {
   virtual void ListenKeyPress(TControl*, std::string&) {}
   // True while the listener uses the control's keys: a click then gives a
   // windowed control the focus even without TabStop (Tab still passes it by).
-  virtual bool ListenWantsKeys() const { return false; }
+  virtual bool WantsKeys() const { return false; }
 };
 
 // What the platform window of a control is created with; CreateParams fills
