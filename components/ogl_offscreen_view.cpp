@@ -28,7 +28,7 @@ TOGLOffscreenView::~TOGLOffscreenView() {
 }
 
 void TOGLOffscreenView::DropSurface() {
-  if (surface_) ReleaseWorldObjects();
+  if (surface_) ReleaseSceneObjects();
   if (surface_) platform::DestroyOffscreen(surface_);
   surface_ = 0;
   got_ = {};

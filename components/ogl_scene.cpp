@@ -198,8 +198,12 @@ bool TOGLScene::DrawFrame(TBitmapData* capture) {
   } else if (CoreProfileFrame()) {
     glViewport(0, 0, TargetWidth(), TargetHeight());
     onPaint_(&self_);
+    DrawModernLabels();
   } else if (camera_) {
     ScenePass();
+  } else {
+    // No camera: the clear, and the screen labels when there are any.
+    DrawLabels(true);
   }
   if (capture) {
     // Read from the buffer just drawn, before the swap; GL's rows run

@@ -6,7 +6,8 @@
 //
 // The frame cycle: bind; when bound, clear depth and colour, run the scene
 // pass when a camera is attached (camera, render settings, axes, default
-// lights, material and colour, then OnPaint), read the frame back when a
+// lights, material and colour, then OnPaint; without one only the screen
+// labels are drawn, after OnPaint on core and ES), read the frame back when a
 // capture asks for it, present; the target is unbound however the frame ends
 // (a failed bind, a raising OnPaint, which skips the present). A camera may serve
 // several views: each one listens to it, and each repaints on its changes.
@@ -23,6 +24,7 @@
 struct TModernObjects;
 struct TTextLabels;
 struct TWorldBuffers;
+struct TWorldTextures;
 class TOGLText;
 
 #include <array>
@@ -59,7 +61,8 @@ class OGLVIEW_API TOGLScene {
   TColor BackgroundColor() const { return backgroundColor_; }
   // The coordinate axes the scene pass draws (owned by the view).
   TOGLCoordinates* Coordinates() const { return &coordinates_; }
-  // The camera the scene pass looks through; nullptr: none, the frame is the clear.
+  // The camera the scene pass looks through; nullptr: none, the frame is the
+  // clear and the screen labels (and, on a core or ES context, OnPaint).
   TOGLCamera* Camera() const { return camera_; }
   // The world whose meshes the scene pass draws before OnPaint, lit by its
   // own lights whatever Lighting says; nullptr: none.
@@ -216,11 +219,19 @@ class OGLVIEW_API TOGLScene {
   // The view's context (or surface) goes: the modern pass's objects go with
   // it, and ContextSerial changes. Makes no GL call.
   void ForgetSceneObjects();
-  // Before the view's context goes: deletes the GL objects of the world's
-  // models it holds (textures and buffers are shared with the contexts of
-  // its share group, which may outlive it), binding the target for it, and
-  // forgets them. Nothing when there are none or the target cannot be bound.
-  void ReleaseWorldObjects();
+  // Before the view's context goes: deletes, with the target bound for it,
+  // every GL object the view made there (the modern pass's programs,
+  // buffers and vertex arrays, the labels' textures, program and buffers,
+  // its buffers of the world's models, and the models' textures when it was
+  // their share group's last user) and forgets them: a share group keeps
+  // textures, buffers and programs past one context, and a context another
+  // view borrows outlives this one. Binds nothing when there are none; when
+  // the target cannot be bound they are only forgotten.
+  void ReleaseSceneObjects();
+  // The model textures of the share group the target's context belongs to
+  // (components/world/world_buffers.h); by default a set of its own (a
+  // context that shares nothing).
+  virtual std::shared_ptr<TWorldTextures> ShareGroupTextures() const;
   // Makes the target ready to draw a frame (its window or surface and its
   // context), or raises an Exception saying why it cannot be.
   virtual void ReadyTarget() = 0;
@@ -275,9 +286,11 @@ class OGLVIEW_API TOGLScene {
   bool SameLabelInputs(TTextLabels& labels, const std::vector<std::pair<TOGLText*, TWorldMatrix>>& drawn, bool axes,
                        const TOGLMatrix& projection, const TOGLMatrix& view);
   // The labels after OnPaint: the legacy pass's (ogl_text_draw.cpp) and the
-  // modern pass's (scene/text_draw_modern.cpp), one draw call per page.
-  void DrawLabels();
-  void DrawModernLabels();  // as DrawLabels
+  // modern pass's (scene/text_draw_modern.cpp), one draw call per page;
+  // without a camera the screen labels alone. viewport: set the viewport
+  // first (a frame without a camera has set none), when there are labels.
+  void DrawLabels(bool viewport = false);
+  void DrawModernLabels();  // as DrawLabels, after the viewport the frame set
   // What the labels keep in the view, made at first use.
   TTextLabels& Labels();
   // Writes a label's error on stderr unless it was the last one written.
@@ -287,6 +300,9 @@ class OGLVIEW_API TOGLScene {
   // The GL copies of the world's models in the current context, for either
   // pass (components/world/world_buffers.h), made when missing.
   TWorldBuffers& WorldObjects();
+  // Deletes them (gl: with the target bound; otherwise only forgotten,
+  // giving up their share of the group's textures) and forgets them.
+  void DeleteWorldObjects(bool gl);
   // Keeps message as ProgramError and writes it on stderr unless it was the
   // last one written.
   void ReportProgramError(const std::string& message);

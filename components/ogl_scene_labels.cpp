@@ -40,18 +40,25 @@ struct Pending {
 }  // namespace
 
 bool TOGLScene::CollectLabels() {
-  const bool axes = coordinates_.Visible() && coordinates_.Labels();
+  // Without a camera nothing is placed in the world: screen labels only.
+  const bool axes = camera_ && coordinates_.Visible() && coordinates_.Labels();
+  auto placeable = [&](TOGLText* label) {
+    if (camera_ || label->Anchor() != taWorld) return true;
+    label->SetDrawnRect({});
+    return false;
+  };
   // The labels drawn: the view's own that are on no world, and its world's
   // (on the world or on its visible meshes) that name no other view.
   std::vector<std::pair<TOGLText*, TWorldMatrix>> drawn;
   labels_.ForEach([&](TOGLText* label) {
-    if (!label->World() && label->Visible()) drawn.emplace_back(label, IdentityMatrix());
+    if (!label->World() && label->Visible() && placeable(label)) drawn.emplace_back(label, IdentityMatrix());
   });
   if (world_) {
     auto take = [&](const std::vector<TOGLWorldItem*>& items, const TWorldMatrix& m) {
       for (TOGLWorldItem* item : items)
-        if (auto* label = dynamic_cast<TOGLText*>(item);
-            label && label->Visible() && (!label->View() || label->View() == &self_))
+        if (auto* label = dynamic_cast<TOGLText*>(item); label && label->Visible() &&
+                                                         (!label->View() || label->View() == &self_) &&
+                                                         placeable(label))
           drawn.emplace_back(label, m);
     };
     take(world_->Items(), IdentityMatrix());

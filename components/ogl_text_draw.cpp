@@ -44,8 +44,9 @@ void DrawBatches(const TTextLabels& labels, const std::vector<TBatchRange>& rang
 
 }  // namespace
 
-void TOGLScene::DrawLabels() {
+void TOGLScene::DrawLabels(bool viewport) {
   if (!CollectLabels()) return;
+  if (viewport) glViewport(0, 0, TargetWidth(), TargetHeight());
   TTextLabels& labels = Labels();
   if (labels.contextSerial != ContextSerial()) {
     labels.ForgetContext();

@@ -7,6 +7,7 @@
 #include "framework/core/props.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/exception_report.h"
+#include "framework/streams/binary_reader.h"
 
 TPublished<TOGLView> TOGLView::Published() {
   using V = TOGLView;
@@ -94,9 +95,11 @@ void TOGLView::Notification(TComponent* component, TOperation operation) {
 
 void TOGLView::InvalidateView() {
   // A view without a parent has no window to repaint, nor has one while no
-  // window system is open (a form read for offscreen drawing).
+  // window system is open (a form read for offscreen drawing). While a form
+  // is read the request waits: the window, made when the form is shown (or
+  // the view placed on a parent with a window), paints then.
   if (!CanHaveHandle() || !platform::IsOpen()) return;
-  Handle();
+  if (HandleAllocated() || !TBinaryReader::Current()) Handle();
   InvalidateRect(nullptr, false);
 }
 
@@ -143,7 +146,7 @@ void TOGLView::WMCreate() {
 void TOGLView::WMDestroy() {
   if (!ComponentState().Contains(csDesigning) && IsContextValid()) {
     ContextEvent(onContextDestroying_);
-    ReleaseWorldObjects();
+    ReleaseSceneObjects();
   }
   if (palette_) {
     platform::DeletePalette(palette_);

@@ -22,7 +22,7 @@
 // the same calls. A core-profile or an
 // OpenGL ES context cannot run the legacy scene pass: with a camera it runs
 // the modern one; without, its frame is bind, clear, viewport, OnPaint,
-// swap, unbind.
+// the screen labels, swap, unbind.
 #pragma once
 
 #include <memory>
@@ -96,7 +96,9 @@ class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOG
   std::string ContextError() const { return contextError_; }
 
   // Marks the whole window for repainting, without erasing; creates the
-  // window first if it does not exist yet.
+  // window first if it does not exist yet, except while a form is read:
+  // reading makes no window, and the view paints once its window is made
+  // (its form shown, or the view placed on a parent that has a window).
   void InvalidateView();
   // A change handler for settings objects and the camera.
   void PropertyChanged(TObject* sender);
@@ -180,6 +182,10 @@ class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOG
   void EndRead() override;  // frees the copy and reads from the window again
   // True for a core-profile context of version 3.2 or later.
   bool CoreProfileFrame() const override;
+  // The model textures of the context's share group: those of the context
+  // itself, which the views borrowing it and the contexts made to share
+  // with it use too.
+  std::shared_ptr<TWorldTextures> ShareGroupTextures() const override;
   // True when ContextAPI asks for OpenGL ES: the prelude's dialect.
   bool EmbeddedContext() const override { return ContextAPI() == caOpenGLES; }
   // Creates the window when it can; raises EInvalidOperation when there is
@@ -200,9 +206,6 @@ class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOG
   // Stores one of the view's own options, as RenderingOptionChanged.
   template <class V>
   void StoreOption(V& field, V value);
-  // The first live context of the views that share objects with this one
-  // (through ShareWith, either way), 0 when none has one.
-  platform::ContextId GroupContext() const;
 
   int clickX_ = 0, clickY_ = 0;  // where the last button went up
   platform::WindowId surface_ = 0;
@@ -215,6 +218,9 @@ class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOG
   // with ShareContext, those that borrow it. It goes with its last user.
   struct SharedContext;
   std::shared_ptr<SharedContext> context_;
+  // The first live context of the views that share objects with this one
+  // (through ShareWith, either way), null when none has one.
+  std::shared_ptr<SharedContext> GroupContext() const;
   platform::SurfaceFormat gotFormat_;  // what the window's surface got, while a context exists
   int swapInterval_ = kPlatformSwapInterval;
   TOGLView* shareWith_ = nullptr;

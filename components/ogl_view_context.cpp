@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "components/ogl_view.h"
+#include "components/world/world_buffers.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/exception_report.h"
 
@@ -19,6 +20,9 @@ struct TOGLView::SharedContext final : ogl_options::DebugReceiver {
   platform::SurfaceRequest surface;  // the surface it was made for
   platform::ContextRequest request;  // as asked, without the context shared with
   TOGLView* drawing = nullptr;       // the view that bound it last
+  // The model textures of its share group: its own, or those of the context
+  // it was made to share with.
+  std::shared_ptr<TWorldTextures> textures;
   SharedContext() = default;
   SharedContext(const SharedContext&) = delete;
   SharedContext& operator=(const SharedContext&) = delete;
@@ -77,17 +81,21 @@ bool TOGLView::NeedsContextSetup() const {
   return DebugContext() || swapInterval_ != kPlatformSwapInterval || ContextMajorVersion() != 0;
 }
 
-platform::ContextId TOGLView::GroupContext() const {
+std::shared_ptr<TOGLView::SharedContext> TOGLView::GroupContext() const {
   const TOGLView* root = this;
   while (root->shareWith_) root = root->shareWith_;
   std::vector<const TOGLView*> todo{root};
   while (!todo.empty()) {
     const TOGLView* v = todo.back();
     todo.pop_back();
-    if (v != this && v->context_) return v->context_->rc;
+    if (v != this && v->context_) return v->context_;
     todo.insert(todo.end(), v->sharers_.begin(), v->sharers_.end());
   }
-  return 0;
+  return nullptr;
+}
+
+std::shared_ptr<TWorldTextures> TOGLView::ShareGroupTextures() const {
+  return context_ ? context_->textures : TOGLScene::ShareGroupTextures();
 }
 
 void TOGLView::AcquireContext() {
@@ -104,7 +112,8 @@ void TOGLView::AcquireContext() {
     rc_ = context_->rc;
     return;
   }
-  request.shareWith = GroupContext();
+  const std::shared_ptr<SharedContext> group = GroupContext();
+  request.shareWith = group ? group->rc : 0;
   auto made = std::make_shared<SharedContext>();
   made->rc = platform::CreateContext(surface_, request);
   if (!made->rc) {
@@ -113,6 +122,7 @@ void TOGLView::AcquireContext() {
   }
   made->surface = surface;
   made->request = MakeContextRequest();
+  made->textures = group ? group->textures : std::make_shared<TWorldTextures>();
   context_ = std::move(made);
   rc_ = context_->rc;
 }

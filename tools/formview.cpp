@@ -225,10 +225,9 @@ class TViewer : public TObject {
     window.SetFont(form->Font());
     std::vector<TControl*> controls;
     for (int i = 0; i < form->ControlCount(); ++i) controls.push_back(form->Controls(i));
+    // The form read never shows and has no window (reading makes none):
+    // its controls' windows are made as the window's children.
     for (TControl* c : controls) c->SetParent(&window);
-    // The form read never shows: a window its views made while it was read
-    // goes (its controls' windows are the window's children now).
-    form->DestroyHandle();
 
     // The cameras and targets the save left as they were keep the user's.
     std::map<std::string, AsRead> asRead;

@@ -14,6 +14,7 @@
 
 // The modern pass's objects in one context (see the file's description).
 struct OGLVIEW_API TModernObjects {
+  bool probed = false;           // es and usable are read from the context
   bool es = false;               // the context is OpenGL ES
   bool usable = false;           // it has what the pass needs: GL 3.1 or ES 3.0 (uniform buffers, vertex arrays)
   unsigned blockBuffer = 0;      // the uniform buffer behind binding point 0

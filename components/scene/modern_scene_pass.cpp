@@ -15,6 +15,7 @@
 #include "components/ogl_text_labels.h"
 #include "components/scene/shader_prelude.h"
 #include "components/world/world_buffers.h"
+#include "framework/core/exception_report.h"
 
 namespace {
 void EnableIf(GLenum cap, bool on) {
@@ -92,17 +93,65 @@ void main() {
 TModernObjects& TOGLScene::ModernObjects() {
   if (!modern_) modern_ = std::make_unique<TModernObjects>();
   TModernObjects& m = *modern_;
-  if (!m.blockBuffer && !m.usable) {
+  if (!m.probed) {
+    m.probed = true;
     m.es = !epoxy_is_desktop_gl();
     m.usable = epoxy_gl_version() >= (m.es ? 30 : 31);
-    if (m.usable) glGenBuffers(1, &m.blockBuffer);
   }
   return m;
 }
 
 TWorldBuffers& TOGLScene::WorldObjects() {
-  if (!worldObjects_) worldObjects_ = std::make_shared<TWorldBuffers>();
+  if (!worldObjects_) worldObjects_ = std::make_shared<TWorldBuffers>(ShareGroupTextures());
   return *worldObjects_;
+}
+
+std::shared_ptr<TWorldTextures> TOGLScene::ShareGroupTextures() const { return std::make_shared<TWorldTextures>(); }
+
+namespace {
+// The modern pass's objects of one context (names of 0 are skipped by GL).
+void DeleteModern(TModernObjects& m) {
+  if (m.blockBuffer) glDeleteBuffers(1, &m.blockBuffer);
+  if (m.axesBuffer) glDeleteBuffers(1, &m.axesBuffer);
+  if (m.axesArray) glDeleteVertexArrays(1, &m.axesArray);
+  if (m.axesProgram) glDeleteProgram(m.axesProgram);
+  for (TOGLMeshProgram& p : m.mesh)
+    if (p.program) glDeleteProgram(p.program);
+}
+
+// The labels' objects: the pages' textures (either pass's) and the modern
+// pass's program, vertex array and buffer.
+void DeleteLabels(TTextLabels& labels) {
+  for (GLuint name : labels.textures)
+    if (name) glDeleteTextures(1, &name);
+  if (labels.program) glDeleteProgram(labels.program);
+  if (labels.vertexArray) glDeleteVertexArrays(1, &labels.vertexArray);
+  if (labels.buffer) glDeleteBuffers(1, &labels.buffer);
+}
+
+bool HasObjects(const TModernObjects* m) {
+  return m && (m->blockBuffer || m->axesBuffer || m->axesArray || m->axesProgram || m->mesh[0].program ||
+               m->mesh[1].program);
+}
+
+bool HasObjects(const TTextLabels* labels) {
+  if (!labels) return false;
+  for (unsigned name : labels->textures)
+    if (name) return true;
+  return labels->program || labels->vertexArray || labels->buffer;
+}
+}  // namespace
+
+void TOGLScene::ReleaseSceneObjects() {
+  const bool modern = HasObjects(modern_.get()), labels = HasObjects(text_.get());
+  if (!modern && !labels && !worldObjects_) return;
+  const bool bound = BindTarget();
+  TScopeExit unbind([&] { UnbindTarget(); });
+  if (bound && modern) DeleteModern(*modern_);
+  if (bound && labels) DeleteLabels(*text_);
+  DeleteWorldObjects(bound);
+  modern_.reset();
+  if (text_) text_->ForgetContext();
 }
 
 void TOGLScene::ForgetSceneObjects() {
@@ -178,6 +227,7 @@ const TOGLMeshProgram* TOGLScene::MeshProgram() {
 
 void TOGLScene::ModernScenePass() {
   TModernObjects& m = ModernObjects();
+  if (m.usable && !m.blockBuffer) glGenBuffers(1, &m.blockBuffer);
   int w = TargetWidth(), h = TargetHeight();
   glViewport(0, 0, w, h);
   if (!m.usable) {

@@ -83,8 +83,9 @@ void DrawBatches(const TTextLabels& labels, const std::vector<TBatchRange>& rang
 }  // namespace
 
 void TOGLScene::DrawModernLabels() {
+  if (!CollectLabels()) return;
   TModernObjects& m = ModernObjects();
-  if (!m.usable || !CollectLabels()) return;
+  if (!m.usable) return;
   TTextLabels& labels = Labels();
   if (labels.contextSerial != ContextSerial()) {
     labels.ForgetContext();

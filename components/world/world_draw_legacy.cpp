@@ -55,13 +55,14 @@ void ApplyTransform(const TOGLMesh& mesh, bool& scaled) {
   }
 }
 
-// The context's texture of the model's texture index (uploaded the first
-// time a frame draws with it); 0 when it has none that can be drawn.
+// The share group's texture of the model's texture index (uploaded the
+// first time a frame of the group draws with it); 0 when it has none that
+// can be drawn.
 GLuint TextureOf(TWorldModelBuffers& buffers, int index) {
   const TModel& model = *buffers.model;
-  if (index < 0 || size_t(index) >= model.textures.size()) return 0;
-  if (buffers.textures.size() != model.textures.size()) buffers.textures.resize(model.textures.size(), 0);
-  GLuint& name = buffers.textures[size_t(index)];
+  unsigned* slot = TextureSlot(buffers, index);
+  if (!slot) return 0;
+  GLuint& name = *slot;
   if (name) return name;
   const TModelTexture& t = model.textures[size_t(index)];
   if (t.width <= 0 || t.height <= 0 || t.rgba.size() != size_t(t.width) * size_t(t.height) * 4) return 0;
@@ -138,22 +139,15 @@ void DrawNode(const TOGLMesh& mesh, TWorldModelBuffers& buffers, int node, const
   for (int c : n.children) DrawNode(mesh, buffers, c, m, depth + 1);
 }
 
-// The context's objects of a mesh's model, found or made.
-TWorldModelBuffers& BuffersOf(TWorldBuffers& cache, const std::shared_ptr<const TModel>& model) {
-  TWorldModelBuffers& b = cache.models[model.get()];
-  b.used = true;
-  if (!b.model) b.model = model;
-  return b;
-}
-
 void DrawMesh(const TOGLMesh& mesh, TWorldBuffers& cache) {
   std::shared_ptr<const TModel> model = mesh.SharedModel();
   if (!model || model->roots.empty()) return;
-  TWorldModelBuffers& buffers = BuffersOf(cache, model);
+  TWorldModelBuffers& buffers = FindModelBuffers(cache, model);
   for (int root : model->roots) DrawNode(mesh, buffers, root, IdentityMatrix(), 0);
 }
 
-// Models no frame drew give their textures back.
+// Models no frame drew give their textures back to the group, which
+// deletes them when no view of it holds the model any more.
 void DropUnused(TWorldBuffers& cache) {
   for (auto it = cache.models.begin(); it != cache.models.end();) {
     if (it->second.used) {
@@ -161,8 +155,7 @@ void DropUnused(TWorldBuffers& cache) {
       ++it;
       continue;
     }
-    for (GLuint name : it->second.textures)
-      if (name) glDeleteTextures(1, &name);
+    for (GLuint name : LeaveTextures(cache, it->second)) glDeleteTextures(1, &name);
     it = cache.models.erase(it);
   }
 }

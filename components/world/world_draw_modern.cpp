@@ -35,10 +35,9 @@ TOGLSceneLight SceneLight(const TOGLLight& light, const std::array<float, 16>& v
 
 // The model's buffers in this context, made on first use.
 TWorldModelBuffers& BuffersOf(TWorldBuffers& cache, const std::shared_ptr<const TModel>& model) {
-  TWorldModelBuffers& b = cache.models[model.get()];
-  b.used = true;
-  if (b.model) return b;
-  b.model = model;
+  bool made = false;
+  TWorldModelBuffers& b = FindModelBuffers(cache, model, &made);
+  if (!made) return b;
   b.primitives.resize(model->primitives.size());
   for (size_t i = 0; i < model->primitives.size(); ++i) {
     const TModelPrimitive& p = model->primitives[i];
@@ -77,26 +76,30 @@ TWorldModelBuffers& BuffersOf(TWorldBuffers& cache, const std::shared_ptr<const 
   return b;
 }
 
-// Deletes b's GL objects: buffers and vertex arrays only where it has them
-// (a legacy context's models have textures only, and its GL may have no
-// buffers to delete).
-void Delete(TWorldModelBuffers& b) {
+// Deletes b's GL objects (gl: the context is bound; otherwise it is gone
+// and they are only forgotten): buffers and vertex arrays only where it has
+// them (a legacy context's models have textures only, and its GL may have
+// no buffers to delete), the model's textures when b was the group's last
+// user of them.
+void Delete(TWorldBuffers& cache, TWorldModelBuffers& b, bool gl = true) {
+  std::vector<unsigned> textures = LeaveTextures(cache, b);
+  if (!gl) return;
   for (TWorldModelBuffers::Primitive& g : b.primitives) {
     GLuint buffers[4] = {g.positions, g.normals, g.texcoords, g.indices};
     if (g.positions || g.normals || g.texcoords || g.indices) glDeleteBuffers(4, buffers);
     if (g.array) glDeleteVertexArrays(1, &g.array);
   }
-  for (GLuint name : b.textures)
-    if (name) glDeleteTextures(1, &name);
+  if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
 }
 
-// The context's texture of the model's texture index (uploaded the first
-// time a frame draws with it); 0 when it has none that can be drawn.
+// The share group's texture of the model's texture index (uploaded the
+// first time a frame of the group draws with it); 0 when it has none that
+// can be drawn.
 GLuint TextureOf(TWorldModelBuffers& b, int index) {
   const TModel& model = *b.model;
-  if (index < 0 || size_t(index) >= model.textures.size()) return 0;
-  if (b.textures.size() != model.textures.size()) b.textures.resize(model.textures.size(), 0);
-  GLuint& name = b.textures[size_t(index)];
+  unsigned* slot = TextureSlot(b, index);
+  if (!slot) return 0;
+  GLuint& name = *slot;
   if (name) return name;
   const TModelTexture& t = model.textures[size_t(index)];
   if (t.width <= 0 || t.height <= 0 || t.rgba.size() != size_t(t.width) * size_t(t.height) * 4) return 0;
@@ -168,7 +171,7 @@ void DropUnused(TWorldBuffers& cache) {
       it->second.used = false;
       ++it;
     } else {
-      Delete(it->second);
+      Delete(cache, it->second);
       it = cache.models.erase(it);
     }
   }
@@ -176,11 +179,9 @@ void DropUnused(TWorldBuffers& cache) {
 
 }  // namespace
 
-void TOGLScene::ReleaseWorldObjects() {
+void TOGLScene::DeleteWorldObjects(bool gl) {
   if (!worldObjects_) return;
-  if (BindTarget())
-    for (auto& [key, buffers] : worldObjects_->models) Delete(buffers);
-  UnbindTarget();
+  for (auto& [key, buffers] : worldObjects_->models) Delete(*worldObjects_, buffers, gl);
   worldObjects_.reset();
 }
 

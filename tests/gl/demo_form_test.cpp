@@ -44,7 +44,9 @@ class DemoForm : public ::testing::Test {
     app_->Initialize();
     Application->CreateForm(Form1);
     ASSERT_NE(Form1, nullptr);
-    ASSERT_TRUE(Form1->GL1->IsContextValid()) << "no GL context on " << platform::DisplayName();
+    // Reading the form made no window: Run's Show (or the test's) makes them.
+    ASSERT_FALSE(Form1->HandleAllocated());
+    ASSERT_FALSE(Form1->GL1->HandleAllocated());
     // The form definition wires the view's paint handler to GL1Paint; the
     // recorder takes its place and calls it.
     ASSERT_TRUE(Form1->GL1->OnPaint() == TNotifyEvent::Bind<&TForm1::GL1Paint>(Form1));

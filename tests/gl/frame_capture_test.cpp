@@ -31,7 +31,7 @@ class DemoCapture : public ::testing::Test {
     Set8087CW(kDefault8087CW);
     app_.Initialize();
     app_.CreateForm(Form1);
-    ASSERT_TRUE(Form1->GL1->IsContextValid());
+    ASSERT_FALSE(Form1->GL1->HandleAllocated());  // the first capture makes the window
   }
   void TearDown() override { Form1 = nullptr; }
   TApplication app_;

@@ -1,7 +1,7 @@
 // The real demo form on an X server: Application.CreateForm builds Form1 from
-// its embedded definition, with windows and a rendering context made while
-// it is read, runs FormCreate, and the form written back out is the
-// definition byte for byte.
+// its embedded definition without making a window (showing it makes the
+// windows and the rendering context), runs FormCreate, and the form written
+// back out is the definition byte for byte.
 #include <gtest/gtest.h>
 
 #include "demo/main_form.h"
@@ -20,9 +20,11 @@ TEST(StreamDemoForm, CreateFormBuildsForm1FromItsDefinition) {
   EXPECT_EQ(Angle, 45);  // FormCreate ran after the definition was read
   ASSERT_TRUE(Form1->GL1 && Form1->Camera1 && Form1->Timer1);
   EXPECT_EQ(Form1->GL1->Camera(), Form1->Camera1);
-  // The ambient colour's announcement asked for the view's window while the
-  // definition was read; its context was made with it.
-  EXPECT_TRUE(Form1->GL1->HandleAllocated());
+  // Reading made no window (the settings' announcements asked for repaints
+  // only); showing the form makes the view's, its context with it.
+  EXPECT_FALSE(Form1->HandleAllocated());
+  EXPECT_FALSE(Form1->GL1->HandleAllocated());
+  Form1->Show();
   EXPECT_TRUE(Form1->GL1->IsContextValid());
   EXPECT_EQ(Form1->Caption(), "Form1");
 

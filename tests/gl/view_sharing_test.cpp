@@ -3,8 +3,12 @@
 // is re-created; with ShareContext and the same pixel format the sharing view
 // draws with the other's context itself, with different formats it shares
 // objects only and says so. A camera used by several views repaints all of
-// them, and freeing either side clears the link. The textures a view's
-// world made go with its context, though the views it shared with live on.
+// them, and freeing either side clears the link. A share group uploads a
+// model's texture once and keeps it while a view draws the model; a freed
+// view's own objects go with it, though the views it shared with live on.
+#include "components/ogl_text.h"
+#include "components/ogl_text_labels.h"
+#include "components/scene/modern_objects.h"
 #include "components/world/ogl_mesh.h"
 #include "components/world/ogl_world.h"
 #include "tests/gl/gl_fixture.h"
@@ -62,9 +66,8 @@ struct TexturedPaint {
   }
 };
 
-// A second view on the scene's form that shares with the scene's view. It
-// has no camera yet: setting one repaints the view, which makes the windows
-// (so handlers of the views go on before it).
+// A second view on the scene's form that shares with the scene's view; no
+// window exists yet.
 TCountingView* AddSharer(GLScene& scene, bool shareContext) {
   TCountingView* sharer = scene.AddView(100, 8);
   sharer->SetShareWith(scene.view);
@@ -72,35 +75,131 @@ TCountingView* AddSharer(GLScene& scene, bool shareContext) {
   return sharer;
 }
 
-// A view that drew a textured model and shared objects with another: once
-// it is freed, the other finds no texture left in the share group (names
-// counted from 1, the first a group gives; nothing else here makes any).
-TEST(ViewSharing, AViewsWorldTexturesGoWithItsContextThoughItsSharersLiveOn) {
+// A view that exposes what its scene keeps in its context.
+class TObjectsView : public TCountingView {
+ public:
+  using TCountingView::TCountingView;
+  using TOGLScene::Labels;
+  using TOGLScene::ModernObjects;
+};
+
+struct GroupCase {
+  const char* name;
+  bool core;          // core 3.3 views (the modern pass), else legacy ones
+  bool shareContext;  // the second view borrows the first one's context
+};
+
+const GroupCase kGroupCases[] = {
+    {"legacy, objects", false, false},
+    {"legacy, context", false, true},
+    {"core, objects", true, false},
+    {"core, context", true, true},
+};
+
+// Two views of a share group showing a textured model, a label and the
+// axes (first, the one that stays; second, the one freed).
+struct Group {
   GLScene scene;
-  TCountingView* sharer = AddSharer(scene, false);
-  TOGLCamera* camera = scene.NewCamera();
-  auto* world = new TOGLWorld(scene.form);
-  auto* ball = new TOGLMesh(scene.form);
-  ball->SetModelFile(MODEL_SEEDS_DIR "/ball_gltfpack_textured.glb");
-  ball->SetParentComponent(world);
-  sharer->SetCamera(camera);
-  sharer->SetWorld(world);
-  scene.view->SetCamera(camera);
-  int textures = -1;
-  scene.view->beforeSwap = [&] {
-    textures = 0;
-    for (GLuint name = 1; name <= 64; ++name) textures += glIsTexture(name) ? 1 : 0;
-  };
-  sharer->HandleNeeded();
-  scene.view->HandleNeeded();
-  ASSERT_TRUE(sharer->IsContextValid() && scene.view->IsContextValid());
-  ASSERT_FALSE(sharer->ActualShareContext());
-  sharer->RenderScene();
-  scene.view->RenderScene();
-  ASSERT_EQ(textures, 1) << "the other view does not see the world's texture";
-  delete sharer;
-  scene.view->RenderScene();
-  EXPECT_EQ(textures, 0) << "the freed view's texture outlived its context";
+  TObjectsView* first = nullptr;
+  TObjectsView* second = nullptr;
+  TOGLWorld* world = nullptr;
+  explicit Group(const GroupCase& c) {
+    delete scene.view;
+    scene.view = nullptr;
+    TOGLCamera* camera = scene.NewCamera();
+    world = new TOGLWorld(scene.form);
+    auto* ball = new TOGLMesh(scene.form);
+    ball->SetModelFile(MODEL_SEEDS_DIR "/ball_gltfpack_textured.glb");
+    ball->SetParentComponent(world);
+    for (TObjectsView** v : {&first, &second}) {
+      *v = new TObjectsView(scene.form);
+      (*v)->SetParent(scene.form);
+      (*v)->SetBounds(v == &first ? 8 : 100, 8, 64, 48);
+      if (c.core) {
+        (*v)->SetContextVersion(3, 3);
+        (*v)->SetContextProfile(cpCore);
+      }
+      (*v)->SetCamera(camera);
+      (*v)->SetWorld(world);
+      (*v)->Coordinates()->SetVisible(true);
+      auto* label = new TOGLText(scene.form);
+      label->SetText("Ag");
+      label->Font()->SetName("DejaVu Sans");
+      label->Font()->SetColor(clWhite);
+      label->SetLeft(2);
+      label->SetTop(2);
+      label->SetView(*v);
+    }
+    second->SetShareWith(first);
+    second->SetShareContext(c.shareContext);
+    scene.view = first;  // what Show waits for
+  }
+  // The textures (names 1 to 64) the bound context knows.
+  static int Textures() {
+    int n = 0;
+    for (GLuint name = 1; name <= 64; ++name) n += glIsTexture(name) ? 1 : 0;
+    return n;
+  }
+};
+
+// A group's model texture is uploaded once for all its views and lives while
+// one of them draws the model; the view freed takes its own objects (the
+// modern pass's programs, buffers and vertex arrays, its labels' textures)
+// out of the share group, and the view that stays draws as before.
+TEST(ViewSharing, AFreedViewTakesItsObjectsAndTheGroupKeepsWhatOthersDraw) {
+  for (const GroupCase& c : kGroupCases) {
+    SCOPED_TRACE(c.name);
+    Group g(c);
+    ASSERT_TRUE(g.scene.Show());
+    ASSERT_TRUE(g.first->IsContextValid() && g.second->IsContextValid()) << g.second->ContextError();
+    ASSERT_EQ(g.second->ActualShareContext(), c.shareContext);
+    const TBitmapData before = g.first->CaptureFrame();
+    g.second->CaptureFrame();
+
+    // The second view's objects, seen from the first view's context.
+    const TModernObjects objects = g.second->ModernObjects();
+    const std::vector<unsigned> labelTextures = g.second->Labels().textures;
+    ASSERT_FALSE(labelTextures.empty());
+    const TTextLabels& labels = g.second->Labels();
+    const unsigned labelProgram = labels.program, labelBuffer = labels.buffer, labelArray = labels.vertexArray;
+    auto known = [&] {
+      std::vector<std::string> found;
+      for (unsigned t : labelTextures)
+        if (glIsTexture(t)) found.push_back("label texture");
+      if (c.core) {
+        if (glIsProgram(labelProgram)) found.push_back("label program");
+        if (glIsBuffer(labelBuffer)) found.push_back("label buffer");
+        if (c.shareContext && glIsVertexArray(labelArray)) found.push_back("label vertex array");
+        if (glIsBuffer(objects.blockBuffer)) found.push_back("scene block");
+        if (glIsBuffer(objects.axesBuffer)) found.push_back("axes buffer");
+        if (glIsProgram(objects.axesProgram)) found.push_back("axes program");
+        if (glIsProgram(objects.mesh[0].program)) found.push_back("mesh program");
+        if (c.shareContext && glIsVertexArray(objects.axesArray)) found.push_back("axes vertex array");
+      }
+      return found;
+    };
+    g.first->MakeCurrent(true);
+    ASSERT_TRUE(g.first->IsContextCurrent());
+    // Two views' label pages and one model texture.
+    EXPECT_EQ(Group::Textures(), 3) << "the model's texture is not the group's";
+    EXPECT_EQ(known().size(), labelTextures.size() + (c.core ? (c.shareContext ? 8 : 6) : 0));
+    g.first->MakeCurrent(false);
+
+    delete g.second;
+    g.second = nullptr;
+    g.first->MakeCurrent(true);
+    EXPECT_EQ(known(), std::vector<std::string>{}) << "the freed view's objects outlived it";
+    EXPECT_EQ(Group::Textures(), 2) << "the model's texture went while a view draws it";
+    g.first->MakeCurrent(false);
+    EXPECT_TRUE(g.first->CaptureFrame() == before) << "the view left draws otherwise";
+
+    // The model no view draws: its texture goes.
+    g.first->SetWorld(nullptr);
+    g.first->CaptureFrame();
+    g.first->MakeCurrent(true);
+    EXPECT_EQ(Group::Textures(), 1);
+    g.first->MakeCurrent(false);
+  }
 }
 
 struct ShareCase {

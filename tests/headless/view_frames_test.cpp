@@ -1,4 +1,5 @@
-// GL views on the headless backend: a view draws into an EGL surface of its
+// GL views on the headless backend: reading a form makes no window, showing
+// it makes them; a view draws into an EGL surface of its
 // window's size, so the demo's view captures the same frame the offscreen
 // view draws from its settings (at several angles, and after its window was
 // sized anew), and many repaint requests before a pass give one frame.
@@ -26,6 +27,13 @@ TEST(HeadlessView, TheDemosFrameEqualsTheOffscreenFrameAtItsSize) {
   app.Initialize();
   ASSERT_EQ(platform::BackendName(), "headless");
   app.CreateForm(Form1);
+  // Reading the form makes no window (its view's repaint requests wait);
+  // showing it makes the form's and the view's, and the view's context.
+  EXPECT_EQ(platform::headless::Windows().size(), 0u);
+  EXPECT_FALSE(Form1->GL1->IsContextValid());
+  Form1->Show();
+  Settle();
+  EXPECT_EQ(platform::headless::Windows().size(), 2u);
   ASSERT_TRUE(Form1->GL1->IsContextValid()) << Form1->GL1->ContextError();
   for (int angle : {45, 137}) {
     SCOPED_TRACE("angle " + std::to_string(angle));

@@ -1,7 +1,8 @@
 // Labels drawn offscreen: a screen label's pixels are the coverage FreeType
 // renders for the string, at the pixel; the legacy pass, core 3.3 and ES 3.0
 // draw the same labels; a screen label keeps its size while the camera
-// zooms (a world-sized one does not); the axes' names stand at their ends
+// zooms (a world-sized one does not); without a camera screen labels draw
+// and world labels wait for one; the axes' names stand at their ends
 // in their colours; a view that keeps its batches follows every change.
 #include <gtest/gtest.h>
 
@@ -147,6 +148,62 @@ TEST_F(TextLabels, LegacyCoreAndEsDrawTheSameLabels) {
     EXPECT_LE(apart, 4) << "API " << i;
   }
   EXPECT_GT(LitBox(frames[0], 1).Width(), 40) << "the yellow world label is drawn";
+}
+
+// A view without a camera draws its screen labels, exactly as with one, on
+// every API; world labels and the axes' names wait for a camera.
+TEST_F(TextLabels, WithoutACameraScreenLabelsDrawAndWorldLabelsWait) {
+  text::TFontRequest request;
+  request.family = "DejaVu Sans";
+  text::TFontLibrary& lib = text::TFontLibrary::Shared();
+  const std::vector<int> want =
+      FreeTypeLine(lib.FacePath(lib.PrimaryFace(lib.Chain(request))), 16, "Hello, world", kWidth, kHeight, 10, 20);
+  const std::string extra = std::string(kHello) +
+                            "  object World1: TOGLWorld\n"
+                            "    object Far: TOGLText\n"
+                            "      Text = 'far'\n"
+                            "      Anchor = taWorld\n"
+                            "      Font.Color = clYellow\n"
+                            "    end\n"
+                            "  end\n";
+  // Yellow: the world label (the screen label is white, the axes' names not yellow).
+  auto yellow = [](const TBitmapData& frame) {
+    int n = 0;
+    for (size_t i = 0; i < frame.Pixels.size(); i += 4) n += frame.Pixels[i + 1] > 100 && frame.Pixels[i + 2] < 60;
+    return n;
+  };
+  const char* const contexts[3] = {"", "    ContextMajorVersion = 3\n    ContextMinorVersion = 3\n    ContextProfile = cpCore\n",
+                                   "    ContextAPI = caOpenGLES\n    ContextMajorVersion = 3\n"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i == 0 ? "legacy" : i == 1 ? "core 3.3" : "ES 3.0");
+    std::string text = Form(std::string(contexts[i]) + "    World = World1\n    Coordinates.Visible = True\n"
+                                                       "    Coordinates.Labels = True\n", extra);
+    text.erase(text.find("    Camera = Camera1\n"), 21);
+    TForm f(nullptr);
+    ReadComponentText(text, &f);
+    auto* v = dynamic_cast<TOGLOffscreenView*>(f.FindComponent("View1"));
+    ASSERT_EQ(v->Camera(), nullptr);
+    TBitmapData frame;
+    try {
+      frame = v->CaptureFrame();
+    } catch (const Exception& e) {
+#ifdef _WIN32
+      if (i == 2) break;  // ES 3.0 under Wine only where the host's driver offers WGL's ES profile
+#endif
+      FAIL() << e.what();
+    }
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) worst = std::max(worst, std::abs(Red(frame, x, y) - want[size_t(y) * kWidth + x]));
+    EXPECT_LE(worst, 2) << "the screen label is not drawn as with a camera";
+    EXPECT_EQ(yellow(frame), 0) << "a world label drawn without a camera";
+    auto* far = dynamic_cast<TOGLText*>(f.FindComponent("Far"));
+    EXPECT_EQ(far->DrawnRect().right - far->DrawnRect().left, 0);
+    EXPECT_EQ(v->LabelAt(12, 25), f.FindComponent("Hello"));
+    // With a camera the world label comes (the check above can fail).
+    v->SetCamera(dynamic_cast<TOGLCamera*>(f.FindComponent("Camera1")));
+    EXPECT_GT(yellow(v->CaptureFrame()), 20);
+  }
 }
 
 TEST_F(TextLabels, ScreenLabelKeepsItsSizeWhileTheCameraZooms) {
