@@ -8,6 +8,7 @@
 #include "components/ogl_offscreen_view.h"
 #include "components/ogl_view.h"
 #include "demo/main_form.h"
+#include "framework/streams/definition_reader.h"
 #include "tests/support/headless_input.h"
 
 namespace {
@@ -56,6 +57,38 @@ TEST(HeadlessView, TheDemosFrameEqualsTheOffscreenFrameAtItsSize) {
   ASSERT_EQ(resized.Height, 120);
   EXPECT_TRUE(resized == OffscreenFrame(Form1->GL1, 200, 120));
   Form1 = nullptr;
+}
+
+// A form read with a view, its camera and controller, a world and a label
+// makes no window while any of them announces its settings (the announcements
+// of the components' Loaded included); placing its view on a form that has
+// a window makes the view's there, with its context.
+TEST(HeadlessView, ReadingAFormMakesNoWindowUntilItsViewIsPlaced) {
+  App app;
+  app.form->Show();
+  Settle();
+  const size_t before = platform::headless::Windows().size();
+  TForm read(nullptr);
+  ReadComponentText("object F: TForm\n"
+                    "  object V: TOGLView\n"
+                    "    Width = 64\n    Height = 48\n"
+                    "    Camera = C\n    World = W\n    Coordinates.Visible = True\n"
+                    "  end\n"
+                    "  object C: TOGLCamera\n    Position.Z = 5.0\n  end\n"
+                    "  object K: TOGLCameraController\n    View = V\n    Camera = C\n  end\n"
+                    "  object W: TOGLWorld\n"
+                    "    object M: TOGLMesh\n      Shape = msCube\n      Size = 1.0\n    end\n"
+                    "  end\n"
+                    "  object L: TOGLText\n    Text = 'label'\n    View = V\n  end\n"
+                    "end\n",
+                    &read);
+  auto* view = dynamic_cast<TOGLView*>(read.FindComponent("V"));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(platform::headless::Windows().size(), before);
+  EXPECT_FALSE(read.HandleAllocated());
+  view->SetParent(app.form);
+  EXPECT_EQ(platform::headless::Windows().size(), before + 1);
+  ASSERT_TRUE(view->IsContextValid()) << view->ContextError();
 }
 
 class TCountingView : public TOGLView {
