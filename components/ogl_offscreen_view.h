@@ -22,8 +22,8 @@
 // What TOGLView has and a picture does not: SwapInterval and
 // ActualSwapInterval (a picture is never presented on a screen, so there is
 // no retrace to wait for), ShareWith, ShareContext and ActualShareContext
-// (the surface's context shares nothing; platform::CreateOffscreen makes it
-// alone), and OnContextCreated/OnContextDestroying (a window's life; the
+// (the surface's context shares nothing: the view asks
+// platform::CreateOffscreen for a context of its own), and OnContextCreated/OnContextDestroying (a window's life; the
 // surface comes and goes with the frames and options).
 #pragma once
 

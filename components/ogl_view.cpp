@@ -253,7 +253,10 @@ void TOGLView::ReadyTarget() {
   if (!ComponentState().Contains(csDesigning) && CanHaveHandle()) HandleNeeded();
   if (!IsContextValid())
     throw EInvalidOperation(Name() + ": no GL context to draw a frame with (" +
-                            (CanHaveHandle() ? "its window has none" : "it has no parent window") + ")");
+                            (!CanHaveHandle()          ? "it has no parent window"
+                             : contextError_.empty() ? "its window has none"
+                                                     : contextError_) +
+                            ")");
 }
 
 void TOGLView::PresentTarget() { platform::SwapBuffers(surface_); }

@@ -189,7 +189,7 @@ class OGLVIEW_API TOGLView : public TCustomControl, public TOGLScene, public TOG
   // True when ContextAPI asks for OpenGL ES: the prelude's dialect.
   bool EmbeddedContext() const override { return ContextAPI() == caOpenGLES; }
   // Creates the window when it can; raises EInvalidOperation when there is
-  // still no context to draw with.
+  // still no context to draw with, naming why (ContextError() when set).
   void ReadyTarget() override;
 
  private:

@@ -345,9 +345,18 @@ struct OGLVIEW_API OffscreenOptions {
 // then none); stencilBits and alphaBits are matched as at least that many,
 // else the most offered; srgb is given when the driver offers it (see
 // DescribeOffscreen for what was given). request is the context asked for,
-// as CreateContext takes it (shareWith is ignored). When the driver refuses
-// that context the result is 0 and LastOffscreenError() says why ("EGL: no
-// 4.6 core context: ..."); it is empty after a success.
+// as CreateContext takes it. With a shareWith (a live context CreateContext
+// made on the backend in use) the surface's context shares that context's
+// objects where the two can share: headless (both on the offscreen EGL
+// display) and Win32 (wglShareLists or WGL_ARB_create_context's share).
+// Where they cannot, the surface is refused, never made apart: X11 (its
+// contexts are GLX's, offscreen surfaces draw through EGL) and Wayland (its
+// contexts are on the compositor's EGL display, which has no pbuffers).
+// When the driver refuses the context, or the context to share with is
+// gone or cannot share, the result is 0 and LastOffscreenError() says why
+// ("EGL: no 4.6 core context: ...", "EGL: no legacy context: the context to
+// share with (0x...) does not exist"); it is empty after a success. What a
+// surface shares stays shared after the context it named is deleted.
 OGLVIEW_API OffscreenId CreateOffscreen(int width, int height, const OffscreenOptions& options = {},
                                         const ContextRequest& request = {});
 // Why the last CreateOffscreen gave 0; empty after a success.

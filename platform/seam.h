@@ -5,7 +5,8 @@
 // (x11_*, wl_*, headless_*, win32_*) with the context API it draws through
 // (glx_*, egl_*, wgl_*). Offscreen drawing is not in the table: on Linux
 // every backend shares platform/egl/egl_offscreen.cpp, on Windows
-// platform/win32/wgl_offscreen.cpp.
+// platform/win32/wgl_offscreen.cpp; only the context an offscreen surface
+// shares with comes from the backend (offscreenShareContext).
 //
 // A backend fills every entry (none may be null) and raises platform::Error
 // from open() when its window system cannot be reached, with a message that
@@ -67,6 +68,14 @@ struct ContextOps {
   void* (*getGLProcAddress)(const char* name);
   bool (*setSwapInterval)(WindowId window, int interval);
   std::optional<int> (*getSwapInterval)(WindowId window);
+  // The system's context an offscreen surface asked to share with rc
+  // (CreateOffscreen's ContextRequest::shareWith) shares objects with: a
+  // context where offscreen surfaces are made (Linux: an EGLContext on the
+  // EGL layer's offscreen display; Win32: an HGLRC). Null, with why set,
+  // when rc is not a live context of ours ("the context to share with
+  // (0x...) does not exist") or when this backend's contexts cannot share
+  // with an offscreen surface (why says what stands between them).
+  void* (*offscreenShareContext)(ContextId rc, std::string& why);
 };
 
 // True when every entry is filled (an entry left out of a designated
@@ -82,7 +91,7 @@ inline bool Complete(const WindowSystemOps& o) {
 inline bool Complete(const ContextOps& o) {
   return o.screenFormat && o.windowSurface && o.createContext &&
          o.lastContextError && o.deleteContext && o.makeCurrent && o.getCurrentContext &&
-         o.swapBuffers && o.getGLProcAddress && o.setSwapInterval && o.getSwapInterval;
+         o.swapBuffers && o.getGLProcAddress && o.setSwapInterval && o.getSwapInterval && o.offscreenShareContext;
 }
 
 // One backend: its name (what OGLVIEW_PLATFORM names it by), its window

@@ -3,14 +3,18 @@
 // surfaces share (egl_display.h: Mesa's surfaceless platform first, then an
 // EGL device, then the X display DISPLAY names), kept by generation-checked
 // id. What this file adds to the layer: the ids, the public operations of
-// platform.h and their errors. Lacks: shared contexts (shareWith is
-// ignored).
+// platform.h and their errors, and sharing: a surface asked to share with a
+// context of the backend in use shares with the EGL context the backend
+// names on the offscreen display (headless: its context's own), and is
+// refused with the backend's reason where there is none (X11's GLX
+// contexts, Wayland's on the compositor's display).
 #include <string>
 
 #include "platform/backend_shared.h"
 #include "platform/egl/egl_pbuffer.h"
 #include "platform/handle_table.h"
 #include "platform/platform.h"
+#include "platform/seam.h"
 
 namespace platform {
 namespace {
@@ -35,13 +39,22 @@ OffscreenId CreateOffscreen(int width, int height, const OffscreenOptions& optio
   g_lastError.clear();
   if (width <= 0 || height <= 0)
     throw Error("EGL: cannot create a " + std::to_string(width) + "x" + std::to_string(height) + " surface");
+  EGLContext share = EGL_NO_CONTEXT;
+  if (request.shareWith) {
+    std::string why;
+    share = static_cast<EGLContext>(ActiveBackend().contexts->offscreenShareContext(request.shareWith, why));
+    if (share == EGL_NO_CONTEXT) {
+      g_lastError = "EGL: no " + DescribeContextRequest(request) + ": " + why;
+      return 0;
+    }
+  }
   const egl::Display& display = egl::OffscreenDisplay();
   SurfaceRequest surface;
   surface.samples = options.samples;
   surface.srgb = options.srgb;
   surface.stencilBits = options.stencilBits;
   surface.alphaBits = options.alphaBits;
-  std::optional<egl::Pbuffer> s = egl::CreatePbuffer(display, width, height, surface, request, EGL_NO_CONTEXT,
+  std::optional<egl::Pbuffer> s = egl::CreatePbuffer(display, width, height, surface, request, share,
                                                      g_lastError);
   if (!s) return 0;
   try {

@@ -39,8 +39,10 @@ std::optional<Pbuffer> CreatePbuffer(const Display& display, int width, int heig
   }
   std::optional<Context> context = CreateContext(display, p.config, request, share, error);
   if (!context) {
-    // Without the legacy context there is no offscreen GL at all.
-    if (!es && request.major == 0 && request.minor == 0 && !request.debug) throw Error(error);
+    // Without the legacy context there is no offscreen GL at all (one
+    // sharing with another may be refused for the other's sake).
+    if (!es && request.major == 0 && request.minor == 0 && !request.debug && share == EGL_NO_CONTEXT)
+      throw Error(error);
     return std::nullopt;
   }
   p.context = *context;

@@ -26,8 +26,9 @@ struct Pbuffer {
 // stencil, alpha bits and sRGB; the rest is not looked at) with a context
 // as request asks, sharing objects with share. Raises Error when no
 // offscreen GL can be had (no configuration for desktop OpenGL, the legacy
-// context refused, no pbuffer); none, with error saying why ("EGL: no 4.6
-// core context: ..."), when the driver refuses the context asked for.
+// context refused while sharing nothing, no pbuffer); none, with error
+// saying why ("EGL: no 4.6 core context: ..."), when the driver refuses the
+// context asked for.
 std::optional<Pbuffer> CreatePbuffer(const Display& display, int width, int height, const SurfaceRequest& surface,
                                      const ContextRequest& request, EGLContext share, std::string& error);
 // A new size (both at least 1) for pbuffer, keeping its context; raises Error

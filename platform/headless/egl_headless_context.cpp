@@ -138,3 +138,14 @@ bool egl_SetSwapInterval(WindowId, int) { return false; }
 std::optional<int> egl_GetSwapInterval(WindowId) { return std::nullopt; }
 
 }  // namespace platform::headless
+
+namespace platform::headless {
+
+// Offscreen surfaces draw on the same display: they share with the context's own.
+void* egl_OffscreenShareContext(ContextId rc, std::string& why) {
+  if (const Context* c = Find(rc)) return c->pbuffer.context.handle;
+  why = "the context to share with (" + DescribeHandle(rc) + ") does not exist";
+  return nullptr;
+}
+
+}  // namespace platform::headless

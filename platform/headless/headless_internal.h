@@ -64,6 +64,7 @@ bool egl_SwapBuffers(WindowId window);
 void* egl_GetGLProcAddress(const char* name);
 bool egl_SetSwapInterval(WindowId window, int interval);
 std::optional<int> egl_GetSwapInterval(WindowId window);
+void* egl_OffscreenShareContext(ContextId rc, std::string& why);
 // Frees every context (Close).
 void egl_DeleteAllContexts();
 

@@ -46,6 +46,7 @@ constexpr ContextOps kEglContexts{
     .getGLProcAddress = egl_GetGLProcAddress,
     .setSwapInterval = egl_SetSwapInterval,
     .getSwapInterval = egl_GetSwapInterval,
+    .offscreenShareContext = egl_OffscreenShareContext,
 };
 
 }  // namespace

@@ -51,6 +51,9 @@ struct Egl {
   HandleTable<Context, ContextId> contexts;  // by id: a stale or foreign one finds none
   ContextId current = 0;
   std::string lastError;
+  // Why EGL cannot draw on the connection ("the Wayland display:
+  // EGL_BAD_DISPLAY"); empty while it can or has not been tried.
+  std::string unusable;
   struct Choice {
     SurfaceRequest request;
     int format = 0;
@@ -74,13 +77,10 @@ bool Load() {
   g_egl.tried = true;
   wl_display* native = wl_State().display;
   if (!native) return false;
-  std::string why;
-  g_egl.display = egl::OpenPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, native, "the Wayland display", why);
-  if (!g_egl.display) {
-    std::fprintf(stderr, "EGL: cannot use %s\n", why.c_str());
-    return false;
-  }
+  g_egl.display = egl::OpenPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, native, "the Wayland display", g_egl.unusable);
+  if (!g_egl.display) return false;
   g_egl.formats = egl::WindowConfigs(*g_egl.display);
+  if (g_egl.formats.empty()) g_egl.unusable = "the Wayland display: no configuration draws into windows";
   return true;
 }
 
@@ -223,6 +223,9 @@ ContextId egl_CreateContext(WindowId window, const ContextRequest& request) {
   if (!config) {
     g_egl.lastError = "EGL: no " + DescribeContextRequest(request) + ": window " + DescribeHandle(window) +
                       (record ? " has no GL surface" : " does not exist");
+    // A window that asked for one has none because EGL cannot be had.
+    if (record && record->surfaceRequested && !g_egl.unusable.empty())
+      g_egl.lastError += " (EGL cannot draw on the compositor's connection: " + g_egl.unusable + ")";
     return 0;
   }
   EGLContext share = EGL_NO_CONTEXT;
@@ -300,6 +303,18 @@ bool egl_SwapBuffers(WindowId window) {
 }
 
 void* egl_GetGLProcAddress(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
+
+// Offscreen surfaces are pbuffers on the EGL layer's offscreen display;
+// Mesa's Wayland display offers no pbuffer configurations, and a context
+// shares objects only with contexts of its own display: a surface sharing
+// with one of ours is refused rather than made apart.
+void* egl_OffscreenShareContext(ContextId rc, std::string& why) {
+  why = "the context to share with (" + DescribeHandle(rc) + ") " +
+        (ContextOf(rc) ? "is on the compositor's EGL display, which has no pbuffers for offscreen surfaces, and "
+                         "offscreen surfaces on their own display share no objects with it"
+                       : "does not exist");
+  return nullptr;
+}
 
 // Frames follow the compositor's frame callbacks: one a frame, which is what
 // an interval of 1 asks for. No other interval can be had.

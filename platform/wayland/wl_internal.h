@@ -208,6 +208,7 @@ bool egl_SwapBuffers(WindowId window);
 void* egl_GetGLProcAddress(const char* name);
 bool egl_SetSwapInterval(WindowId window, int interval);
 std::optional<int> egl_GetSwapInterval(WindowId window);
+void* egl_OffscreenShareContext(ContextId rc, std::string& why);
 
 // EGL (wl_egl.cpp): windows' surfaces go with their windows.
 void wl_DestroyEglSurface(WindowRecord& record);

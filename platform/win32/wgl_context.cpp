@@ -140,3 +140,13 @@ bool wgl_SwapBuffers(WindowId window) {
 }
 
 }  // namespace platform::win32
+
+namespace platform::win32 {
+
+void* wgl_OffscreenShareContext(ContextId rc, std::string& why) {
+  if (HGLRC* context = g_contexts.Find(rc)) return *context;
+  why = "the context to share with (" + DescribeHandle(rc) + ") does not exist";
+  return nullptr;
+}
+
+}  // namespace platform::win32

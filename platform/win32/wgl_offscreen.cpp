@@ -17,13 +17,16 @@
 // differed from the window's in a pixel or two: an edge pixel, a channel one
 // step apart); under Wine a single-buffered pbuffer with alpha fails with an
 // X error, a double-buffered one does not.
-// Lacks: shared contexts; a resize makes a new pbuffer for the same
-// context, so GL objects an application made survive.
+// A surface asked to share with a window context of ours shares its objects
+// (wglShareLists for the legacy context, the share argument of
+// WGL_ARB_create_context for the others). A resize makes a new pbuffer for
+// the same context, so GL objects an application made survive.
 #include <string>
 #include <vector>
 
 #include "platform/backend_shared.h"
 #include "platform/handle_table.h"
+#include "platform/seam.h"
 #include "platform/win32/win32_internal.h"
 
 #include <GL/gl.h>
@@ -221,14 +224,28 @@ void ReleasePbuffer(Offscreen& s, HPBUFFERARB pbuffer, HDC dc) {
 // The context for request on the pbuffer; null with g_lastError set when the
 // driver refuses it or cannot take such a request.
 HGLRC MakeContext(Offscreen& s, const ContextRequest& request, const WglExtensions& ext) {
+  HGLRC share = nullptr;
+  std::string why;
+  if (request.shareWith) {
+    share = static_cast<HGLRC>(ActiveBackend().contexts->offscreenShareContext(request.shareWith, why));
+    if (!share) {
+      g_lastError = "WGL: no " + DescribeContextRequest(request) + ": " + why;
+      return nullptr;
+    }
+  }
   if (request.major == 0 && request.minor == 0 && request.profile == ContextProfile::compatibility &&
       request.api == ContextAPI::openGL && !request.debug) {
     HGLRC rc = wglCreateContext(s.dc);
     if (!rc) throw Error("WGL: wglCreateContext failed for the pbuffer: " + win32_ErrorText(GetLastError()));
+    if (share && !wglShareLists(share, rc)) {
+      g_lastError = "WGL: no " + DescribeContextRequest(request) + ": wglShareLists failed (" +
+                    win32_ErrorText(GetLastError()) + ")";
+      wglDeleteContext(rc);
+      return nullptr;
+    }
     return rc;
   }
-  std::string why;
-  HGLRC rc = wgl_CreateVersionedContext(s.dc, nullptr, request, ext, why);
+  HGLRC rc = wgl_CreateVersionedContext(s.dc, share, request, ext, why);
   if (!rc) g_lastError = "WGL: no " + DescribeContextRequest(request) + ": " + why;
   return rc;
 }

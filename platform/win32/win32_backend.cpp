@@ -45,6 +45,7 @@ constexpr ContextOps kWglContexts{
     .getGLProcAddress = wgl_GetGLProcAddress,
     .setSwapInterval = wgl_SetSwapInterval,
     .getSwapInterval = wgl_GetSwapInterval,
+    .offscreenShareContext = wgl_OffscreenShareContext,
 };
 
 }  // namespace

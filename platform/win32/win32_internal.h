@@ -97,6 +97,7 @@ bool wgl_SwapBuffers(WindowId window);
 void* wgl_GetGLProcAddress(const char* name);
 bool wgl_SetSwapInterval(WindowId window, int interval);
 std::optional<int> wgl_GetSwapInterval(WindowId window);
+void* wgl_OffscreenShareContext(ContextId rc, std::string& why);
 
 LRESULT CALLBACK win32_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -204,3 +204,18 @@ bool glx_SwapBuffers(WindowId window) {
 }
 
 }  // namespace platform::x11
+
+namespace platform::x11 {
+
+// Offscreen surfaces draw through EGL, whose contexts share no objects with
+// GLX's: a surface sharing with one of ours is refused rather than made
+// apart.
+void* glx_OffscreenShareContext(ContextId rc, std::string& why) {
+  why = "the context to share with (" + DescribeHandle(rc) + ") " +
+        (g_contexts.Find(rc) ? "is a GLX context, and offscreen surfaces draw through EGL, which shares no objects "
+                               "with GLX"
+                             : "does not exist");
+  return nullptr;
+}
+
+}  // namespace platform::x11

@@ -46,6 +46,7 @@ constexpr ContextOps kGlxContexts{
     .getGLProcAddress = glx_GetGLProcAddress,
     .setSwapInterval = glx_SetSwapInterval,
     .getSwapInterval = glx_GetSwapInterval,
+    .offscreenShareContext = glx_OffscreenShareContext,
 };
 
 }  // namespace

@@ -113,6 +113,7 @@ bool glx_SwapBuffers(WindowId window);
 void* glx_GetGLProcAddress(const char* name);
 bool glx_SetSwapInterval(WindowId window, int interval);
 std::optional<int> glx_GetSwapInterval(WindowId window);
+void* glx_OffscreenShareContext(ContextId rc, std::string& why);
 
 // GLX side: the format index of the GL visual closest to a surface request
 // (0 when the screen has none), and the visual for a format index of the

@@ -1,14 +1,18 @@
 // The headless backend's contexts through the seam: a context binds to its
 // window and is the current one, a swap finishes its frame, and its id is
 // refused once it is deleted or the platform closed (a stale id never
-// reaches the driver); a context shares the objects of the one it names; a
-// window's surface is what its request asked for, and a window's id is
+// reaches the driver); a context, and an offscreen surface, shares the
+// objects of the one it names; a window's surface is what its request asked for, and a window's id is
 // refused once the window is gone.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support/gl_api.h"
+#include "tests/support/shared_texture.h"
 
 namespace {
 
@@ -83,6 +87,51 @@ TEST(HeadlessContexts, AContextSharesTheObjectsOfTheOneItNames) {
   EXPECT_NE(platform::LastContextError().find("does not exist"), std::string::npos) << platform::LastContextError();
   platform::DeleteContext(second);
   platform::DeleteContext(first);
+}
+
+// An offscreen surface asked to share with a window's context draws with a
+// texture made there, a texture it makes is one in the window's context,
+// and one made apart sees neither; a context to share with that is gone is
+// refused by its id, and what a surface shares outlives the context.
+TEST(HeadlessContexts, AnOffscreenSurfaceSharesTheObjectsOfTheContextItNames) {
+  using namespace shared_texture;
+  Window w;
+  platform::ContextId window = platform::CreateContext(w.dc, {});
+  ASSERT_NE(window, 0u) << platform::LastContextError();
+  ASSERT_TRUE(platform::MakeCurrent(w.dc, window));
+  const Rgb green = {10, 200, 30};
+  GLuint fromWindow = MakeColourTexture(green);
+  ASSERT_TRUE(platform::MakeCurrent(0, 0));
+
+  platform::ContextRequest sharing;
+  sharing.shareWith = window;
+  platform::OffscreenId shared = platform::CreateOffscreen(8, 8, {}, sharing);
+  ASSERT_NE(shared, 0u) << platform::LastOffscreenError();
+  EXPECT_EQ(platform::LastOffscreenError(), "");
+  platform::OffscreenId apart = platform::CreateOffscreen(8, 8);
+  ASSERT_NE(apart, 0u) << platform::LastOffscreenError();
+
+  ASSERT_TRUE(platform::MakeOffscreenCurrent(shared));
+  EXPECT_EQ(DrawnTextureColour(fromWindow, 8, 8), green);
+  GLuint fromSurface = MakeColourTexture({200, 40, 90});
+  ASSERT_TRUE(platform::MakeOffscreenCurrent(apart));
+  EXPECT_EQ(DrawnTextureColour(fromWindow, 8, 8), (Rgb{255, 255, 255})) << "a surface made apart shares";
+  ASSERT_TRUE(platform::MakeCurrent(w.dc, window));
+  EXPECT_EQ(DrawnTextureColour(fromSurface, 32, 24), (Rgb{200, 40, 90}));
+
+  ASSERT_TRUE(platform::MakeCurrent(0, 0));
+  ASSERT_TRUE(platform::DeleteContext(window));
+  ASSERT_TRUE(platform::MakeOffscreenCurrent(shared));
+  EXPECT_EQ(DrawnTextureColour(fromWindow, 8, 8), green) << "the share group went with the context";
+  platform::MakeOffscreenCurrent(0);
+
+  EXPECT_EQ(platform::CreateOffscreen(8, 8, {}, sharing), 0u);
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%llx", static_cast<unsigned long long>(window));
+  EXPECT_EQ(platform::LastOffscreenError(),
+            "EGL: no legacy context: the context to share with (" + std::string(id) + ") does not exist");
+  platform::DestroyOffscreen(apart);
+  platform::DestroyOffscreen(shared);
 }
 
 TEST(HeadlessContexts, CloseReleasesTheContextsAndTheirIdsAreRefusedAfter) {

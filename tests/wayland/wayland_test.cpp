@@ -5,7 +5,8 @@
 // reach the view, and a camera controller steers by them; the compositor's
 // close ends the program; a compositor that goes away ends it with a
 // message and exit status 1, its form freed; weston, which draws no
-// decorations, shows libdecor's. Every wait is for an event the test caused
+// decorations, shows libdecor's; a view where EGL cannot be had says why.
+// Every wait is for an event the test caused
 // (a line in the probe's log, a picture on the screen), never for a time.
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -78,6 +79,13 @@ std::string ReadAll(const std::filesystem::path& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// LD_PRELOAD with library after what the environment preloads already
+// (the sanitizer run's library, which keeps the GL driver loaded, must stay).
+std::string PreloadingToo(const std::string& library) {
+  const char* preload = std::getenv("LD_PRELOAD");
+  return (preload && *preload ? std::string(preload) + ":" : std::string()) + library;
 }
 
 class Wayland : public ::testing::Test {
@@ -398,7 +406,7 @@ TEST_F(Wayland, FramesFollowTheCompositorsFrameCallbacks) {
   ASSERT_TRUE(compositor_->Ok()) << compositor_->Error();
   std::filesystem::path stamps = dir_ / "stamps";
   auto env = compositor_->ClientEnv();
-  env["LD_PRELOAD"] = SWAP_STAMP_PATH;
+  env["LD_PRELOAD"] = PreloadingToo(SWAP_STAMP_PATH);
   env["FRAMERATE_STAMPS"] = stamps.string();
   ChildProcess demo({CUBE_DEMO_PATH}, env);
   auto read = [&] {
@@ -424,6 +432,25 @@ TEST_F(Wayland, FramesFollowTheCompositorsFrameCallbacks) {
     ASSERT_GE(t[i + 66] - t[i], second) << "67 swaps within a second, from swap " << i;
 }
 
+// EGL cannot be had on the connection (glvnd finds no EGL vendor library):
+// the view's window shows without a GL surface, and what the view raises
+// for a frame says why, not only that the window has none.
+TEST_F(Wayland, AViewWithoutEGLSaysWhyEGLCannotDraw) {
+  std::filesystem::path shot = dir_ / "capture.png";
+  Start({}, {"--capture", shot.string(), "1"},
+        {{"__EGL_VENDOR_LIBRARY_FILENAMES", (dir_ / "no-vendor.json").string()}});
+  auto limit = Clock::now() + std::chrono::seconds(20);
+  while (ReadAll(log_).find("capture failed") == std::string::npos && probe_->Running() && Clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::string line = WaitForLineStarting("capture failed: ");
+  EXPECT_NE(line.find(": no GL context to draw a frame with (EGL: no legacy context: window 0x"), std::string::npos)
+      << line;
+  EXPECT_NE(line.find(" has no GL surface (EGL cannot draw on the compositor's connection: the Wayland display: EGL_"),
+            std::string::npos)
+      << line;
+  EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
 TEST_F(Wayland, TheCompositorsCloseEndsTheProgram) {
   Start({});
   Box box;
@@ -438,10 +465,7 @@ TEST_F(Wayland, TheCompositorsCloseEndsTheProgram) {
 // driver (egl-after-loss notes any such call).
 TEST_F(Wayland, ALostCompositorEndsTheProgramWithOneLineAndLeavesEGLAlone) {
   std::filesystem::path calls = dir_ / "after-loss.log";
-  // After what the sanitizer run preloads, which must stay.
-  const char* preload = std::getenv("LD_PRELOAD");
-  std::string preloads = std::string(preload && *preload ? std::string(preload) + ":" : "") + AFTER_LOSS_PATH;
-  Start({}, {"--turn"}, {{"LD_PRELOAD", preloads}, {"EGL_AFTER_LOSS_LOG", calls.string()}});
+  Start({}, {"--turn"}, {{"LD_PRELOAD", PreloadingToo(AFTER_LOSS_PATH)}, {"EGL_AFTER_LOSS_LOG", calls.string()}});
   Box box;
   ASSERT_TRUE(WaitForView(box)) << Describe(probe_->Wait(1000));
   ASSERT_EQ(kill(compositor_->Pid(), SIGKILL), 0);

@@ -3,7 +3,8 @@
 // at the demo's start angle, 45 degrees) unless --turn is given; with
 // --capture, the view's CaptureFrame saved to FILE as PNG once the form is
 // shown and the view's ScaleFactor is SCALE (looked at every 20 ms: the
-// compositor says the scale when it likes), then "saved" in LOG; and a line in LOG for every key, text, wheel, crossing
+// compositor says the scale when it likes), then "saved" in LOG ("capture
+// failed: WHY" when the view raises); and a line in LOG for every key, text, wheel, crossing
 // and button event the form (keys) and its view (the rest) get, written at once:
 //   "down 65", "up 65", "press é", "wheel -120", "hwheel 120",
 //   "mouse-in", "mouse-out", "button-down 0 @10,20", "button-up 0 @10,20",
@@ -55,7 +56,12 @@ struct Logger : TObject {
     TOGLView* v = Form1->GL1;
     if (!v->HandleAllocated() || v->ScaleFactor() != captureScale) return;
     static_cast<TTimer*>(sender)->SetEnabled(false);
-    v->SaveFrame(capture);
+    try {
+      v->SaveFrame(capture);
+    } catch (const std::exception& e) {
+      Line(std::string("capture failed: ") + e.what());
+      return;
+    }
     Line("saved");
   }
   void Context(TObject* sender) {
