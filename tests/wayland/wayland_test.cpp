@@ -5,7 +5,8 @@
 // reach the view, and a camera controller steers by them; the compositor's
 // close ends the program; a compositor that goes away ends it with a
 // message and exit status 1, its form freed; weston, which draws no
-// decorations, shows libdecor's; a view where EGL cannot be had says why.
+// decorations, shows libdecor's; a view where EGL cannot be had says why,
+// and an offscreen surface cannot share a view's objects.
 // Every wait is for an event the test caused
 // (a line in the probe's log, a picture on the screen), never for a time.
 #include <gtest/gtest.h>
@@ -449,6 +450,18 @@ TEST_F(Wayland, AViewWithoutEGLSaysWhyEGLCannotDraw) {
             std::string::npos)
       << line;
   EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
+// The view's context is on the compositor's EGL display, which has no
+// pbuffers: an offscreen surface asked to share with it is refused saying
+// so, never made apart.
+TEST_F(Wayland, AnOffscreenSurfaceSharingWithAViewsContextIsRefusedSayingWhy) {
+  Start({}, {"--share-offscreen"});
+  std::string line = WaitForLineStarting("offscreen ");
+  EXPECT_TRUE(line.starts_with("offscreen refused: EGL: no legacy context: the context to share with (0x")) << line;
+  EXPECT_TRUE(line.ends_with(") is on the compositor's EGL display, which has no pbuffers for offscreen surfaces, "
+                             "and offscreen surfaces on their own display share no objects with it"))
+      << line;
 }
 
 TEST_F(Wayland, TheCompositorsCloseEndsTheProgram) {

@@ -1,4 +1,5 @@
-// wayland-probe LOG [--turn] [--controller] [--capture FILE SCALE] [--es]: the
+// wayland-probe LOG [--turn] [--controller] [--capture FILE SCALE] [--es]
+// [--share-offscreen]: the
 // demo's form as cube-demo shows it, with its timer stopped (the cube stays
 // at the demo's start angle, 45 degrees) unless --turn is given; with
 // --capture, the view's CaptureFrame saved to FILE as PNG once the form is
@@ -17,6 +18,9 @@
 //   distance from the target).
 // With --es the view asks for an OpenGL ES 3.0 context, and the context it
 // got is logged once it has one: "context es 3.0" (or "context gl 3.0").
+// With --share-offscreen, once the view has its context, an offscreen
+// surface asked to share with it: "offscreen shared", or "offscreen
+// refused: WHY".
 // Exits 0 when the form is closed, 1 with a message on an error.
 #include <cmath>
 #include <cstdio>
@@ -26,6 +30,7 @@
 #include "components/ogl_camera_controller.h"
 #include "demo/main_form.h"
 #include "framework/windowing/forms.h"
+#include "platform/platform.h"
 
 namespace {
 std::FILE* g_log = nullptr;
@@ -71,6 +76,16 @@ struct Logger : TObject {
     Line(std::string("context ") + (v->ActualContextAPI() == caOpenGLES ? "es " : "gl ") +
          std::to_string(v->ActualContextMajorVersion()) + "." + std::to_string(v->ActualContextMinorVersion()));
   }
+  void ShareOffscreen(TObject* sender) {
+    TOGLView* v = Form1->GL1;
+    if (!v->HandleAllocated() || !v->RC()) return;
+    static_cast<TTimer*>(sender)->SetEnabled(false);
+    platform::ContextRequest request;
+    request.shareWith = v->RC();
+    platform::OffscreenId surface = platform::CreateOffscreen(8, 8, {}, request);
+    Line(surface ? "offscreen shared" : "offscreen refused: " + platform::LastOffscreenError());
+    platform::DestroyOffscreen(surface);
+  }
   void KeyDown(TObject*, TKey& key, TShiftState) {
     if (key == vkF1) CameraLine();
     Line("down " + std::to_string(key));
@@ -97,7 +112,8 @@ struct Logger : TObject {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: wayland-probe LOG [--turn] [--controller] [--capture FILE SCALE] [--es]\n");
+    std::fprintf(stderr, "usage: wayland-probe LOG [--turn] [--controller] [--capture FILE SCALE] [--es] "
+                         "[--share-offscreen]\n");
     return 2;
   }
   g_log = std::fopen(argv[1], "w");
@@ -105,7 +121,7 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  bool turn = false, controller = false, es = false;
+  bool turn = false, controller = false, es = false, share = false;
   std::string capture;
   double captureScale = 1;
   for (int i = 2; i < argc; ++i) {
@@ -113,6 +129,7 @@ int main(int argc, char** argv) {
     if (arg == "--turn") turn = true;
     else if (arg == "--controller") controller = true;
     else if (arg == "--es") es = true;
+    else if (arg == "--share-offscreen") share = true;
     else if (arg == "--capture" && i + 2 < argc) {
       capture = argv[++i];
       captureScale = std::atof(argv[++i]);
@@ -131,6 +148,12 @@ int main(int argc, char** argv) {
       auto* timer = new TTimer(Form1);
       timer->SetInterval(20);
       timer->SetOnTimer(TNotifyEvent::Bind<&Logger::Context>(&logger));
+      timer->SetEnabled(true);
+    }
+    if (share) {
+      auto* timer = new TTimer(Form1);
+      timer->SetInterval(20);
+      timer->SetOnTimer(TNotifyEvent::Bind<&Logger::ShareOffscreen>(&logger));
       timer->SetEnabled(true);
     }
     // The view takes no focus (no TabStop): keys go to the form.
