@@ -7,6 +7,8 @@
 #include <string>
 #include <tuple>
 
+#include "platform/backend_shared.h"
+
 namespace platform::egl {
 
 EGLint Attrib(const Display& display, EGLConfig config, EGLint attribute) {
@@ -99,20 +101,7 @@ int RankConfigs(const Display& display, const std::vector<EGLConfig>& configs, c
   std::vector<size_t> candidates;
   for (size_t i = 0; i < configs.size(); ++i) candidates.push_back(i);
   auto attr = [&](size_t i, EGLint attribute) { return Attrib(display, configs[i], attribute); };
-  auto keepBest = [&](auto key) {
-    std::vector<size_t> best;
-    decltype(key(0)) bestKey{};
-    for (size_t i : candidates) {
-      auto k = key(i);
-      if (best.empty() || k < bestKey) {
-        best.assign(1, i);
-        bestKey = k;
-      } else if (k == bestKey) {
-        best.push_back(i);
-      }
-    }
-    candidates.swap(best);
-  };
+  auto keepBest = [&](auto key) { KeepBest(candidates, key); };
   keepBest([&](size_t i) {
     return std::make_tuple(int(want.stencilBits > 0 && attr(i, EGL_STENCIL_SIZE) == 0),
                            int(want.alphaBits > 0 && attr(i, EGL_ALPHA_SIZE) == 0));

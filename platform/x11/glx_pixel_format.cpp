@@ -35,6 +35,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/backend_shared.h"
 #include "platform/x11/x11_internal.h"
 
 namespace platform::x11 {
@@ -273,20 +274,7 @@ int Rank(const SurfaceRequest& want, bool options) {
   std::vector<size_t> candidates;
   for (size_t i = 0; i < g_cache.formats.size(); ++i)
     if (MayBeGL(g_cache.formats[i])) candidates.push_back(i);
-  auto keepBest = [&](auto key) {
-    std::vector<size_t> best;
-    decltype(key(0)) bestKey{};
-    for (size_t i : candidates) {
-      auto k = key(i);
-      if (best.empty() || k < bestKey) {
-        best.assign(1, i);
-        bestKey = k;
-      } else if (k == bestKey) {
-        best.push_back(i);
-      }
-    }
-    candidates.swap(best);
-  };
+  auto keepBest = [&](auto key) { KeepBest(candidates, key); };
   // A stencil or alpha buffer asked for outweighs the exact depth; with
   // none asked for (today's request) every visual ties here.
   auto wanted = [&](size_t i) {
