@@ -68,18 +68,27 @@ void MakeFlatNormals(TModelPrimitive& p, TModelSource& source, const std::string
   p.texcoords = std::move(texcoords);
 }
 
-namespace {
-
-// True when every value is finite: the exponent bits of none are all set
-// (a test on the bits, which the compiler vectorises).
-bool AllFinite(const std::vector<float>& values) {
+bool FiniteValues(const float* values, size_t count) {
+  // A test on the bits (exponent all set), which the compiler vectorises.
   uint32_t bad = 0;
-  for (float f : values) {
+  for (size_t i = 0; i < count; ++i) {
     uint32_t bits;
-    std::memcpy(&bits, &f, 4);
+    std::memcpy(&bits, &values[i], 4);
     bad |= uint32_t((bits & 0x7F800000u) == 0x7F800000u);
   }
   return bad == 0;
+}
+
+namespace {
+
+bool UnitLength(const float* n) {
+  const float sq = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+  return !(sq < 0.999f || sq > 1.001f);
+}
+
+void NormaliseNotUnit(float* normals, size_t count) {
+  for (size_t v = 0; v + 2 < count; v += 3)
+    if (!UnitLength(&normals[v])) Normalise(&normals[v]);
 }
 
 size_t FirstNotFinite(const std::vector<float>& values) {
@@ -90,27 +99,48 @@ size_t FirstNotFinite(const std::vector<float>& values) {
 
 }  // namespace
 
-void CheckPrimitive(TModelPrimitive& p, const TModelSource& source, const std::string& what) {
-  if (!AllFinite(p.positions))
+bool IndicesBelow(const uint32_t* indices, size_t count, size_t vertices) {
+  if (vertices > UINT32_MAX) return true;
+  // Independent compares or-ed together, which the compiler vectorises (a
+  // running maximum would wait on itself).
+  const uint32_t limit = uint32_t(vertices);
+  uint32_t out = 0;
+  for (size_t i = 0; i < count; ++i) out |= uint32_t(indices[i] >= limit);
+  return out == 0;
+}
+
+bool FiniteUnitNormals(float* normals, size_t count) {
+  // Most files' normals are all of unit length, and so finite (an infinite
+  // or NaN component makes the length so too): one test over them all, the
+  // finite test and the normalising loop only where one fails it.
+  uint32_t off = uint32_t(count % 3 != 0);
+  for (size_t v = 0; v + 2 < count; v += 3) {
+    const float* n = &normals[v];
+    const float sq = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    off |= uint32_t(!(sq >= 0.999f && sq <= 1.001f));  // NaN fails it
+  }
+  if (!off) return true;
+  if (!FiniteValues(normals, count)) return false;
+  NormaliseNotUnit(normals, count);
+  return true;
+}
+
+void CheckPrimitive(TModelPrimitive& p, const TModelSource& source, const std::string& what,
+                    const TExaminedArrays& examined) {
+  if (!(examined.positions ? examined.positions_finite : FiniteValues(p.positions.data(), p.positions.size())))
     source.Fail(what + ": vertex " + std::to_string(FirstNotFinite(p.positions) / 3) +
                 " has an infinite or NaN position");
-  if (!AllFinite(p.normals))
+  if (!(examined.normals ? examined.normals_finite : FiniteValues(p.normals.data(), p.normals.size())))
     source.Fail(what + ": vertex " + std::to_string(FirstNotFinite(p.normals) / 3) + " has an infinite or NaN normal");
-  if (!AllFinite(p.texcoords))
+  if (!(examined.texcoords ? examined.texcoords_finite : FiniteValues(p.texcoords.data(), p.texcoords.size())))
     source.Fail(what + ": vertex " + std::to_string(FirstNotFinite(p.texcoords) / 2) +
                 " has an infinite or NaN texture coordinate");
   const size_t vertices = p.positions.size() / 3;
-  uint32_t highest = 0;
-  for (uint32_t i : p.indices) highest = std::max(highest, i);
-  if (!p.indices.empty() && highest >= vertices) {
+  if (!(examined.indices ? examined.indices_in_range : IndicesBelow(p.indices.data(), p.indices.size(), vertices))) {
     size_t i = 0;
-    while (p.indices[i] < vertices) ++i;
+    while (i + 1 < p.indices.size() && p.indices[i] < vertices) ++i;
     source.Fail(what + ": index " + std::to_string(i) + " is " + std::to_string(p.indices[i]) +
                 ", out of range (" + std::to_string(vertices) + " vertices)");
   }
-  for (size_t v = 0; v + 2 < p.normals.size(); v += 3) {
-    float* n = &p.normals[v];
-    float sq = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
-    if (sq < 0.999f || sq > 1.001f) Normalise(n);
-  }
+  if (!examined.normals) NormaliseNotUnit(p.normals.data(), p.normals.size());
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <compare>
 #include <cstring>
 #include <exception>
 #include <iterator>
@@ -193,6 +194,14 @@ std::string TypeName(int type) {
   }
 }
 
+// Arrays are copied a block at a time into a vector reserved in full, each
+// block examined while it is in the cache, so that the checks read none of
+// the data again: 3072 values, whole VEC2 and VEC3 elements, 12 KiB.
+constexpr size_t kBlockValues = 3072;
+
+// What Floats examines each block for (model_geometry.h).
+enum class TExamine { Nothing, Finite, FiniteUnitNormals };
+
 class TGltfReader {
  public:
   // file_errors: why files the model names could not be read.
@@ -211,8 +220,14 @@ class TGltfReader {
   const uint8_t* ViewBytes(int view, uint64_t offset, uint64_t bytes, const std::string& where) const;
   void Sparse(const Accessor& a, uint64_t element_size, TElements& e) const;
   size_t SparseIndex(const TElements& e, size_t k) const;
-  std::vector<float> Floats(const TElements& e) const;
-  std::vector<uint32_t> Indices(const TElements& e) const;
+  // The elements as floats, copied a block at a time; with examine, each
+  // block examined as it is copied, and when that covered every value (no
+  // sparse values replaced some) examined set and finite said.
+  std::vector<float> Floats(const TElements& e, TExamine examine = TExamine::Nothing, bool* examined = nullptr,
+                            bool* finite = nullptr) const;
+  // The elements as indices, likewise; examined set and in_range said
+  // (each index below vertices) when the blocks covered every index.
+  std::vector<uint32_t> Indices(const TElements& e, size_t vertices, bool* examined, bool* in_range) const;
   std::vector<int> ConvertMesh(int mesh);
   TModelPrimitive ConvertPrimitive(const tinygltf::Primitive& p, const std::string& what);
   int Texture(int texture_index, const std::string& what);
@@ -383,28 +398,38 @@ float ComponentValue(const uint8_t* p, int type, bool normalized) {
   }
 }
 
-// Reads T values from unaligned bytes, as an iterator: a vector built from a
-// range of them is allocated once and written once (no zeroing first).
+// T values read from unaligned bytes, as an iterator: a vector extended by
+// a range of them is written once (no zeroing first), straight from the
+// buffer.
 template <typename T>
 struct TBytesAs {
-  using iterator_category = std::forward_iterator_tag;
+  using iterator_category = std::random_access_iterator_tag;
   using value_type = T;
   using difference_type = std::ptrdiff_t;
   using pointer = const T*;
   using reference = T;
   const uint8_t* p;
   T operator*() const { return Load<T>(p); }
-  TBytesAs& operator++() {
-    p += sizeof(T);
-    return *this;
-  }
-  TBytesAs operator++(int) {
-    TBytesAs old = *this;
-    p += sizeof(T);
-    return old;
-  }
-  bool operator==(const TBytesAs& other) const { return p == other.p; }
+  T operator[](difference_type i) const { return Load<T>(p + i * difference_type(sizeof(T))); }
+  TBytesAs& operator++() { return p += sizeof(T), *this; }
+  TBytesAs operator++(int) { TBytesAs old = *this; p += sizeof(T); return old; }
+  TBytesAs& operator--() { return p -= sizeof(T), *this; }
+  TBytesAs operator--(int) { TBytesAs old = *this; p -= sizeof(T); return old; }
+  TBytesAs& operator+=(difference_type n) { return p += n * difference_type(sizeof(T)), *this; }
+  TBytesAs& operator-=(difference_type n) { return p -= n * difference_type(sizeof(T)), *this; }
+  TBytesAs operator+(difference_type n) const { return {p + n * difference_type(sizeof(T))}; }
+  TBytesAs operator-(difference_type n) const { return {p - n * difference_type(sizeof(T))}; }
+  difference_type operator-(const TBytesAs& other) const { return (p - other.p) / difference_type(sizeof(T)); }
+  auto operator<=>(const TBytesAs& other) const = default;
 };
+
+// Appends values T read from bytes to out, and returns where they start.
+template <typename T>
+T* AppendBytes(std::vector<T>& out, const uint8_t* bytes, size_t values) {
+  const size_t at = out.size();
+  out.insert(out.end(), TBytesAs<T>{bytes}, TBytesAs<T>{bytes + values * sizeof(T)});
+  return out.data() + at;
+}
 
 uint32_t IndexValue(const uint8_t* p, int type) {
   switch (type) {
@@ -423,40 +448,77 @@ size_t TGltfReader::SparseIndex(const TElements& e, size_t k) const {
   return i;
 }
 
-std::vector<float> TGltfReader::Floats(const TElements& e) const {
+std::vector<float> TGltfReader::Floats(const TElements& e, TExamine examine, bool* examined, bool* finite) const {
   const size_t n = e.count * size_t(e.components);
+  const size_t components = size_t(e.components);
   const int size = ComponentSize(e.component_type);
   std::vector<float> out;
   if (!e.data) {
     out.assign(n, 0.0f);
-  } else if (e.component_type == TINYGLTF_COMPONENT_TYPE_FLOAT && e.stride == size_t(e.components) * sizeof(float)) {
-    out.assign(TBytesAs<float>{e.data}, TBytesAs<float>{e.data + n * sizeof(float)});
   } else {
-    out.resize(n);
-    float* o = out.data();
-    for (size_t i = 0; i < e.count; ++i) {
-      const uint8_t* p = e.data + i * e.stride;
-      for (int c = 0; c < e.components; ++c) *o++ = ComponentValue(p + c * size, e.component_type, e.normalized);
+    out.reserve(n);
+    const bool floats = e.component_type == TINYGLTF_COMPONENT_TYPE_FLOAT;
+    const bool packed = floats && e.stride == components * sizeof(float);
+    const size_t per_block = kBlockValues / components;
+    // Sparse values replace some of the elements: CheckPrimitive examines
+    // the array they leave.
+    if (e.sparse_count) examine = TExamine::Nothing;
+    bool all_finite = true;
+    float block[kBlockValues];
+    for (size_t first = 0; first < e.count; first += per_block) {
+      const size_t k = std::min(per_block, e.count - first), values = k * components;
+      const uint8_t* p = e.data + first * e.stride;
+      float* copied;
+      if (packed) {
+        copied = AppendBytes(out, p, values);
+      } else {
+        // Interleaved or converted: gathered into the block first.
+        if (floats)
+          for (size_t i = 0; i < k; ++i) std::memcpy(block + i * components, p + i * e.stride, components * sizeof(float));
+        else
+          for (size_t i = 0; i < k; ++i)
+            for (size_t c = 0; c < components; ++c)
+              block[i * components + c] = ComponentValue(p + i * e.stride + c * size_t(size), e.component_type, e.normalized);
+        out.insert(out.end(), block, block + values);
+        copied = out.data() + out.size() - values;
+      }
+      if (examine == TExamine::Finite) all_finite &= FiniteValues(copied, values);
+      else if (examine == TExamine::FiniteUnitNormals) all_finite &= FiniteUnitNormals(copied, values);
     }
+    if (examine != TExamine::Nothing) *examined = true, *finite = all_finite;
   }
-  const size_t element = size_t(e.components) * size_t(size);
+  const size_t element = components * size_t(size);
   for (size_t k = 0; k < e.sparse_count; ++k) {
-    float* o = out.data() + SparseIndex(e, k) * size_t(e.components);
+    float* o = out.data() + SparseIndex(e, k) * components;
     const uint8_t* p = e.sparse_values + k * element;
-    for (int c = 0; c < e.components; ++c) o[c] = ComponentValue(p + c * size, e.component_type, e.normalized);
+    for (size_t c = 0; c < components; ++c) o[c] = ComponentValue(p + c * size_t(size), e.component_type, e.normalized);
   }
   return out;
 }
 
-std::vector<uint32_t> TGltfReader::Indices(const TElements& e) const {
+std::vector<uint32_t> TGltfReader::Indices(const TElements& e, size_t vertices, bool* examined, bool* in_range) const {
   std::vector<uint32_t> out;
   if (!e.data) {
     out.assign(e.count, 0);
-  } else if (e.component_type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT && e.stride == 4) {
-    out.assign(TBytesAs<uint32_t>{e.data}, TBytesAs<uint32_t>{e.data + e.count * 4});
   } else {
-    out.resize(e.count);
-    for (size_t i = 0; i < e.count; ++i) out[i] = IndexValue(e.data + i * e.stride, e.component_type);
+    out.reserve(e.count);
+    const bool packed = e.component_type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT && e.stride == 4;
+    bool below = true;
+    uint32_t block[kBlockValues];
+    for (size_t first = 0; first < e.count; first += kBlockValues) {
+      const size_t k = std::min(kBlockValues, e.count - first);
+      const uint8_t* p = e.data + first * e.stride;
+      const uint32_t* copied;
+      if (packed) {
+        copied = AppendBytes(out, p, k);
+      } else {
+        for (size_t i = 0; i < k; ++i) block[i] = IndexValue(p + i * e.stride, e.component_type);
+        out.insert(out.end(), block, block + k);
+        copied = out.data() + out.size() - k;
+      }
+      below &= IndicesBelow(copied, k, vertices);
+    }
+    if (!e.sparse_count) *examined = true, *in_range = below;
   }
   const size_t element = size_t(ComponentSize(e.component_type));
   for (size_t k = 0; k < e.sparse_count; ++k)
@@ -540,10 +602,14 @@ TModelPrimitive TGltfReader::ConvertPrimitive(const tinygltf::Primitive& p, cons
   source_.Reserve(uint64_t{vertices} * (3 + 3 + (texcoords.count ? 2 : 0)) * sizeof(float) +
                       index_count * 2 * sizeof(uint32_t),
                   what);
-  out.positions = Floats(positions);
-  if (normals.count) out.normals = Floats(normals);
-  if (texcoords.count) out.texcoords = Floats(texcoords);
+  TExaminedArrays examined;
+  out.positions = Floats(positions, TExamine::Finite, &examined.positions, &examined.positions_finite);
+  if (normals.count)
+    out.normals = Floats(normals, TExamine::FiniteUnitNormals, &examined.normals, &examined.normals_finite);
+  if (texcoords.count)
+    out.texcoords = Floats(texcoords, TExamine::Finite, &examined.texcoords, &examined.texcoords_finite);
   if (texcoords.count && size_t(p.material) < uv_transform_.size() && !uv_transform_[size_t(p.material)].empty()) {
+    examined.texcoords = false;  // CheckPrimitive examines the values transformed
     const std::vector<double>& m = uv_transform_[size_t(p.material)];
     // Beyond float's range is infinite (refused below), never a cast out of range.
     auto to_float = [](double d) {
@@ -558,7 +624,7 @@ TModelPrimitive TGltfReader::ConvertPrimitive(const tinygltf::Primitive& p, cons
   }
   std::vector<uint32_t> list;
   if (p.indices >= 0) {
-    list = Indices(indices);
+    list = Indices(indices, vertices, &examined.indices, &examined.indices_in_range);
   } else {
     list.resize(vertices);
     for (size_t i = 0; i < vertices; ++i) list[i] = static_cast<uint32_t>(i);
@@ -566,9 +632,10 @@ TModelPrimitive TGltfReader::ConvertPrimitive(const tinygltf::Primitive& p, cons
   if (p.mode == TINYGLTF_MODE_TRIANGLES && list.size() % 3 != 0)
     Fail(what + ": " + std::to_string(list.size()) + (p.indices >= 0 ? " indices" : " vertices") +
          ", not a multiple of 3");
+  if (p.mode != TINYGLTF_MODE_TRIANGLES) examined.indices = false;  // the list is rebuilt
   out.indices = TrianglesOf(std::move(list), p.mode);
   out.material = p.material;
-  CheckPrimitive(out, source_, what);
+  CheckPrimitive(out, source_, what, examined);
   if (out.normals.empty()) MakeFlatNormals(out, source_, what);
   return out;
 }

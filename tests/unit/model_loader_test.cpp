@@ -556,6 +556,110 @@ TEST_P(BrokenModel, IsRefusedNamingTheFileAndTheFault) {
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenModel, ::testing::ValuesIn(kBroken),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A strip of triangles over 5000 vertices, far more values than the loader
+// copies and examines at a time: float positions and normals (in views of
+// their own, or interleaved in one), unsigned int indices. Its faults sit
+// past the first few thousand values.
+struct TLongStrip {
+  static constexpr uint32_t kVertices = 5000;
+  std::vector<float> positions, normals;
+  std::vector<uint32_t> indices;
+  TLongStrip() {
+    for (uint32_t i = 0; i < kVertices; ++i) {
+      positions.insert(positions.end(), {float(i), float(i % 2), 0});
+      normals.insert(normals.end(), {0, 0, 1});
+    }
+    for (uint32_t i = 0; i + 2 < kVertices; ++i) indices.insert(indices.end(), {i, i + 1, i + 2});
+  }
+
+  std::vector<uint8_t> Glb(bool interleaved) const {
+    std::vector<uint8_t> bin;
+    auto put = [&](const void* data, size_t bytes) {
+      bin.insert(bin.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + bytes);
+    };
+    const size_t vbytes = positions.size() * 4, ibytes = indices.size() * 4;
+    if (interleaved) {
+      for (size_t v = 0; v < kVertices; ++v) put(&positions[3 * v], 12), put(&normals[3 * v], 12);
+    } else {
+      put(positions.data(), vbytes);
+      put(normals.data(), vbytes);
+    }
+    put(indices.data(), ibytes);
+    const std::string n = std::to_string(kVertices), views =
+        interleaved ? R"({"buffer":0,"byteLength":)" + std::to_string(2 * vbytes) + R"(,"byteStride":24},)"
+                    : R"({"buffer":0,"byteLength":)" + std::to_string(vbytes) + R"(},{"buffer":0,"byteOffset":)" +
+                          std::to_string(vbytes) + R"(,"byteLength":)" + std::to_string(vbytes) + "},";
+    const std::string normal_view = interleaved ? R"("bufferView":0,"byteOffset":12)" : R"("bufferView":1)";
+    const std::string json = R"({"asset":{"version":"2.0"},"nodes":[{"mesh":0}],
+"meshes":[{"primitives":[{"attributes":{"POSITION":0,"NORMAL":1},"indices":2}]}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":)" + n + R"(,"type":"VEC3"},
+{)" + normal_view + R"(,"componentType":5126,"count":)" + n + R"(,"type":"VEC3"},
+{"bufferView":)" + (interleaved ? "1" : "2") + R"(,"componentType":5125,"count":)" + std::to_string(indices.size()) +
+                             R"(,"type":"SCALAR"}],
+"bufferViews":[)" + views + R"({"buffer":0,"byteOffset":)" + std::to_string(bin.size() - ibytes) +
+                             R"(,"byteLength":)" + std::to_string(ibytes) + R"(}],
+"buffers":[{"byteLength":)" + std::to_string(bin.size()) + "}]}";
+    return model_fixtures::Glb(json, bin);
+  }
+};
+
+// Every check holds over the whole of each array, however the loader goes
+// through it: a fault far into an array is found and named as in a small
+// model, the first in the checks' order when there are several; normals not
+// of unit length are normalised wherever they are.
+TEST_F(ModelLoader, LongArraysAreCheckedAndNormalisedThroughout) {
+  struct TCase {
+    const char* name;
+    std::function<void(TLongStrip&)> fault;
+    const char* message;  // "": loads
+  };
+  const TCase cases[] = {
+      {"sound",
+       [](TLongStrip& m) { m.normals[3 * 100] = 1e30f, m.normals[3 * 4321 + 2] = 3, m.normals[3 * 4999 + 1] = 0.5f; },
+       ""},
+      {"NaN position", [](TLongStrip& m) { m.positions[3 * 4321 + 1] = kNaN; },
+       "vertex 4321 has an infinite or NaN position"},
+      {"infinite normal", [](TLongStrip& m) { m.normals[3 * 4321] = -kInf; },
+       "vertex 4321 has an infinite or NaN normal"},
+      {"NaN normal before a NaN position", [](TLongStrip& m) { m.normals[3 * 10] = kNaN, m.positions[3 * 4999] = kNaN; },
+       "vertex 4999 has an infinite or NaN position"},
+      {"normal too long for a float", [](TLongStrip& m) { m.normals[3 * 4321] = 1e30f, m.indices[12345] = 5000; },
+       "index 12345 is 5000, out of range (5000 vertices)"},
+      {"last index", [](TLongStrip& m) { m.indices.back() = 70000; }, "index 14993 is 70000, out of range"},
+  };
+  for (bool interleaved : {false, true}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (interleaved ? ", interleaved" : ""));
+      TLongStrip strip;
+      c.fault(strip);
+      const std::string path = U8(dir_ / "strip.glb");
+      WriteFile(dir_ / "strip.glb", strip.Glb(interleaved));
+      if (*c.message) {
+        try {
+          LoadModel(path);
+          ADD_FAILURE() << "loaded";
+        } catch (const EModelError& e) {
+          EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        continue;
+      }
+      TModel model = LoadModel(path);
+      ASSERT_EQ(model.primitives.size(), 1u);
+      const TModelPrimitive& p = model.primitives[0];
+      EXPECT_EQ(p.positions, strip.positions);
+      EXPECT_EQ(p.indices, strip.indices);
+      // (A length beyond float's range gives the normal of a degenerate one.)
+      std::vector<float> unit = strip.normals;
+      unit[3 * 100] = 0, unit[3 * 4321 + 2] = 1;
+      unit[3 * 4999 + 1] = 1 / std::sqrt(5.0f), unit[3 * 4999 + 2] = 2 / std::sqrt(5.0f);
+      ASSERT_EQ(p.normals.size(), unit.size());
+      size_t same = 0;
+      while (same < unit.size() && std::fabs(p.normals[same] - unit[same]) <= 1e-6f) ++same;
+      EXPECT_EQ(same, unit.size()) << "the first normal value not as expected";
+    }
+  }
+}
+
 // The loader reads only base-colour textures: an image only a normal map
 // uses may be missing.
 TEST_F(ModelLoader, AMissingImageNothingDrawsWithIsNoError) {
