@@ -57,15 +57,21 @@ Single FoldDegrees(double d) {
 
 TPublished<TOGLCameraController> TOGLCameraController::Published() {
   using C = TOGLCameraController;
+  // Values out of range are refused with an error (SetSpeed).
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr TValueRange kFinite{.low = 0, .high = kInf, .highIncluded = false, .refused = true};
   static const TPropInfo props[] = {
       props::Component<C, &C::View, &C::SetView>("View"),
       props::Component<C, &C::Camera, &C::SetCamera>("Camera"),
       props::Object<C, &C::Target>("Target"),
-      props::Float<C, &C::RotateSpeed, &C::SetRotateSpeed>("RotateSpeed"),
-      props::Float<C, &C::PanSpeed, &C::SetPanSpeed>("PanSpeed"),
-      props::Float<C, &C::ZoomSpeed, &C::SetZoomSpeed>("ZoomSpeed"),
-      props::Float<C, &C::MinDistance, &C::SetMinDistance>("MinDistance"),
-      props::Float<C, &C::MaxDistance, &C::SetMaxDistance>("MaxDistance"),
+      props::Float<C, &C::RotateSpeed, &C::SetRotateSpeed>("RotateSpeed", kFinite),
+      props::Float<C, &C::PanSpeed, &C::SetPanSpeed>("PanSpeed", kFinite),
+      props::Float<C, &C::ZoomSpeed, &C::SetZoomSpeed>(
+          "ZoomSpeed", TValueRange{.low = 0, .high = 1, .highIncluded = false, .refused = true}),
+      props::Float<C, &C::MinDistance, &C::SetMinDistance>(
+          "MinDistance",
+          TValueRange{.low = 0, .high = kInf, .lowIncluded = false, .highIncluded = false, .refused = true}),
+      props::Float<C, &C::MaxDistance, &C::SetMaxDistance>("MaxDistance", kFinite),
       props::Bool<C, &C::InvertY, &C::SetInvertY>("InvertY", false),
       props::Bool<C, &C::Enabled, &C::SetEnabled>("Enabled", true),
   };

@@ -166,14 +166,20 @@ class OGLVIEW_API TOGLContextOptions {
 template <class V>
 auto TOGLContextOptions::ContextOptionProps() {
   // At their defaults the view is as without them, and nothing is written.
+  // Values out of range are refused with an error.
+  constexpr TValueRange kBitsRange{.low = 0, .high = ogl_options::kMaxBits, .refused = true};
   return std::array{
-      props::Int<V, &V::Samples, &V::SetSamples>("Samples", 0),
+      props::Int<V, &V::Samples, &V::SetSamples>("Samples", 0, kBitsRange),
       props::Bool<V, &V::SRGB, &V::SetSRGB>("SRGB", false),
-      props::Int<V, &V::StencilBits, &V::SetStencilBits>("StencilBits", 0),
-      props::Int<V, &V::AlphaBits, &V::SetAlphaBits>("AlphaBits", 0),
+      props::Int<V, &V::StencilBits, &V::SetStencilBits>("StencilBits", 0, kBitsRange),
+      props::Int<V, &V::AlphaBits, &V::SetAlphaBits>("AlphaBits", 0, kBitsRange),
       props::Enum<V, &V::ContextAPI, &V::SetContextAPI>("ContextAPI", kContextAPIInfo, caOpenGL),
-      props::Int<V, &V::ContextMajorVersion, &V::SetContextMajorVersion>("ContextMajorVersion", 0),
-      props::Int<V, &V::ContextMinorVersion, &V::SetContextMinorVersion>("ContextMinorVersion", 0),
+      props::Int<V, &V::ContextMajorVersion, &V::SetContextMajorVersion>(
+          "ContextMajorVersion", 0, TValueRange{.low = 0, .high = 4, .refused = true}),
+      // The highest minor version of any major one: which minor versions a
+      // major one has is the setter's to check.
+      props::Int<V, &V::ContextMinorVersion, &V::SetContextMinorVersion>(
+          "ContextMinorVersion", 0, TValueRange{.low = 0, .high = 6, .refused = true}),
       props::Enum<V, &V::ContextProfile, &V::SetContextProfile>("ContextProfile", kContextProfileInfo,
                                                                  cpCompatibility),
       props::Bool<V, &V::DebugContext, &V::SetDebugContext>("DebugContext", false),

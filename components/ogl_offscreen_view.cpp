@@ -8,8 +8,8 @@
 TPublished<TOGLOffscreenView> TOGLOffscreenView::Published() {
   using V = TOGLOffscreenView;
   static const auto size = std::array{
-      props::Int<V, &V::Width, &V::SetWidth>("Width", 400),
-      props::Int<V, &V::Height, &V::SetHeight>("Height", 250),
+      props::Int<V, &V::Width, &V::SetWidth>("Width", 400, TValueRange{.low = 1, .high = kMaxSize, .refused = true}),
+      props::Int<V, &V::Height, &V::SetHeight>("Height", 250, TValueRange{.low = 1, .high = kMaxSize, .refused = true}),
   };
   static const auto props = props::Join(SceneProps<V>(), size, ContextOptionProps<V>(), DebugMessageProps<V>());
   return {{props}};

@@ -25,7 +25,8 @@ TPublished<TOGLText> TOGLText::Published() {
       props::Enum<T, &T::Anchor, &T::SetAnchor>("Anchor", kTextAnchorInfo, taScreen),
       props::Object<T, &T::Position>("Position"),
       props::Bool<T, &T::ScreenSize, &T::SetScreenSize>("ScreenSize", false),
-      props::Float<T, &T::Size, &T::SetSize, &T::SizeStored>("Size"),
+      props::Float<T, &T::Size, &T::SetSize, &T::SizeStored>(
+          "Size", TValueRange{.low = 0, .high = 1e30f, .lowIncluded = false, .highIncluded = false, .refused = true}),
       props::Int<T, &T::Left, &T::SetLeft>("Left", 0),
       props::Int<T, &T::Top, &T::SetTop>("Top", 0),
       props::Enum<T, &T::Alignment, &T::SetAlignment>("Alignment", kTextHorzAlignInfo, haLeft),

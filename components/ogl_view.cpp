@@ -17,7 +17,9 @@ TPublished<TOGLView> TOGLView::Published() {
   });
   // Rendering options; at their defaults the view is as without them.
   static const auto own = std::array{
-      props::Int<V, &V::SwapInterval, &V::SetSwapInterval>("SwapInterval", kPlatformSwapInterval),
+      props::Int<V, &V::SwapInterval, &V::SetSwapInterval>("SwapInterval", kPlatformSwapInterval,
+                                                                 TValueRange{.low = kPlatformSwapInterval, .high = 16,
+                                                                             .refused = true}),
       props::Component<V, &V::ShareWith, &V::SetShareWith>("ShareWith"),
       props::Bool<V, &V::ShareContext, &V::SetShareContext>("ShareContext", false),
   };

@@ -11,8 +11,9 @@
 // leaves the old file as it was; a device, FIFO or terminal is written
 // directly; a directory, other special files and a file without write
 // permission are refused. A stored number outside the range its property
-// declares (ViewAngle = 270) is a warning on stderr with its place and the
-// values allowed; the conversion keeps it as it is. --help prints the usage,
+// declares (ViewAngle = 270, ignored; Samples = 64, refused: reading the form
+// fails) is a warning on stderr with its place and the values allowed; the
+// conversion keeps it as it is. --help prints the usage,
 // --version the version.
 //   formconv --describe [CLASS] [--markdown]
 // prints a registered class's published properties (form name, type,
@@ -104,8 +105,8 @@ int Describe(const std::vector<std::string>& names, bool markdown) {
 }
 
 // A warning on stderr, with its place, for each stored number outside the
-// range its property declares: a program reading the form ignores it. The
-// conversion is not changed by it.
+// range its property declares: a program reading the form ignores it, or
+// fails where the setter refuses it. The conversion is not changed by it.
 void WarnOutOfRange(const std::string& name, const std::vector<uint8_t>& input, bool isBinary) {
   std::string_view source(reinterpret_cast<const char*>(input.data()), input.size());
   TTextFormMap map;

@@ -54,7 +54,10 @@ class RangeWalk {
 
   void Note(size_t at, const std::string& path, const std::string& entry, const std::string& value,
             const TValueRange& range) {
-    found_.push_back({at, path + "." + entry + " = " + value + " is not taken (allowed: " + range.Text() + ")"});
+    std::string what = path + "." + entry + " = " + value;
+    if (range.refused) what += " is refused (allowed: " + range.Text() + "): a program reading this form fails";
+    else what += " is not taken (allowed: " + range.Text() + ")";
+    found_.push_back({at, what});
   }
 
   TStreamIn in_;

@@ -23,8 +23,9 @@ struct TStoredRange {
 // Each Integer or float entry of binary whose value lies outside the range
 // ranges gives for its record's class and name, in stream order: where the
 // entry starts and "Form1.Camera1.ViewAngle = 270.0 is not taken (allowed:
-// 0..180)". A stream that cannot be walked gives what was found before the
-// fault.
+// 0..180)", or for a setter that raises on it "Form1.View1.Samples = 64 is
+// refused (allowed: 0..32): a program reading this form fails". A stream
+// that cannot be walked gives what was found before the fault.
 std::vector<std::pair<size_t, std::string>> StoredValuesOutOfRange(std::span<const uint8_t> binary,
                                                                     std::span<const TStoredRange> ranges);
 

@@ -11,6 +11,8 @@ const TEnumInfo kLightKindInfo{"TLightKind", kLightKindNames};
 
 TPublished<TOGLLight> TOGLLight::Published() {
   using L = TOGLLight;
+  // Values out of range are refused with an error.
+  constexpr TValueRange kAttenuationRange{.low = 0, .high = 1e30f, .highIncluded = false, .refused = true};
   static const TPropInfo props[] = {
       props::Enum<L, &L::Kind, &L::SetKind>("Kind", kLightKindInfo, lkPoint),
       props::Object<L, &L::Position>("Position"),
@@ -18,12 +20,15 @@ TPublished<TOGLLight> TOGLLight::Published() {
       props::Object<L, &L::Ambient>("Ambient"),
       props::Object<L, &L::Diffuse>("Diffuse"),
       props::Object<L, &L::Specular>("Specular"),
-      props::Float<L, &L::SpotCutoff, &L::SetSpotCutoff, &L::SpotCutoffStored>("SpotCutoff"),
-      props::Float<L, &L::SpotExponent, &L::SetSpotExponent>("SpotExponent"),
+      props::Float<L, &L::SpotCutoff, &L::SetSpotCutoff, &L::SpotCutoffStored>(
+          "SpotCutoff", TValueRange{.low = 0, .high = 90, .refused = true, .alsoTaken = 180}),
+      props::Float<L, &L::SpotExponent, &L::SetSpotExponent>(
+          "SpotExponent", TValueRange{.low = 0, .high = 128, .refused = true}),
       props::Float<L, &L::ConstantAttenuation, &L::SetConstantAttenuation, &L::ConstantStored>(
-          "ConstantAttenuation"),
-      props::Float<L, &L::LinearAttenuation, &L::SetLinearAttenuation>("LinearAttenuation"),
-      props::Float<L, &L::QuadraticAttenuation, &L::SetQuadraticAttenuation>("QuadraticAttenuation"),
+          "ConstantAttenuation", kAttenuationRange),
+      props::Float<L, &L::LinearAttenuation, &L::SetLinearAttenuation>("LinearAttenuation", kAttenuationRange),
+      props::Float<L, &L::QuadraticAttenuation, &L::SetQuadraticAttenuation>("QuadraticAttenuation",
+                                                                                     kAttenuationRange),
       props::Bool<L, &L::Enabled, &L::SetEnabled>("Enabled", true),
   };
   return {{props}};

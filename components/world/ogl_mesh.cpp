@@ -18,15 +18,18 @@ TPublished<TOGLMesh> TOGLMesh::Published() {
   using M = TOGLMesh;
   static const TPropInfo props[] = {
       props::Enum<M, &M::Shape, &M::SetShape>("Shape", kMeshShapeInfo, msNone),
-      props::Float<M, &M::Size, &M::SetSize, &M::SizeStored>("Size"),
-      props::Int<M, &M::Segments, &M::SetSegments>("Segments", 32),
+      props::Float<M, &M::Size, &M::SetSize, &M::SizeStored>(
+          "Size", TValueRange{.low = 0, .high = 1e30f, .lowIncluded = false, .highIncluded = false, .refused = true}),
+      props::Int<M, &M::Segments, &M::SetSegments>(
+          "Segments", 32, TValueRange{.low = kMinSegments, .high = kMaxSegments, .refused = true}),
       props::String<M, &M::ModelFile, &M::SetModelFile, &M::ModelFileStored>("ModelFile"),
       props::Object<M, &M::Position>("Position"),
       props::Object<M, &M::Rotation>("Rotation"),
       props::Object<M, &M::Scale>("Scale"),
       props::Object<M, &M::Color>("Color"),
       props::Object<M, &M::Specular>("Specular"),
-      props::Float<M, &M::Shininess, &M::SetShininess>("Shininess"),
+      props::Float<M, &M::Shininess, &M::SetShininess>(
+          "Shininess", TValueRange{.low = 0, .high = 128, .refused = true}),
       props::Object<M, &M::Emission>("Emission"),
       props::Bool<M, &M::Visible, &M::SetVisible>("Visible", true),
       props::Event<M, &M::OnClick, &M::SetOnClick>("OnClick"),

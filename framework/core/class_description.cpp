@@ -137,7 +137,7 @@ void AddRows(const TClassInfo& cls, TPersistent* object, const std::string& pref
     else if (p->IsOrdinal() && p->defaultValue) row.defaultValue = OrdinalText(*p, *p->defaultValue);
     row.stored = StoredRule(*p);
     if ((p->kind == TPropKind::Enum || p->kind == TPropKind::Set) && p->enumInfo) row.range = EnumNames(*p->enumInfo);
-    if (p->range) row.range = p->range->Text();
+    if (p->range) row.range = p->range->Text() + (p->range->refused ? " (others refused)" : "");
     d.properties.push_back(row);
   }
   if (!object) return;

@@ -31,8 +31,8 @@ struct OGLVIEW_API TPropertyDescription {
   // "when set" (a reference or an object's entry, written when it is not nil).
   std::string stored;
   // The values it takes, where the table names them (an enumeration's or a
-  // set's names, the numbers a range-checked setter takes: "0..180"); empty
-  // otherwise.
+  // set's names, the numbers a range-checked setter takes: "0..180", "0..32
+  // (others refused)" for one that raises on the others); empty otherwise.
   std::string range;
 };
 

@@ -2,6 +2,7 @@
 #include "framework/core/object.h"
 
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <strings.h>
 
@@ -22,6 +23,7 @@ const char* TEnumInfo::Name(int64_t ordinal) const {
 
 bool TValueRange::Contains(double value) const {
   if (value != value) return false;
+  if (alsoTaken && value == *alsoTaken) return true;
   if (!unboundedLow && !(lowIncluded ? value >= low : value > low)) return false;
   return unboundedHigh || (highIncluded ? value <= high : value < high);
 }
@@ -32,7 +34,14 @@ std::string TValueRange::Text() const {
     std::snprintf(buffer, sizeof buffer, "%g", v);
     return std::string(buffer);
   };
+  if (alsoTaken) {
+    TValueRange main = *this;
+    main.alsoTaken.reset();
+    return main.Text() + " or " + number(*alsoTaken);
+  }
   if (unboundedLow && unboundedHigh) return "any number but NaN";
+  if (!unboundedHigh && !highIncluded && high == std::numeric_limits<double>::infinity())
+    return "a finite number " + (lowIncluded ? number(low) + " or more" : "above " + number(low));
   if (unboundedLow) return (highIncluded ? number(high) + " or less" : "below " + number(high));
   if (unboundedHigh) return (lowIncluded ? number(low) + " or more" : "above " + number(low));
   if (lowIncluded && highIncluded) return number(low) + ".." + number(high);

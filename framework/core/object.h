@@ -96,10 +96,12 @@ struct OGLVIEW_API TOverloaded : F... {
 template <class... F> TOverloaded(F...) -> TOverloaded<F...>;
 
 // The values a numeric property's setter takes: from low to high, each end
-// included or not (an open end: "above 0"), NaN never. Every setter that
-// ignores a value declares the range outside which it does in its table
-// entry (a float setter that ignores only NaN: kAnyNumber), so that tools
-// can warn of a stored value without making the component.
+// included or not (an open end: "above 0"), and one value beside them when
+// alsoTaken holds it; NaN never. Every setter that ignores a value, or
+// refuses it with an error, declares the range outside which it does in its
+// table entry (a float setter that ignores only NaN: kAnyNumber; one that
+// raises: refused set), so that tools can warn of a stored value without
+// making the component.
 struct OGLVIEW_API TValueRange {
   double low = 0;              // The smallest value, or the bound above which values lie.
   double high = 0;             // The largest value, or the bound below which values lie.
@@ -107,10 +109,14 @@ struct OGLVIEW_API TValueRange {
   bool highIncluded = true;    // Whether high itself is taken.
   bool unboundedHigh = false;  // No upper end: every value above low is taken.
   bool unboundedLow = false;   // No lower end: every value below high is taken.
+  // Whether the setter raises on a value outside (reading a form holding it
+  // fails) instead of ignoring it.
+  bool refused = false;
+  std::optional<double> alsoTaken = std::nullopt;  // A value taken outside low..high (SpotCutoff's 180).
   // Whether value lies in the range (NaN never does).
   bool Contains(double value) const;
-  // "0..180", "above 0", "0 or more", "0 up to, not including, 1", "any
-  // number but NaN": for messages.
+  // "0..180", "above 0", "0 or more", "0 up to, not including, 1", "0..90
+  // or 180", "any number but NaN": for messages.
   std::string Text() const;
 };
 

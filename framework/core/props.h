@@ -59,7 +59,7 @@ TPropInfo Ordinal(const char* name, TPropKind kind, std::optional<int64_t> def,
 }
 
 // A 32-bit integer entry, left out at its default def; range: the values its
-// setter takes, when it ignores others.
+// setter takes, when it ignores or refuses others.
 template <class T, auto Get, auto Set>
 TPropInfo Int(const char* name, std::optional<int32_t> def = {}, std::optional<TValueRange> range = {}) {
   TPropInfo p = Ordinal<T, Get, Set>(name, TPropKind::Integer, def ? std::optional<int64_t>(*def) : std::nullopt);
@@ -89,7 +89,7 @@ TPropInfo SetOf(const char* name, const TEnumInfo& elements, std::optional<uint3
 
 // A single-precision float entry; left out when 0, or with Stored (a
 // member bool T::F() const) when Stored says so; range: the values its
-// setter takes, when it ignores others.
+// setter takes, when it ignores or refuses others.
 template <class T, auto Get, auto Set, auto Stored = nullptr>
 TPropInfo Float(const char* name, std::optional<TValueRange> range = {}) {
   TFloatAccess a{[](const TObject* o) -> float { return Read<Get>(static_cast<const T*>(o)); },

@@ -8,8 +8,8 @@
 // Single, Boolean, Enum, Colour and Set entries (a settings object's too),
 // reads each probe value from a form stream as a program does, and holds
 // that the reader's "not taken" and the declared ranges agree on every one.
-// A setter that raises instead refuses the value with a read error, which
-// every program reports; that is neither.
+// A setter that raises on a value fails the read: its table must declare
+// that value refused, and a value declared refused must fail the read.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,9 +106,16 @@ class ProbeReader : public TBinaryReader {
 
 struct Outcome {
   std::set<std::string> notTaken;    // what the reader says
-  std::set<std::string> outOfRange;  // what formconv says
+  std::set<std::string> outOfRange;  // what formconv says is not taken
+  std::set<std::string> refused;     // what formconv says is refused
   std::string error;                 // the read's error, when a setter raised
 };
+
+// Entries whose refusal depends on another value the probe form leaves at
+// its default (the minor versions a major version has): a value declared
+// refused must fail, but one that fails need not be declared. Their own
+// tests cover the dependence.
+const std::set<std::string> kRefusalDependsOnAnother = {"ContextMinorVersion"};
 
 // Reads "entry = value" into a new component of class cls: the root of the
 // stream when cls is a form class, else a child of a form, as stored forms
@@ -121,7 +128,8 @@ Outcome Probe(const TClassInfo& cls, const std::string& entry, const std::string
   std::vector<uint8_t> binary = FormTextToBinary(text);
   Outcome outcome;
   for (const auto& [offset, message] : StoredValuesOutOfRange(binary, {kStoredRanges, kStoredRangeCount}))
-    outcome.outOfRange.insert(message.substr(0, message.find(" = ")));
+    (message.find(" is refused ") != std::string::npos ? outcome.refused : outcome.outOfRange)
+        .insert(message.substr(0, message.find(" = ")));
   std::unique_ptr<TComponent> root(isForm ? cls.create(nullptr) : new TForm(nullptr));
   ProbeReader reader(binary);
   try {
@@ -133,9 +141,9 @@ Outcome Probe(const TClassInfo& cls, const std::string& entry, const std::string
   return outcome;
 }
 
-TEST(StoredValueRanges, EverySetterIgnoresExactlyWhatItsTableDeclaresOutOfRange) {
+TEST(StoredValueRanges, EverySetterIgnoresOrRefusesExactlyWhatItsTableDeclaresOutOfRange) {
   headless_input::App app;
-  int classes = 0, ignoredValues = 0;
+  int classes = 0, ignoredValues = 0, refusedValues = 0;
   for (const TClassInfo* cls : RegisteredClasses()) {
     if (!cls->create) continue;
     ++classes;
@@ -149,12 +157,21 @@ TEST(StoredValueRanges, EverySetterIgnoresExactlyWhatItsTableDeclaresOutOfRange)
       for (const std::string& value : ProbeValues(*e.prop)) {
         Outcome o = Probe(*cls, e.name, value);
         bool ignored = o.notTaken.count(path) > 0, declared = o.outOfRange.count(path) > 0;
-        if (o.error.empty()) {
+        bool failed = !o.error.empty(), declaredRefused = o.refused.count(path) > 0;
+        if (!failed) {
           EXPECT_EQ(ignored, declared) << e.name << " = " << value << ": "
                                        << (ignored ? "the setter ignores it, and no range in its table leaves it out"
                                                    : "its table's range leaves it out, and the setter takes it");
         }
+        if (failed && !kRefusalDependsOnAnother.count(e.name)) {
+          EXPECT_TRUE(declaredRefused) << e.name << " = " << value << " fails the read (" << o.error
+                                       << "), and no range in its table declares it refused";
+        }
+        if (declaredRefused) {
+          EXPECT_TRUE(failed) << e.name << " = " << value << ": its table declares it refused, and the read takes it";
+        }
         if (ignored) ++ignoredValues;
+        if (failed) ++refusedValues;
         if (o.error.empty() && !ignored) ++taken;
       }
       // The probes reach the setter: some value is taken.
@@ -163,6 +180,7 @@ TEST(StoredValueRanges, EverySetterIgnoresExactlyWhatItsTableDeclaresOutOfRange)
   }
   EXPECT_GT(classes, 5);
   EXPECT_GT(ignoredValues, 0);
+  EXPECT_GT(refusedValues, 0);
 }
 
 }  // namespace

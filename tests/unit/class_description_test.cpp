@@ -76,7 +76,7 @@ TEST(ClassDescription, NamesTypesValuesAndEventsOfAView) {
       {"BackgroundColor", "TColor", "clBlack", ""},
       {"Camera", "TOGLCamera", "nil", ""},
       {"ContextProfile", "TContextProfile", "cpCompatibility", "cpCompatibility, cpCore"},
-      {"Samples", "Integer", "0", ""},
+      {"Samples", "Integer", "0", "0..32 (others refused)"},
       {"Fog.Color.Color", "TColor", "clWhite", ""},
       {"Align", "TAlign", "alNone", "alClient"},
   };

@@ -100,9 +100,10 @@ TEST_F(FormconvTool, ToTheSameFormNormalises) {
 }
 
 // A number outside the range its property declares (the camera's setters
-// ignore ViewAngle = 270 and ViewNear = 0, a vector's a NaN) is a warning
-// with its place; the conversion keeps it, and a value inside the range
-// says nothing.
+// ignore ViewAngle = 270 and ViewNear = 0, a vector's a NaN; the view's
+// raises on Samples = 64, so reading the form fails) is a warning with its
+// place; the conversion keeps it, and a value inside the range (the light's
+// SpotCutoff = 180 beside 0..90) says nothing.
 TEST_F(FormconvTool, WarnsOfValuesOutsideTheirRangeAndConvertsThemAsTheyAre) {
   const std::string text =
       "object Form1: TForm1\n"
@@ -116,6 +117,12 @@ TEST_F(FormconvTool, WarnsOfValuesOutsideTheirRangeAndConvertsThemAsTheyAre) {
       "    ViewAngle = 180.0\n"
       "    Position.Y = $7FFF:C000000000000000\n"
       "  end\n"
+      "  object Light1: TOGLLight\n"
+      "    SpotCutoff = 180.0\n"
+      "  end\n"
+      "  object View1: TOGLView\n"
+      "    Samples = 64\n"
+      "  end\n"
       "end\n";
   Write("wide.txt", text);
   ProcessResult r = Run({Path("wide.txt"), Path("wide.bin")});
@@ -124,9 +131,12 @@ TEST_F(FormconvTool, WarnsOfValuesOutsideTheirRangeAndConvertsThemAsTheyAre) {
   const std::string angle = "warning: Form1.Camera1.ViewAngle = 270 is not taken (allowed: 0..180)\n";
   const std::string nan =
       "warning: Form1.Camera2.Position.Y = $7FFF:C000000000000000 is not taken (allowed: any number but NaN)\n";
+  const std::string samples =
+      "warning: Form1.View1.Samples = 64 is refused (allowed: 0..32): a program reading this form fails\n";
   EXPECT_EQ(r.stderrText, "formconv: " + Path("wide.txt") + ": line 3, column 5 (byte 54): " + near +
                               "formconv: " + Path("wide.txt") + ": line 5, column 5 (byte 94): " + angle +
-                              "formconv: " + Path("wide.txt") + ": line 10, column 5 (byte 193): " + nan);
+                              "formconv: " + Path("wide.txt") + ": line 10, column 5 (byte 193): " + nan +
+                              "formconv: " + Path("wide.txt") + ": line 16, column 5 (byte 320): " + samples);
   std::vector<uint8_t> binary = FormTextToBinary(text);
   EXPECT_EQ(Read("wide.bin"), std::string(binary.begin(), binary.end()));
 
@@ -134,7 +144,7 @@ TEST_F(FormconvTool, WarnsOfValuesOutsideTheirRangeAndConvertsThemAsTheyAre) {
   ExpectExit(back, 0);
   EXPECT_EQ(back.stderrText, "formconv: " + Path("wide.bin") + ": byte 37: " + near + "formconv: " +
                                  Path("wide.bin") + ": byte 76: " + angle + "formconv: " + Path("wide.bin") +
-                                 ": byte 153: " + nan);
+                                 ": byte 153: " + nan + "formconv: " + Path("wide.bin") + ": byte 233: " + samples);
   EXPECT_EQ(Read("back.txt"), FormBinaryToText(binary));
 }
 
