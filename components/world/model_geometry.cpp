@@ -7,10 +7,15 @@
 
 namespace {
 
+// The length is taken in double: the square of a finite float's length
+// cannot overflow there, so a normal such as (1e30, 0, 1) keeps its
+// direction, and the result is the same whatever precision float
+// arithmetic is carried out in (x87 keeps extended precision).
 void Normalise(float* n) {
-  float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  if (length > 0.0f && std::isfinite(length)) {
-    n[0] /= length, n[1] /= length, n[2] /= length;
+  const double x = n[0], y = n[1], z = n[2];
+  const double length = std::sqrt(x * x + y * y + z * z);
+  if (length > 0.0 && std::isfinite(length)) {
+    n[0] = float(x / length), n[1] = float(y / length), n[2] = float(z / length);
   } else {
     n[0] = 0.0f, n[1] = 0.0f, n[2] = 1.0f;
   }

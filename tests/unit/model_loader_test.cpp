@@ -614,7 +614,9 @@ TEST_F(ModelLoader, LongArraysAreCheckedAndNormalisedThroughout) {
     const char* message;  // "": loads
   };
   const TCase cases[] = {
-      {"sound", [](TLongStrip& m) { m.normals[3 * 4321 + 2] = 3, m.normals[3 * 4999 + 1] = 0.5f; }, ""},
+      {"sound",
+       [](TLongStrip& m) { m.normals[3 * 100] = 1e30f, m.normals[3 * 4321 + 2] = 3, m.normals[3 * 4999 + 1] = 0.5f; },
+       ""},
       {"NaN position", [](TLongStrip& m) { m.positions[3 * 4321 + 1] = kNaN; },
        "vertex 4321 has an infinite or NaN position"},
       {"infinite normal", [](TLongStrip& m) { m.normals[3 * 4321] = -kInf; },
@@ -646,7 +648,9 @@ TEST_F(ModelLoader, LongArraysAreCheckedAndNormalisedThroughout) {
       const TModelPrimitive& p = model.primitives[0];
       EXPECT_EQ(p.positions, strip.positions);
       EXPECT_EQ(p.indices, strip.indices);
+      // A length beyond float's range keeps the normal's direction.
       std::vector<float> unit = strip.normals;
+      unit[3 * 100] = 1, unit[3 * 100 + 2] = 0;
       unit[3 * 4321 + 2] = 1;
       unit[3 * 4999 + 1] = 1 / std::sqrt(5.0f), unit[3 * 4999 + 2] = 2 / std::sqrt(5.0f);
       ASSERT_EQ(p.normals.size(), unit.size());
