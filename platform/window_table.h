@@ -61,6 +61,19 @@ class WindowTable {
   }
   // Every live id, oldest slot first.
   std::vector<WindowId> Ids() const { return ids_.Ids(); }
+  // id and every window below it (its children, theirs, ...), each parent
+  // before its children; parentOf(record) is the id of a record's parent (0
+  // for a top-level window). Empty for a stale or foreign id.
+  template <class ParentOf>
+  std::vector<WindowId> Tree(WindowId id, ParentOf parentOf) const {
+    if (!Find(id)) return {};
+    std::vector<WindowId> tree{id};
+    const std::vector<WindowId> ids = Ids();
+    for (size_t i = 0; i < tree.size(); ++i)
+      for (WindowId w : ids)
+        if (parentOf(*Find(w)) == tree[i]) tree.push_back(w);
+    return tree;
+  }
   // Forgets every window (their ids go stale).
   void Clear() {
     for (WindowId id : Ids()) Remove(id);

@@ -81,11 +81,8 @@ WindowId headless_CreateWindow(const WindowRequest& params, const std::optional<
 }
 
 void headless_DestroyWindow(WindowId id) {
-  if (!headless_FindWindow(id)) return;
-  std::vector<WindowId> gone{id};
-  for (size_t i = 0; i < gone.size(); ++i)
-    for (WindowId w : g_state.order)
-      if (headless_FindWindow(w)->state.parent == gone[i]) gone.push_back(w);
+  const std::vector<WindowId> gone =
+      g_state.windows.Tree(id, [](const WindowRecord& r) { return r.state.parent; });
   for (WindowId w : gone) {
     g_state.windows.Remove(w);
     std::erase(g_state.order, w);

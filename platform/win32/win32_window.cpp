@@ -83,12 +83,8 @@ void win32_DestroyWindow(WindowId id) {
   if (!record) return;
   HWND window = record->window;
   // Child windows of ours go with it: forget their records too.
-  std::vector<WindowId> gone{id};
-  for (size_t i = 0; i < gone.size(); ++i) {
-    HWND parent = win32_FindWindow(gone[i])->window;
-    for (WindowId w : state.windows.Ids())
-      if (win32_FindWindow(w)->parent == parent) gone.push_back(w);
-  }
+  const std::vector<WindowId> gone =
+      state.windows.Tree(id, [&](const WindowRecord& r) { return state.windows.IdOf(r.parent); });
   ::DestroyWindow(window);
   for (WindowId w : gone) {
     WindowRecord* r = win32_FindWindow(w);

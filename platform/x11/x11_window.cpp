@@ -119,12 +119,8 @@ void x11_DestroyWindow(WindowId id) {
   if (!record) return;
   Window window = record->window;
   // Child windows of ours go with it: forget their records too.
-  std::vector<WindowId> gone{id};
-  for (size_t i = 0; i < gone.size(); ++i) {
-    Window parent = x11_FindWindow(gone[i])->window;
-    for (WindowId w : state.windows.Ids())
-      if (x11_FindWindow(w)->parent == parent) gone.push_back(w);
-  }
+  const std::vector<WindowId> gone =
+      state.windows.Tree(id, [&](const WindowRecord& r) { return state.windows.IdOf(r.parent); });
   for (WindowId w : gone)
     if (XIC ic = x11_FindWindow(w)->inputContext) XDestroyIC(ic);
   XDestroyWindow(state.display, window);
